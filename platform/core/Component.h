@@ -55,6 +55,9 @@ class Component {
   virtual void OnDestroy() {}
 
   SceneObject& Object() const { return *object_; }
+  bool HasObject() const { return object_ != nullptr; }
+  /// Destroy was asked for; the component goes at the end of the frame.
+  bool DestroyRequested() const { return destroyRequested_; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   /// Enabled, and its object active in the hierarchy.

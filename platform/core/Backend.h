@@ -1,0 +1,43 @@
+#pragma once
+// What the frame loop needs from a backend: input to dispatch, a surface to present the
+// frame's draw list on, and a sound output. The SDL backend does it for real; the headless
+// backend records it for tests.
+
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace horde {
+
+struct DrawList;
+class AudioOutput;
+
+enum class Key { None, Escape, Enter, Backspace, Left, Right, Home, End, Delete, Tab };
+
+/// One input event in the order the user made it; positions are window pixels.
+struct InputEvent {
+  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, Text, Quit, Resize };
+  Kind kind = Kind::PointerMove;
+  Vector2 screen;
+  int button = 0;  // 0 primary, 1 secondary
+  Key key = Key::None;
+  std::string text;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  /// Appends the input that arrived since the last call.
+  virtual void PollInput(std::vector<InputEvent>& events) = 0;
+  /// Window size in pixels.
+  virtual Vector2 ScreenSize() const = 0;
+  /// Shows one finished frame.
+  virtual void Present(const DrawList& frame) = 0;
+  virtual AudioOutput& Audio() = 0;
+  /// Real seconds to advance for the next frame (the desktop waits for vsync or a timer,
+  /// the headless backend returns its simulated step).
+  virtual double NextFrameSeconds() = 0;
+};
+
+}  // namespace horde

@@ -1,0 +1,181 @@
+#pragma once
+// The scene runtime: owns every scene object, runs the frame loop and reaches the services.
+// One engine is current at a time (Engine::Current()); game code calls it through the free
+// helpers of platform/Runtime.h.
+//
+// Frame: pointer and key input (widgets first, then the topmost contact shape) -> Start of new
+// components -> every-frame hooks -> fixed steps for the elapsed scaled time, each followed by
+// its contact reports -> due sequences -> frame callbacks (the room client) -> deferred
+// destroys and scene loads -> draw.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameTime.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SequenceRunner.h"
+
+namespace horde {
+
+class Backend;
+class Physics;
+class Input;
+class Camera;
+class Canvas;
+class SceneFader;
+class SceneLoader;
+class AudioOutput;
+struct DrawList;
+
+class Engine {
+ public:
+  /// `assetsDir` holds scenes/, pictures/, sounds/ and animations/.
+  Engine(Backend& backend, std::string assetsDir);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  /// The engine the game runs in. Only valid while one exists.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // --- objects -------------------------------------------------------------------------
+  /// A new live object; its components' Awake runs when they are added.
+  SceneObject& CreateObject(std::string name, std::string tag = "Untagged", SceneObject* parent = nullptr);
+  /// Copies `original` with its children and components (a template or a live object) and
+  /// runs Awake on the copy's components. The copy is live even if the original is a template.
+  SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  /// A stored template by name, or nullptr.
+  SceneObject* FindTemplate(const std::string& name) const;
+  /// A template object: kept for copying, never updated, drawn or found by queries.
+  SceneObject& CreateTemplate(std::string name, std::string tag = "Untagged", SceneObject* parent = nullptr);
+
+  /// Destroys the object with its children at the end of the frame.
+  void Destroy(SceneObject& object);
+  /// Destroys one component at the end of the frame.
+  void Destroy(Component& component);
+  /// Keeps the object (a root) alive through the next scene switches.
+  void DontDestroyOnLoad(SceneObject& object);
+
+  /// First active object with the tag, or nullptr.
+  SceneObject* FindWithTag(const std::string& tag) const;
+  std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+  /// First active object with the name, or nullptr.
+  SceneObject* Find(const std::string& name) const;
+  /// Every live object that is not a template, in creation order (active or not).
+  std::vector<SceneObject*> AllObjects() const;
+
+  /// First enabled component of class T on an active object.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (auto* object : liveObjects_) {
+      if (object->destroyRequested_ || !object->ActiveInHierarchy()) continue;
+      for (auto& component : object->components_)
+        if (!component->destroyRequested_)
+          if (auto* found = dynamic_cast<T*>(component.get())) return found;
+    }
+    return nullptr;
+  }
+  /// Every component of class T on live objects, active or not, in creation order.
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    for (auto* object : liveObjects_) {
+      if (object->destroyRequested_ || (!includeInactive && !object->ActiveInHierarchy())) continue;
+      for (auto& component : object->components_)
+        if (!component->destroyRequested_)
+          if (auto* t = dynamic_cast<T*>(component.get())) found.push_back(t);
+    }
+    return found;
+  }
+
+  // --- scenes --------------------------------------------------------------------------
+  /// Switches to the scene at the end of the frame: every object not marked to survive is
+  /// destroyed and the scene is built from assets/scenes/NAME.json.
+  void LoadScene(const std::string& name);
+  /// Builds the scene now (used at program start).
+  bool LoadSceneNow(const std::string& name);
+  const std::string& ActiveSceneName() const { return activeScene_; }
+  /// Fades to `color`, switches scene and fades back; `speed` 1 takes about a second each way.
+  void FadeToScene(const std::string& name, Color color, float speed);
+  SceneLoader& Loader() { return *loader_; }
+  const std::string& AssetsDir() const { return assetsDir_; }
+
+  // --- time and the loop ---------------------------------------------------------------
+  GameTime& Time() { return time_; }
+  const GameTime& Time() const { return time_; }
+  /// Runs one frame that advances real time by `realSeconds`.
+  void RunFrame(double realSeconds);
+  /// Runs frames with the backend's frame time until Quit is asked for.
+  void Run();
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  /// Called once per frame at the room client's place in the loop.
+  void AddFrameCallback(std::function<void()> callback);
+
+  // --- sequences -----------------------------------------------------------------------
+  SequenceRunner& Sequences() { return sequences_; }
+  void StartSequence(SceneObject& owner, Sequence sequence);
+  void StopAllSequences(SceneObject& owner);
+
+  // --- services ------------------------------------------------------------------------
+  Backend& GetBackend() { return backend_; }
+  Physics& GetPhysics() { return *physics_; }
+  Input& GetInput() { return *input_; }
+  Camera& GetCamera() { return *camera_; }
+  Canvas& GetCanvas() { return *canvas_; }
+  AudioOutput& Audio();
+  /// The draw list of the last finished frame.
+  const DrawList& LastFrame() const { return *drawList_; }
+
+ private:
+  friend class SceneObject;
+  SceneObject& NewObject(std::string name, std::string tag, SceneObject* parent, bool isTemplate);
+  SceneObject& CopyTree(const SceneObject& original, SceneObject* parent);
+  void AwakeTree(SceneObject& object);
+  void ComponentAdded(SceneObject& object, Component& component);
+  void RunStarts();
+  void RunUpdates();
+  void RunFixedSteps();
+  void FlushDestroys();
+  void DestroyNow(SceneObject& object);
+  void SwitchScene();
+  void BuildDrawList();
+  void RebuildHookLists();
+
+  Backend& backend_;
+  std::string assetsDir_;
+  GameTime time_;
+  double fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // live and template, creation order
+  std::vector<SceneObject*> liveObjects_;
+  std::unordered_map<std::string, SceneObject*> templates_;
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<SceneObject*> pendingObjectDestroys_;
+  std::vector<Component*> pendingComponentDestroys_;
+  bool hookListsDirty_ = true;
+  std::vector<Component*> updateList_;
+  std::vector<Component*> fixedList_;
+
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::vector<std::function<void()>> frameCallbacks_;
+
+  SequenceRunner sequences_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Camera> camera_;
+  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<SceneFader> fader_;
+  std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<DrawList> drawList_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace horde

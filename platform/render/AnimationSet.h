@@ -1,16 +1,35 @@
 #pragma once
-// A named set of animation states ("Idle", "Walk" ...), each a list of picture frames at a
-// frame rate, read from assets/animations/NAME.json and shared by every piece using it.
+// A named set of animation states ("Idle", "Walk" ...), read from assets/animations/NAME.json
+// and shared by every object using it. A frame is a picture with a small transform, so one
+// drawing per piece animates by bobbing, leaning, squashing and fading:
+//
+//   { "default": "Idle",
+//     "states": { "Walk": { "fps": 8, "loop": true, "frames": [
+//         { "picture": "zombie_5", "offset": [0, 0.05], "rotation": -4, "scale": [1, 0.96] },
+//         { "picture": "zombie_5", "offset": [0, 0], "rotation": 4 } ] } } }
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Math.h"
+
 namespace horde {
 
+struct AnimationFrame {
+  std::string picture;
+  /// World units, added to the sprite's position.
+  Vector2 offset;
+  /// Degrees, counter-clockwise.
+  float rotation = 0;
+  Vector2 scale{1, 1};
+  /// Multiplies the sprite's tint.
+  Color tint;
+};
+
 struct AnimationState {
-  std::vector<std::string> frames;
+  std::vector<AnimationFrame> frames;
   float framesPerSecond = 8;
   bool loop = true;
   /// Seconds one pass takes.

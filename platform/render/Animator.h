@@ -26,8 +26,8 @@ class Animator : public ComponentOf<Animator> {
   void CopyAnimationSet(const Animator& other);
   void SetAnimationSet(std::shared_ptr<const AnimationSet> set);
   const std::shared_ptr<const AnimationSet>& GetAnimationSet() const { return animationSet; }
-  /// The frame to show now (empty if none).
-  std::string CurrentFrame() const;
+  /// The frame to show now, or nullptr if the set or state has none.
+  const AnimationFrame* CurrentFrame() const;
 
   std::shared_ptr<const AnimationSet> animationSet;
 

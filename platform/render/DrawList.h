@@ -23,6 +23,8 @@ struct DrawCommand {
   float fontSize = 24;
   int align = 0;  // text: -1 left, 0 centre, 1 right
   bool flipX = false;
+  /// Degrees, counter-clockwise (sprites).
+  float rotation = 0;
   int sortingOrder = 0;
   /// Object name, for tests and debugging.
   std::string owner;

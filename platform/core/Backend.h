@@ -38,6 +38,8 @@ class Backend {
   /// Real seconds to advance for the next frame (the desktop waits for vsync or a timer,
   /// the headless backend returns its simulated step).
   virtual double NextFrameSeconds() = 0;
+  /// False when nobody looks at the frames (fast simulations skip building draw lists).
+  virtual bool DrawsFrames() const { return true; }
 };
 
 }  // namespace horde

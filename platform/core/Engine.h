@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Backend.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SequenceRunner.h"
@@ -103,6 +104,10 @@ class Engine {
   /// Fades to `color`, switches scene and fades back; `speed` 1 takes about a second each way.
   void FadeToScene(const std::string& name, Color color, float speed);
   SceneLoader& Loader() { return *loader_; }
+  /// Objects created between BeginBatch and EndBatch get their Awake only at EndBatch, in
+  /// creation order, once all of them exist (scene building).
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
   const std::string& AssetsDir() const { return assetsDir_; }
 
   // --- time and the loop ---------------------------------------------------------------
@@ -146,6 +151,14 @@ class Engine {
   void SwitchScene();
   void BuildDrawList();
   void RebuildHookLists();
+  void DispatchInput();
+  void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
+
+ public:
+  /// Every live contact shape (rebuilt when objects change).
+  const std::vector<class PolygonCollider*>& Colliders();
+
+ private:
 
   Backend& backend_;
   std::string assetsDir_;
@@ -176,6 +189,11 @@ class Engine {
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<DrawList> drawList_;
   Engine* previous_ = nullptr;
+  int batchDepth_ = 0;
+  std::vector<Ref<SceneObject>> batchObjects_;
+  std::vector<class PolygonCollider*> colliders_;
+  Ref<SceneObject> pressedObject_;
+  std::vector<InputEvent> events_;
 };
 
 }  // namespace horde

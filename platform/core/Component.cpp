@@ -1,0 +1,22 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+namespace horde {
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !destroyRequested_ && object_ && object_->ActiveInHierarchy();
+}
+
+void Component::StartSequence(Sequence sequence) {
+  if (!object_) return;
+  Engine::Current().StartSequence(*object_, std::move(sequence));
+}
+
+void Component::StopAllSequences() {
+  if (!object_) return;
+  Engine::Current().StopAllSequences(*object_);
+}
+
+}  // namespace horde

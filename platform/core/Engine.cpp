@@ -1,0 +1,428 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/core/Backend.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PolygonCollider.h"
+#include "platform/render/DrawList.h"
+#include "platform/scene/SceneFader.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/services/Log.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+
+namespace horde {
+
+namespace {
+Engine* currentEngine = nullptr;
+// A slow frame must not turn into an avalanche of catch-up steps.
+constexpr int MAX_FIXED_STEPS_PER_FRAME = 50;
+}  // namespace
+
+Engine::Engine(Backend& backend, std::string assetsDir)
+    : backend_(backend),
+      assetsDir_(std::move(assetsDir)),
+      physics_(std::make_unique<Physics>()),
+      input_(std::make_unique<Input>()),
+      camera_(std::make_unique<Camera>(backend)),
+      canvas_(std::make_unique<Canvas>(*this)),
+      fader_(std::make_unique<SceneFader>()),
+      loader_(std::make_unique<SceneLoader>(*this)),
+      drawList_(std::make_unique<DrawList>()) {
+  previous_ = currentEngine;
+  currentEngine = this;
+  RegisterPlatformComponents();
+}
+
+Engine::~Engine() {
+  // Objects go first, in reverse creation order, while the engine can still be reached from
+  // their OnDestroy hooks.
+  std::vector<SceneObject*> roots;
+  for (auto& object : objects_)
+    if (!object->parent_) roots.push_back(object.get());
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(**it, subtree);
+    for (auto* object : subtree) {
+      sequences_.StopAll(object);
+      if (!object->isTemplate_)
+        for (auto& component : object->components_) component->OnDestroy();
+    }
+  }
+  objects_.clear();
+  currentEngine = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(currentEngine && "no engine is running");
+  return *currentEngine;
+}
+
+bool Engine::HasCurrent() { return currentEngine != nullptr; }
+
+AudioOutput& Engine::Audio() { return backend_.Audio(); }
+
+// --- objects ---------------------------------------------------------------------------
+
+SceneObject& Engine::NewObject(std::string name, std::string tag, SceneObject* parent, bool isTemplate) {
+  auto object = std::make_unique<SceneObject>(std::move(name), std::move(tag));
+  SceneObject& ref = *object;
+  ref.engine_ = this;
+  ref.isTemplate_ = isTemplate || (parent && parent->isTemplate_);
+  ref.created_ = batchDepth_ == 0;
+  if (parent) {
+    ref.parent_ = parent;
+    parent->children_.push_back(&ref);
+  }
+  objects_.push_back(std::move(object));
+  if (!ref.isTemplate_) {
+    liveObjects_.push_back(&ref);
+    if (batchDepth_ > 0) batchObjects_.emplace_back(&ref);
+  } else if (!parent || !parent->isTemplate_) {
+    templates_.emplace(ref.name_, &ref);  // the first template of a name wins
+  }
+  hookListsDirty_ = true;
+  return ref;
+}
+
+SceneObject& Engine::CreateObject(std::string name, std::string tag, SceneObject* parent) {
+  return NewObject(std::move(name), std::move(tag), parent, false);
+}
+
+SceneObject& Engine::CreateTemplate(std::string name, std::string tag, SceneObject* parent) {
+  return NewObject(std::move(name), std::move(tag), parent, true);
+}
+
+SceneObject* Engine::FindTemplate(const std::string& name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second;
+}
+
+void Engine::ComponentAdded(SceneObject& object, Component& component) {
+  hookListsDirty_ = true;
+  if (object.isTemplate_ || !object.created_) return;
+  component.Awake();
+  pendingStarts_.emplace_back(&component);
+}
+
+SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent) {
+  ++batchDepth_;
+  SceneObject& copy = NewObject(original.name_, original.tag_, parent, false);
+  --batchDepth_;
+  copy.isTemplate_ = false;
+  copy.active_ = original.active_;
+  copy.scale_ = original.scale_;
+  copy.localPosition_ = parent ? original.localPosition_ : original.Position();
+  for (auto& component : original.components_) copy.Attach(component->Clone());
+  for (auto* child : original.children_) CopyTree(*child, &copy);
+  return copy;
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
+  const std::size_t batchedBefore = batchObjects_.size();
+  SceneObject& copy = CopyTree(original, parent);
+  // CopyTree registered the copies as batched; outside a batch they wake up now.
+  if (batchDepth_ == 0) {
+    batchObjects_.resize(batchedBefore);
+    AwakeTree(copy);
+  }
+  return copy;
+}
+
+void Engine::AwakeTree(SceneObject& object) {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (auto* o : subtree) o->created_ = true;
+  for (auto* o : subtree) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& component = *o->components_[i];
+      component.Awake();
+      pendingStarts_.emplace_back(&component);
+    }
+  }
+}
+
+void Engine::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  auto batch = std::move(batchObjects_);
+  batchObjects_.clear();
+  for (auto& ref : batch)
+    if (ref) ref->created_ = true;
+  for (auto& ref : batch) {
+    SceneObject* o = ref.Get();
+    if (!o) continue;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& component = *o->components_[i];
+      component.Awake();
+      pendingStarts_.emplace_back(&component);
+    }
+  }
+}
+
+void Engine::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
+  out.push_back(&object);
+  for (auto* child : object.children_) CollectSubtree(*child, out);
+}
+
+void Engine::Destroy(SceneObject& object) {
+  if (object.destroyRequested_) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(object, subtree);
+  for (auto* o : subtree) o->destroyRequested_ = true;
+  pendingObjectDestroys_.push_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+  if (component.destroyRequested_) return;
+  component.destroyRequested_ = true;
+  pendingComponentDestroys_.push_back(&component);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->survives_ = true;
+}
+
+SceneObject* Engine::FindWithTag(const std::string& tag) const {
+  for (auto* object : liveObjects_)
+    if (!object->destroyRequested_ && object->tag_ == tag && object->ActiveInHierarchy()) return object;
+  return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
+  std::vector<SceneObject*> found;
+  for (auto* object : liveObjects_)
+    if (!object->destroyRequested_ && object->tag_ == tag && object->ActiveInHierarchy()) found.push_back(object);
+  return found;
+}
+
+SceneObject* Engine::Find(const std::string& name) const {
+  for (auto* object : liveObjects_)
+    if (!object->destroyRequested_ && object->name_ == name && object->ActiveInHierarchy()) return object;
+  return nullptr;
+}
+
+std::vector<SceneObject*> Engine::AllObjects() const {
+  std::vector<SceneObject*> all;
+  for (auto* object : liveObjects_)
+    if (!object->destroyRequested_) all.push_back(object);
+  return all;
+}
+
+// --- sequences -------------------------------------------------------------------------
+
+void Engine::StartSequence(SceneObject& owner, Sequence sequence) {
+  if (owner.destroyRequested_) return;
+  sequences_.Start(&owner, std::move(sequence), time_.time, time_.frameCount);
+}
+
+void Engine::StopAllSequences(SceneObject& owner) { sequences_.StopAll(&owner); }
+
+// --- scenes ----------------------------------------------------------------------------
+
+void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+  activeScene_ = name;
+  return loader_->Build(name);
+}
+
+void Engine::FadeToScene(const std::string& name, Color color, float speed) { fader_->Begin(name, color, speed); }
+
+void Engine::SwitchScene() {
+  std::string scene = std::move(pendingScene_);
+  pendingScene_.clear();
+  for (auto* object : liveObjects_)
+    if (!object->parent_ && !object->survives_) Destroy(*object);
+  FlushDestroys();
+  pressedObject_.Reset();
+  LoadSceneNow(scene);
+}
+
+// --- the frame loop --------------------------------------------------------------------
+
+void Engine::AddFrameCallback(std::function<void()> callback) { frameCallbacks_.push_back(std::move(callback)); }
+
+void Engine::RebuildHookLists() {
+  if (!hookListsDirty_) return;
+  hookListsDirty_ = false;
+  updateList_.clear();
+  fixedList_.clear();
+  colliders_.clear();
+  for (auto* object : liveObjects_) {
+    for (auto& component : object->components_) {
+      if (component->hooks_ & HookUpdate) updateList_.push_back(component.get());
+      if (component->hooks_ & HookFixedUpdate) fixedList_.push_back(component.get());
+      if (auto* collider = dynamic_cast<PolygonCollider*>(component.get())) colliders_.push_back(collider);
+    }
+  }
+}
+
+const std::vector<PolygonCollider*>& Engine::Colliders() {
+  RebuildHookLists();
+  return colliders_;
+}
+
+void Engine::RunStarts() {
+  if (pendingStarts_.empty()) return;
+  auto pending = std::move(pendingStarts_);
+  pendingStarts_.clear();
+  for (auto& ref : pending) {
+    Component* component = ref.Get();
+    if (!component || component->started_ || component->destroyRequested_) continue;
+    if (!component->IsActiveAndEnabled()) {
+      pendingStarts_.push_back(ref);  // starts in the first frame it runs
+      continue;
+    }
+    component->started_ = true;
+    component->Start();
+  }
+}
+
+void Engine::DispatchInput() {
+  events_.clear();
+  backend_.PollInput(events_);
+  input_->BeginFrame();
+  for (const InputEvent& event : events_) {
+    input_->Apply(event);
+    PointerEvent pointer{event.screen, camera_->ScreenToWorld(event.screen), event.button};
+    switch (event.kind) {
+      case InputEvent::Kind::PointerDown: {
+        if (canvas_->PointerDown(event.screen)) break;
+        PolygonCollider* hit = physics_->OverlapPoint(pointer.world, Colliders());
+        pressedObject_.Reset();
+        if (!hit) break;
+        pressedObject_ = Ref<SceneObject>(&hit->Object());
+        for (std::size_t i = 0; i < hit->Object().components_.size(); ++i) {
+          Component& component = *hit->Object().components_[i];
+          if (component.IsActiveAndEnabled()) component.OnPointerDown(pointer);
+        }
+        break;
+      }
+      case InputEvent::Kind::PointerMove:
+        if (canvas_->HasPressedWidget()) {
+          canvas_->PointerDrag(event.screen);
+        } else if (SceneObject* pressed = pressedObject_.Get(); pressed && input_->GetMouseButton(pointer.button)) {
+          for (std::size_t i = 0; i < pressed->components_.size(); ++i)
+            if (pressed->components_[i]->IsActiveAndEnabled()) pressed->components_[i]->OnPointerDrag(pointer);
+        }
+        break;
+      case InputEvent::Kind::PointerUp:
+        if (canvas_->HasPressedWidget()) {
+          canvas_->PointerUp(event.screen);
+        } else if (SceneObject* pressed = pressedObject_.Get()) {
+          for (std::size_t i = 0; i < pressed->components_.size(); ++i)
+            if (pressed->components_[i]->IsActiveAndEnabled()) pressed->components_[i]->OnPointerUp(pointer);
+        }
+        pressedObject_.Reset();
+        break;
+      case InputEvent::Kind::KeyDown:
+        canvas_->KeyTyped(static_cast<int>(event.key));
+        break;
+      case InputEvent::Kind::Text:
+        canvas_->TextTyped(event.text);
+        break;
+      case InputEvent::Kind::Quit:
+        quitRequested_ = true;
+        break;
+      case InputEvent::Kind::Resize:
+        break;
+    }
+  }
+}
+
+void Engine::RunUpdates() {
+  RebuildHookLists();
+  const std::size_t count = updateList_.size();
+  for (std::size_t i = 0; i < count && i < updateList_.size(); ++i) {
+    Component* component = updateList_[i];
+    if (component->started_ && component->IsActiveAndEnabled()) component->Update();
+  }
+}
+
+void Engine::RunFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-9 >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    if (++steps > MAX_FIXED_STEPS_PER_FRAME) {
+      fixedAccumulator_ = 0;
+      break;
+    }
+    RebuildHookLists();
+    const std::size_t count = fixedList_.size();
+    for (std::size_t i = 0; i < count && i < fixedList_.size(); ++i) {
+      Component* component = fixedList_[i];
+      if (component->started_ && component->IsActiveAndEnabled()) component->FixedUpdate();
+    }
+    physics_->Step(Colliders());
+    ++time_.fixedStepCount;
+  }
+}
+
+void Engine::FlushDestroys() {
+  // OnDestroy may destroy more; keep going until nothing is left.
+  while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+    auto components = std::move(pendingComponentDestroys_);
+    pendingComponentDestroys_.clear();
+    for (Component* component : components) {
+      SceneObject* owner = component->object_;
+      if (!owner || owner->destroyRequested_) continue;  // goes with its object
+      component->OnDestroy();
+      std::erase_if(owner->components_, [component](const auto& c) { return c.get() == component; });
+      hookListsDirty_ = true;
+    }
+
+    auto objects = std::move(pendingObjectDestroys_);
+    pendingObjectDestroys_.clear();
+    std::vector<SceneObject*> dying;
+    for (SceneObject* object : objects) CollectSubtree(*object, dying);
+    for (SceneObject* object : dying) {
+      sequences_.StopAll(object);
+      for (std::size_t i = 0; i < object->components_.size(); ++i) object->components_[i]->OnDestroy();
+      for (auto& component : object->components_)
+        if (auto* collider = dynamic_cast<PolygonCollider*>(component.get())) physics_->Forget(collider);
+    }
+    for (SceneObject* object : objects)
+      if (object->parent_ && !object->parent_->destroyRequested_) std::erase(object->parent_->children_, object);
+    std::erase_if(liveObjects_, [](SceneObject* o) { return o->destroyRequested_; });
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyRequested_; });
+    hookListsDirty_ = true;
+  }
+}
+
+void Engine::RunFrame(double realSeconds) {
+  time_.unscaledDeltaTime = realSeconds;
+  time_.unscaledTime += realSeconds;
+  time_.deltaTime = realSeconds * time_.timeScale;
+  time_.time += time_.deltaTime;
+  ++time_.frameCount;
+
+  RunStarts();
+  DispatchInput();
+  RunUpdates();
+  RunFixedSteps();
+  sequences_.ResumeDue(time_.time, time_.frameCount);
+  for (std::size_t i = 0; i < frameCallbacks_.size(); ++i) frameCallbacks_[i]();
+
+  std::string fadeScene = fader_->Advance(realSeconds);
+  if (!fadeScene.empty()) LoadScene(fadeScene);
+  FlushDestroys();
+  if (!pendingScene_.empty()) SwitchScene();
+
+  if (backend_.DrawsFrames()) {
+    BuildDrawList();
+    backend_.Present(*drawList_);
+  }
+}
+
+void Engine::Run() {
+  while (!quitRequested_) RunFrame(backend_.NextFrameSeconds());
+}
+
+}  // namespace horde

@@ -1,0 +1,37 @@
+#include "platform/physics/PolygonCollider.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace horde {
+
+std::vector<Vector2> PolygonCollider::Box(float width, float height) {
+  const float hw = width / 2, hh = height / 2;
+  return {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+}
+
+void PolygonCollider::WorldPoints(std::vector<Vector2>& out) const {
+  out.clear();
+  const Vector3 position = Object().Position();
+  const Vector3 scale = Object().Scale();
+  for (const Vector2& p : points) out.push_back({position.x + p.x * scale.x, position.y + p.y * scale.y});
+}
+
+bool PolygonCollider::OverlapPoint(Vector2 world) const {
+  thread_local std::vector<Vector2> corners;
+  WorldPoints(corners);
+  const std::size_t n = corners.size();
+  if (n < 3) return false;
+  // Inside a convex polygon: the point lies on the same side of every edge.
+  int sign = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Vector2 a = corners[i], b = corners[(i + 1) % n];
+    float cross = (b.x - a.x) * (world.y - a.y) - (b.y - a.y) * (world.x - a.x);
+    if (cross == 0) continue;
+    int s = cross > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    else if (s != sign) return false;
+  }
+  return true;
+}
+
+}  // namespace horde

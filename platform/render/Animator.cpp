@@ -1,0 +1,47 @@
+#include "platform/render/Animator.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/services/Log.h"
+
+namespace horde {
+
+void Animator::Start() {
+  if (state.empty() && animationSet) Play(animationSet->defaultState);
+}
+
+void Animator::Play(const std::string& name) {
+  if (animationSet && !animationSet->Find(name)) {
+    Log::Write("Animation state " + name + " is not in set " + animationSet->name);
+    return;
+  }
+  state = name;
+  stateStart = Engine::HasCurrent() ? Engine::Current().Time().time : 0;
+}
+
+double Animator::StateTime() const {
+  return (Engine::HasCurrent() ? Engine::Current().Time().time : 0) - stateStart;
+}
+
+void Animator::CopyAnimationSet(const Animator& other) { SetAnimationSet(other.animationSet); }
+
+void Animator::SetAnimationSet(std::shared_ptr<const AnimationSet> set) {
+  animationSet = std::move(set);
+  if (!animationSet) return;
+  std::string keep = state.empty() || !animationSet->Find(state) ? animationSet->defaultState : state;
+  state = keep;
+}
+
+const AnimationFrame* Animator::CurrentFrame() const {
+  if (!animationSet) return nullptr;
+  const AnimationState* current = animationSet->Find(state.empty() ? animationSet->defaultState : state);
+  if (!current || current->frames.empty()) return nullptr;
+  const auto count = static_cast<long>(current->frames.size());
+  long index = static_cast<long>(std::floor(StateTime() * current->framesPerSecond));
+  if (index < 0) index = 0;
+  index = current->loop ? index % count : std::min(index, count - 1);
+  return &current->frames[static_cast<std::size_t>(index)];
+}
+
+}  // namespace horde

@@ -1,0 +1,64 @@
+#pragma once
+// The player's preferences kept between runs (name, volumes, money slider, saved army): a
+// key-value store of integers, floats and texts in an SQLite file of the user's data folder.
+// The menu and the match read and write it through Shared(); every write is on disk when the
+// call returns, so the game never flushes and a crash never loses or half-writes a value.
+
+#include <memory>
+#include <string>
+
+namespace horde {
+
+class PreferenceStore {
+ public:
+  /// Where Shared() keeps its file: UserFolders::DataFolder() + "/preferences.sqlite".
+  static std::string DefaultPath();
+  /// Path that keeps the store in memory only, gone when the store closes.
+  static constexpr const char* IN_MEMORY = ":memory:";
+
+  /// Opens or creates the store at `path` (and its folders). If that fails, writes one log
+  /// line and keeps the values in memory for the life of the store.
+  explicit PreferenceStore(const std::string& path);
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  /// The process-wide store; opens DefaultPath() on first use unless UseFile or UseInMemory
+  /// came first.
+  static PreferenceStore& Shared();
+  /// Points the shared store at another file (tests); references to Shared() stay valid.
+  static void UseFile(const std::string& path);
+  /// Keeps the shared store in memory (the headless sim, which must not touch the player's
+  /// real preferences).
+  static void UseInMemory();
+
+  /// The stored integer, or `defaultValue` if the key is missing or holds another type.
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  /// The stored float, or `defaultValue` if the key is missing or holds another type.
+  float GetFloat(const std::string& key, float defaultValue = 0) const;
+  /// The stored text, or `defaultValue` if the key is missing or holds another type.
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+
+  /// Each Set replaces the key's value and type, committed before it returns.
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  /// The path asked for, whether or not it could be opened.
+  const std::string& Path() const { return path_; }
+  /// False when the values live in memory only (asked for, or the file could not be opened).
+  bool IsPersistent() const;
+
+ private:
+  struct Database;
+  void Open(const std::string& path);
+
+  std::string path_;
+  std::unique_ptr<Database> database_;
+};
+
+}  // namespace horde

@@ -1,0 +1,200 @@
+#include "platform/ui/Widget.h"
+
+#include <algorithm>
+
+#include "platform/core/Backend.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/DrawList.h"
+
+namespace horde {
+
+namespace {
+
+Color Dimmed(Color c) { return {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a * 0.7f}; }
+
+DrawCommand RectCommand(const Rect& rect, Color color, const std::string& owner) {
+  DrawCommand command;
+  command.kind = DrawCommand::Kind::Rect;
+  command.rect = rect;
+  command.color = color;
+  command.owner = owner;
+  return command;
+}
+
+DrawCommand PictureCommand(const Rect& rect, const std::string& picture, Color color, const std::string& owner) {
+  DrawCommand command = RectCommand(rect, color, owner);
+  command.kind = DrawCommand::Kind::Picture;
+  command.picture = picture;
+  return command;
+}
+
+DrawCommand TextCommand(const Rect& rect, const std::string& text, Color color, float size, int align,
+                        const std::string& owner) {
+  DrawCommand command = RectCommand(rect, color, owner);
+  command.kind = DrawCommand::Kind::Text;
+  command.text = text;
+  command.fontSize = size;
+  command.align = align;
+  return command;
+}
+
+// Removes the last UTF-8 character, not just its last byte.
+void PopCharacter(std::string& text) {
+  while (!text.empty()) {
+    const unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((last & 0xC0) != 0x80) break;
+  }
+}
+
+std::size_t CharacterCount(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+Rect Widget::CanvasRect() const {
+  Rect result = rect;
+  for (const SceneObject* p = Object().Parent(); p; p = p->Parent()) {
+    if (auto* parent = p->GetComponent<Widget>()) {
+      Rect outer = parent->CanvasRect();
+      result.x += outer.x;
+      result.y += outer.y;
+      break;
+    }
+  }
+  return result;
+}
+
+void Widget::SetCanvasPosition(Vector2 topLeft) {
+  Rect now = CanvasRect();
+  rect.x += topLeft.x - now.x;
+  rect.y += topLeft.y - now.y;
+}
+
+void Panel::Draw(std::vector<DrawCommand>& out) const {
+  if (!picture.empty()) out.push_back(PictureCommand(CanvasRect(), picture, color, Object().Name()));
+  else out.push_back(RectCommand(CanvasRect(), color, Object().Name()));
+}
+
+void Image::Draw(std::vector<DrawCommand>& out) const {
+  if (!picture.empty()) out.push_back(PictureCommand(CanvasRect(), picture, color, Object().Name()));
+  else if (color.a > 0) out.push_back(RectCommand(CanvasRect(), color, Object().Name()));
+}
+
+void Text::Draw(std::vector<DrawCommand>& out) const {
+  if (!text.empty()) out.push_back(TextCommand(CanvasRect(), text, color, fontSize, align, Object().Name()));
+}
+
+void Button::Click() {
+  if (interactable && onClick) onClick();
+}
+
+void Button::Draw(std::vector<DrawCommand>& out) const {
+  Color shown = interactable ? color : Dimmed(color);
+  if (pressed && interactable) shown = {shown.r * 0.8f, shown.g * 0.8f, shown.b * 0.8f, shown.a};
+  if (!picture.empty()) out.push_back(PictureCommand(CanvasRect(), picture, shown, Object().Name()));
+  else out.push_back(RectCommand(CanvasRect(), shown, Object().Name()));
+}
+
+bool Button::PointerDown(Vector2) {
+  pressed = true;
+  return true;
+}
+
+void Button::PointerUp(Vector2 canvas) {
+  const bool inside = CanvasRect().Contains(canvas);
+  pressed = false;
+  // A press that slides off the button before release does not count, as on every desktop.
+  if (inside) Click();
+}
+
+float Slider::Clamp(float v) const {
+  v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+  if (wholeNumbers) v = static_cast<float>(static_cast<long>(v + (v >= 0 ? 0.5f : -0.5f)));
+  return v;
+}
+
+void Slider::SetValue(float v) {
+  const float clamped = Clamp(v);
+  if (clamped == value) return;
+  value = clamped;
+  if (onValueChanged) onValueChanged(value);
+}
+
+void Slider::SetValueWithoutNotify(float v) { value = Clamp(v); }
+
+void Slider::Draw(std::vector<DrawCommand>& out) const {
+  const Rect r = CanvasRect();
+  const float span = maxValue - minValue;
+  const float fraction = span != 0 ? (value - minValue) / span : 0;
+  out.push_back(RectCommand({r.x, r.y + r.h * 0.35f, r.w, r.h * 0.3f}, {0.2f, 0.2f, 0.25f, 1}, Object().Name()));
+  out.push_back(RectCommand({r.x, r.y + r.h * 0.35f, r.w * fraction, r.h * 0.3f}, color, Object().Name()));
+  out.push_back(RectCommand({r.x + r.w * fraction - r.h * 0.3f, r.y, r.h * 0.6f, r.h}, {0.95f, 0.95f, 0.95f, 1},
+                            Object().Name()));
+}
+
+bool Slider::PointerDown(Vector2 canvas) {
+  PointerDrag(canvas);
+  return true;
+}
+
+void Slider::PointerDrag(Vector2 canvas) {
+  const Rect r = CanvasRect();
+  if (r.w <= 0) return;
+  SetValue(minValue + (maxValue - minValue) * std::clamp((canvas.x - r.x) / r.w, 0.f, 1.f));
+}
+
+void InputField::SetTextWithoutNotify(const std::string& value) {
+  text = value;
+  if (characterLimit > 0)
+    while (CharacterCount(text) > static_cast<std::size_t>(characterLimit)) PopCharacter(text);
+}
+
+void InputField::SetText(const std::string& value) {
+  const std::string before = text;
+  SetTextWithoutNotify(value);
+  if (text != before && onValueChanged) onValueChanged(text);
+}
+
+void InputField::Draw(std::vector<DrawCommand>& out) const {
+  const Rect r = CanvasRect();
+  out.push_back(RectCommand(r, focused ? Color{0.95f, 0.95f, 0.9f, 1} : Color{0.85f, 0.85f, 0.8f, 1}, Object().Name()));
+  const bool empty = text.empty();
+  std::string shown = empty ? placeholder : text;
+  if (focused) shown = text + "|";
+  out.push_back(TextCommand({r.x + 10, r.y, r.w - 20, r.h}, shown,
+                            empty && !focused ? Color{0.4f, 0.4f, 0.4f, 1} : Color{0.05f, 0.05f, 0.05f, 1}, fontSize, -1,
+                            Object().Name()));
+}
+
+bool InputField::PointerDown(Vector2) {
+  focused = true;
+  return true;
+}
+
+void InputField::TextTyped(const std::string& typed) {
+  if (!focused) return;
+  SetText(text + typed);
+}
+
+void InputField::KeyTyped(int key) {
+  if (!focused) return;
+  if (key == static_cast<int>(Key::Backspace)) {
+    std::string shorter = text;
+    PopCharacter(shorter);
+    SetText(shorter);
+  } else if (key == static_cast<int>(Key::Enter) || key == static_cast<int>(Key::Escape) ||
+             key == static_cast<int>(Key::Tab)) {
+    FocusLost();
+  }
+}
+
+void InputField::FocusLost() {
+  if (!focused) return;
+  focused = false;
+  if (onEndEdit) onEndEdit(text);
+}
+
+}  // namespace horde

@@ -1,0 +1,102 @@
+#pragma once
+// Runs one match in "Game_Scene": the start, whose turn it is, the computer's turns, the
+// online turn clock, the army counters, the end of the match, reset and leaving.
+// Pieces, the computer and the move exchange call in here (PassTurn, CheckWin, WinGame ...).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/GameScreens.h"
+#include "core/GameSide.h"
+#include "core/Singleton.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+namespace horde {
+
+class SceneObject;
+class ParticleEffect;
+class Tile;
+class Flag;
+
+class GameManager : public SingletonOf<GameManager> {
+ public:
+  /// Where each single-player match takes its seed from: the millisecond part of the clock.
+  /// horde-sim and tests replace it so that a run can be repeated.
+  static inline std::function<std::uint32_t()> seedSource;
+  /// The seed for the next single-player match (the clock's millisecond unless replaced).
+  static std::uint32_t NextSeed();
+
+  // Fields, in the order the match needs them.
+  /// Turn indicator picture while LeftSide is to move (scene data).
+  std::string blueFlagSprite = "flag_blue";
+  /// Turn indicator picture while RightSide is to move (scene data).
+  std::string redFlagSprite = "flag_red";
+  bool isPcPlaying = false;
+  bool isPaused = false;
+  bool isGameOver = false;
+  bool isDescriptionOpen = false;
+  /// The side whose turn it is; one value for the whole program.
+  static inline GameSide CURRENT_TURN = GameSide::LeftSide;
+  GameSide pcSide = GameSide::RightSide;
+  std::int32_t totalSoldiersLocalSide = 0;
+  std::int32_t totalSoldiersEnemySide = 0;
+  GameScreens prevScreen = GameScreens::Default;
+  GameScreens currentScreen = GameScreens::Default;
+  Ref<SceneObject> cloudInfo;
+  Ref<ParticleEffect> stars;
+  std::int32_t currentTurnSecondsLeft = 30;
+
+  // Properties.
+  bool IsPcPlaying() const { return isPcPlaying; }
+  GameSide PcSide() const { return pcSide; }
+  void PcSide(GameSide side) { pcSide = side; }
+  bool IsPaused() const { return isPaused; }
+  bool IsGameOver() const { return isGameOver; }
+  void IsGameOver(bool value) { isGameOver = value; }
+  bool IsDescriptionOpen() const { return isDescriptionOpen; }
+
+  /// Starts the match once the scene is built.
+  void Start() override;
+
+  // --- turns ---------------------------------------------------------------------------
+  /// Sets up the turn order, the totals, the titles and (online) the clock.
+  void InitGame();
+  /// Ends the current side's turn. The tiles are the moved zombie's tile before and after the
+  /// move (online); single player passes none.
+  void PassTurn(Tile* oldTile = nullptr, Tile* newTile = nullptr);
+  /// Gives the turn to the other side and shows it on "FlagColor".
+  void ChangeTurn();
+  /// Writes the match title and both players' names.
+  void UpdateTitles();
+  /// The local player's turn clock (online): counts down while it is the local turn.
+  Sequence CountTime();
+
+  // --- end of the match ----------------------------------------------------------------
+  /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
+  void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt);
+  /// After a death: the side loses if it has no zombie left that can move.
+  void CheckWin(GameSide potentialLoserSide);
+  /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
+  void UpdateStats();
+  /// Plays the capture effect at the captured flag.
+  void ShowStars(Flag& flag);
+  /// Single player: a fresh match with the saved army and a new computer army.
+  void ResetMatch();
+  /// Leaves the match for "Main_Scene", destroying the managers that survived the switch.
+  void QuitGame();
+  /// Repairs the links between tiles and pieces.
+  void FixIntegrity();
+
+  // --- screens -------------------------------------------------------------------------
+  /// Hides "PauseWindow", "WinWindow" and "InfoBubble".
+  void ShutdownScreens();
+  /// Closes the pause window, brightens the screen and lets game time run again.
+  void ResumeGame();
+  /// Hides the piece information bubble if it is open.
+  void CloseInfo();
+};
+
+}  // namespace horde

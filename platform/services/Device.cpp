@@ -65,7 +65,7 @@ bool IsAuthority(const std::string& authority) {
   if (port.empty() || port.size() > 5) return false;
   for (char c : port)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
+  return std::stoi(port) <= 65535;
 }
 
 // Searched before forking: after fork only async-signal-safe calls are allowed.

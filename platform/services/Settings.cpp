@@ -14,7 +14,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
+#include <iterator>
 #include <system_error>
 
 #include "platform/services/Device.h"
@@ -178,14 +178,14 @@ Settings Settings::Load(const std::string& path) {
   }
 
   std::ifstream input(path, std::ios::binary);
-  std::stringstream text;
-  if (!input || !(text << input.rdbuf())) {
+  const std::string text{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+  if (!input.is_open() || input.bad()) {
     Log::Write("Settings: cannot read " + path + "; using new settings for this run only");
     return settings;
   }
   input.close();
   const std::string backup = path + ".bad";
-  Json file = Json::parse(text.str(), nullptr, false);
+  Json file = Json::parse(text, nullptr, false);
   if (!file.is_object()) {
     std::error_code renameError;
     std::filesystem::rename(path, backup, renameError);

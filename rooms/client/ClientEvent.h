@@ -1,0 +1,59 @@
+// What the room client hands to the game: the answer to one of its requests, or a
+// notification about a room it listens to. Plain values, safe to keep after Poll().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "rooms/protocol/ResultCode.h"
+
+namespace horde::rooms {
+
+enum class ClientEventKind {
+  Reply,              ///< the answer to a request: op, requestId, code and its fields
+  UserJoined,         ///< user joined room
+  UserLeft,           ///< user left room, by request or because its connection died
+  PropertiesChanged,  ///< sender changed room's properties; properties is the whole new map
+  GameStarted,        ///< sender started the game in roomId; nextTurn moves first
+  MoveCompleted,      ///< sender moved (move); nextTurn moves next. Own moves come back too
+  ConnectionLost,     ///< the connection ended without a disconnect request
+};
+
+/// Room data as searches, replies and notifications carry it.
+struct RoomData {
+  std::string id;
+  std::string name;
+  std::string owner;
+  int maxUsers = 0;
+  int turnTime = 0;
+  int users = 0;  ///< joined users; filled in by room searches only
+};
+
+struct ClientEvent {
+  ClientEventKind kind = ClientEventKind::Reply;
+  std::string op;  ///< Reply: the request's op, e.g. "createRoom"
+  std::uint64_t requestId = 0;
+  ResultCode code = ResultCode::Success;
+
+  std::string roomId;
+  RoomData room;                    ///< createRoom, joinRoom, getRoomInfo; UserJoined, UserLeft,
+                                    ///< PropertiesChanged
+  std::vector<RoomData> rooms;      ///< getRooms
+  std::vector<std::string> users;   ///< getRoomInfo: joined user names, in joining order
+  nlohmann::json properties = nlohmann::json::object();  ///< getRoomInfo, PropertiesChanged
+  bool started = false;             ///< getRoomInfo: a game runs
+  std::string turn;                 ///< getRoomInfo: whose turn it is while a game runs
+  int turnTime = 0;                 ///< GameStarted
+  std::string user;                 ///< connect reply, UserJoined, UserLeft
+  std::string sender;               ///< PropertiesChanged, GameStarted, MoveCompleted
+  std::string nextTurn;             ///< GameStarted, MoveCompleted
+  std::optional<std::string> move;  ///< MoveCompleted: the move text
+
+  bool IsSuccess() const { return code == ResultCode::Success; }
+};
+
+}  // namespace horde::rooms

@@ -1,0 +1,75 @@
+// The game's connection to a horde-rooms service. Requests are sent from the caller's thread
+// and return at once; the network runs on a thread of the client's own, and every answer and
+// notification waits in a queue until the caller collects it with Poll() (the game does so
+// once a frame). The header pulls in no networking library.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "rooms/client/ClientEvent.h"
+
+namespace horde::rooms {
+
+struct RoomClientSettings {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 7171;
+  std::string appKey;     ///< the installation's keys, 64 hexadecimal characters each; they
+  std::string secretKey;  ///< sign the connect and are never sent
+  int connectTimeoutMs = 5000;
+};
+
+class RoomClient {
+ public:
+  explicit RoomClient(RoomClientSettings settings);
+  /// Closes the connection without a disconnect request and stops the network thread.
+  ~RoomClient();
+  RoomClient(const RoomClient&) = delete;
+  RoomClient& operator=(const RoomClient&) = delete;
+
+  // Every request returns its id; its answer arrives as a Reply event with that requestId.
+  // A request made while no connection is open or opening is answered ConnectionFailed.
+
+  /// Opens the connection if needed and connects as user (signed with the keys).
+  std::uint64_t Connect(const std::string& user);
+  /// Rooms whose joined-user count lies between minUsers and maxUsers.
+  std::uint64_t GetRoomsInRange(int minUsers, int maxUsers);
+  /// Room data, joined users and property map of a room.
+  std::uint64_t GetLiveRoomInfo(const std::string& roomId);
+  /// A turn-based room; the answer's room.id is the new room's id. owner must be the
+  /// connected user.
+  std::uint64_t CreateTurnRoom(const std::string& name, const std::string& owner, int maxUsers,
+                               const nlohmann::json& properties, int turnTime);
+  std::uint64_t JoinRoom(const std::string& roomId);
+  /// From the answer on, the room's notifications reach this client.
+  std::uint64_t SubscribeRoom(const std::string& roomId);
+  std::uint64_t UnsubscribeRoom(const std::string& roomId);
+  /// Sets the keys of set and removes the keys of remove; subscribers get the whole new map.
+  std::uint64_t UpdateRoomProperties(const std::string& roomId, const nlohmann::json& set,
+                                     const std::vector<std::string>& remove = {});
+  /// Starts the game; the requester moves first.
+  std::uint64_t StartGame(const std::string& roomId);
+  /// Sends a move; refused unless it is this user's turn.
+  std::uint64_t SendMove(const std::string& roomId, const std::string& move);
+  std::uint64_t LeaveRoom(const std::string& roomId);
+  /// Ends the session: the service tells the rooms the user left and closes the connection.
+  /// Answered by a "disconnect" Reply (success also when nothing was open).
+  std::uint64_t Disconnect();
+
+  /// Everything that arrived since the last call, oldest first. Call from one thread only.
+  std::vector<ClientEvent> Poll();
+  /// True from a successful connect to the end of the connection.
+  bool IsConnected() const;
+
+ private:
+  std::uint64_t ForRoom(const char* op, const std::string& roomId);
+
+  class Impl;
+  std::unique_ptr<Impl> impl;
+};
+
+}  // namespace horde::rooms

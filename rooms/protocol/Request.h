@@ -1,0 +1,70 @@
+// The requests a client may send to the room service, as typed values. The parser makes them
+// from a frame; the service acts on them. Field meanings are in docs/protocol.md.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "rooms/protocol/ResultCode.h"
+
+namespace horde::rooms {
+
+struct ConnectRequest {
+  int protocol = 0;
+  std::string user;
+  std::string keyId;      ///< proves which application key the client holds, never the key
+  std::int64_t timestamp = 0;  ///< seconds since 1970-01-01 UTC
+  std::string nonce;
+  std::string signature;  ///< HMAC-SHA256 with the secret key, see ConnectSignature
+};
+struct GetRoomsRequest {
+  int minUsers = 0;
+  int maxUsers = 0;
+};
+struct RoomInfoRequest { std::string room; };
+struct CreateRoomRequest {
+  std::string name;
+  std::string owner;
+  int maxUsers = 0;
+  nlohmann::json properties = nlohmann::json::object();
+  int turnTime = 0;
+};
+struct JoinRoomRequest { std::string room; };
+struct SubscribeRoomRequest { std::string room; };
+struct UnsubscribeRoomRequest { std::string room; };
+struct UpdatePropertiesRequest {
+  std::string room;
+  nlohmann::json set = nlohmann::json::object();
+  std::vector<std::string> remove;
+};
+struct StartGameRequest { std::string room; };
+struct SendMoveRequest {
+  std::string room;
+  std::string move;
+};
+struct LeaveRoomRequest { std::string room; };
+struct DisconnectRequest {};
+
+using RequestBody =
+    std::variant<std::monostate, ConnectRequest, GetRoomsRequest, RoomInfoRequest,
+                 CreateRoomRequest, JoinRoomRequest, SubscribeRoomRequest, UnsubscribeRoomRequest,
+                 UpdatePropertiesRequest, StartGameRequest, SendMoveRequest, LeaveRoomRequest,
+                 DisconnectRequest>;
+
+/// One frame as the parser understood it. When code is not Success, body is empty and
+/// problem says (for the log, never with secrets) what was wrong; op and id are filled in as
+/// far as they could be read, so that the error reply can still name them.
+struct ParsedRequest {
+  ResultCode code = ResultCode::BadRequest;
+  std::string op;
+  std::optional<std::uint64_t> id;
+  RequestBody body;
+  std::string problem;
+};
+
+}  // namespace horde::rooms

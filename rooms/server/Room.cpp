@@ -1,0 +1,96 @@
+#include "rooms/server/Room.h"
+
+#include <algorithm>
+
+namespace horde::rooms {
+
+Room::Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime,
+           nlohmann::json properties)
+    : id(std::move(id)),
+      name(std::move(name)),
+      owner(std::move(owner)),
+      maxUsers(maxUsers),
+      turnTime(turnTime),
+      properties(std::move(properties)) {}
+
+std::string Room::TurnUser() const { return turn ? users[*turn].user : std::string{}; }
+
+std::size_t Room::IndexOf(SessionId session) const {
+  auto it = std::find_if(users.begin(), users.end(),
+                         [&](const RoomMember& member) { return member.session == session; });
+  return static_cast<std::size_t>(it - users.begin());
+}
+
+bool Room::IsJoined(SessionId session) const { return IndexOf(session) < users.size(); }
+
+ResultCode Room::Join(SessionId session, const std::string& user) {
+  if (IsJoined(session)) return ResultCode::InvalidState;
+  if (users.size() >= static_cast<std::size_t>(maxUsers)) return ResultCode::RoomFull;
+  users.push_back({session, user});
+  return ResultCode::Success;
+}
+
+bool Room::Leave(SessionId session) {
+  Unsubscribe(session);
+  const std::size_t index = IndexOf(session);
+  if (index >= users.size()) return false;
+  users.erase(users.begin() + static_cast<std::ptrdiff_t>(index));
+  if (turn) {
+    if (users.size() < 2) {
+      turn.reset();
+    } else if (*turn > index || *turn == users.size()) {
+      // Keep the same mover, or hand a leaving mover's turn to the user after it.
+      *turn = (*turn > index ? *turn - 1 : 0);
+    }
+  }
+  return true;
+}
+
+void Room::Subscribe(SessionId session) {
+  if (std::find(subscribers.begin(), subscribers.end(), session) == subscribers.end()) {
+    subscribers.push_back(session);
+  }
+}
+
+void Room::Unsubscribe(SessionId session) {
+  subscribers.erase(std::remove(subscribers.begin(), subscribers.end(), session),
+                    subscribers.end());
+}
+
+ResultCode Room::Start(SessionId requester) {
+  const std::size_t index = IndexOf(requester);
+  if (index >= users.size()) return ResultCode::NotJoined;
+  if (turn || users.size() < 2) return ResultCode::InvalidState;
+  turn = index;
+  return ResultCode::Success;
+}
+
+ResultCode Room::Move(SessionId mover, std::string& nextUser) {
+  const std::size_t index = IndexOf(mover);
+  if (index >= users.size()) return ResultCode::NotJoined;
+  if (!turn) return ResultCode::InvalidState;
+  if (*turn != index) return ResultCode::NotYourTurn;
+  turn = (index + 1) % users.size();
+  nextUser = users[*turn].user;
+  return ResultCode::Success;
+}
+
+ResultCode Room::UpdateProperties(const nlohmann::json& set,
+                                  const std::vector<std::string>& remove,
+                                  const ParserLimits& limits) {
+  nlohmann::json updated = properties;
+  for (const auto& key : remove) updated.erase(key);
+  for (const auto& [key, value] : set.items()) updated[key] = value;
+  if (updated.size() > limits.maxPropertyKeys || updated.dump().size() > limits.maxPropertyBytes) {
+    return ResultCode::LimitReached;
+  }
+  properties = std::move(updated);
+  return ResultCode::Success;
+}
+
+nlohmann::json Room::Summary() const {
+  return {{"id", id}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers},
+          {"turnTime", turnTime}};
+}
+
+}  // namespace horde::rooms

@@ -1,0 +1,76 @@
+// One turn-based room: who owns it, who has joined (in joining order) and who listens to it,
+// its property map, and whose turn it is once its game has started. Knows nothing of the wire.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "rooms/protocol/ParserLimits.h"
+#include "rooms/protocol/ResultCode.h"
+#include "rooms/server/SessionId.h"
+
+namespace horde::rooms {
+
+struct RoomMember {
+  SessionId session;
+  std::string user;
+};
+
+class Room {
+ public:
+  Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime,
+       nlohmann::json properties);
+
+  const std::string& Id() const { return id; }
+  const std::string& Name() const { return name; }
+  const std::string& Owner() const { return owner; }
+  int MaxUsers() const { return maxUsers; }
+  int TurnTime() const { return turnTime; }
+  const nlohmann::json& Properties() const { return properties; }
+  const std::vector<RoomMember>& Users() const { return users; }
+  const std::vector<SessionId>& Subscribers() const { return subscribers; }
+  bool IsStarted() const { return turn.has_value(); }
+  /// The user whose turn it is, empty before the game starts.
+  std::string TurnUser() const;
+
+  bool IsJoined(SessionId session) const;
+  /// RoomFull or InvalidState (already joined), else Success.
+  ResultCode Join(SessionId session, const std::string& user);
+  /// Removes the user and its subscription; false if it was not joined. The game stops when
+  /// fewer than two users are left; a leaving mover hands its turn to the next user.
+  bool Leave(SessionId session);
+  /// Idempotent: subscribing twice still delivers each notification once.
+  void Subscribe(SessionId session);
+  void Unsubscribe(SessionId session);
+
+  /// The requester moves first. Needs a joined requester, two users and no running game.
+  ResultCode Start(SessionId requester);
+  /// Accepts a move from the user whose turn it is and passes the turn to the next user in
+  /// joining order; nextUser receives that user's name.
+  ResultCode Move(SessionId mover, std::string& nextUser);
+  /// Applies set and remove; LimitReached (and nothing changed) if the map would grow past
+  /// the bounds.
+  ResultCode UpdateProperties(const nlohmann::json& set, const std::vector<std::string>& remove,
+                              const ParserLimits& limits);
+
+  /// id, name, owner, maxUsers, turnTime: what a room search and a notification name.
+  nlohmann::json Summary() const;
+
+ private:
+  std::size_t IndexOf(SessionId session) const;
+
+  std::string id;
+  std::string name;
+  std::string owner;
+  int maxUsers;
+  int turnTime;
+  nlohmann::json properties;
+  std::vector<RoomMember> users;
+  std::vector<SessionId> subscribers;
+  std::optional<std::size_t> turn;  // index into users of the mover, while the game runs
+};
+
+}  // namespace horde::rooms

@@ -1,0 +1,68 @@
+#include "rooms/server/RoomRegistry.h"
+
+#include <charconv>
+
+namespace horde::rooms {
+
+Room& RoomRegistry::Create(const std::string& name, const std::string& owner, int maxUsers,
+                           int turnTime, nlohmann::json properties) {
+  const std::uint64_t number = nextId++;
+  auto [it, inserted] = rooms.try_emplace(number, std::to_string(number), name, owner, maxUsers,
+                                          turnTime, std::move(properties));
+  ++ownedCount[owner];
+  return it->second;
+}
+
+bool RoomRegistry::ParseId(const std::string& id, std::uint64_t& number) {
+  const char* end = id.data() + id.size();
+  auto [ptr, error] = std::from_chars(id.data(), end, number);
+  return error == std::errc{} && ptr == end;
+}
+
+Room* RoomRegistry::Find(const std::string& id) {
+  std::uint64_t number = 0;
+  if (!ParseId(id, number)) return nullptr;
+  auto it = rooms.find(number);
+  // "007" parses as 7 but is not that room's id.
+  return it == rooms.end() || it->second.Id() != id ? nullptr : &it->second;
+}
+
+void RoomRegistry::Remove(const std::string& id) {
+  Room* room = Find(id);
+  if (!room) return;
+  auto owned = ownedCount.find(room->Owner());
+  if (owned != ownedCount.end() && --owned->second == 0) ownedCount.erase(owned);
+  std::uint64_t number = 0;
+  ParseId(id, number);
+  rooms.erase(number);
+}
+
+std::vector<const Room*> RoomRegistry::WithUserCount(int minUsers, int maxUsers,
+                                                     std::size_t limit) const {
+  std::vector<const Room*> found;
+  for (bool wantFull : {false, true}) {
+    for (const auto& [number, room] : rooms) {
+      if (found.size() >= limit) return found;
+      const auto count = static_cast<int>(room.Users().size());
+      const bool full = count >= room.MaxUsers();
+      if (full == wantFull && count >= minUsers && count <= maxUsers) found.push_back(&room);
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> RoomRegistry::OwnedBy(const std::string& owner) const {
+  std::vector<std::string> ids;
+  if (!CountOwnedBy(owner)) return ids;
+  for (const auto& [number, room] : rooms) {
+    if (room.Owner() == owner) ids.push_back(room.Id());
+  }
+  return ids;
+}
+
+std::size_t RoomRegistry::CountOwnedBy(const std::string& owner) const {
+  auto it = ownedCount.find(owner);
+  return it == ownedCount.end() ? 0 : it->second;
+}
+
+}  // namespace horde::rooms

@@ -1,0 +1,41 @@
+// All rooms of a service, in the order they were made, with the count of rooms each user
+// owns. Hands out room ids and answers room searches.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "rooms/server/Room.h"
+
+namespace horde::rooms {
+
+class RoomRegistry {
+ public:
+  /// Makes a room with a fresh id and returns it; the reference lives until Remove.
+  Room& Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime,
+               nlohmann::json properties);
+  /// The room with that id, or nullptr.
+  Room* Find(const std::string& id);
+  void Remove(const std::string& id);
+
+  /// At most limit rooms whose joined-user count lies in [minUsers, maxUsers]: those with a
+  /// free place first, so that a search among many full rooms still finds one to join, each
+  /// group oldest first.
+  std::vector<const Room*> WithUserCount(int minUsers, int maxUsers, std::size_t limit) const;
+  /// Ids of the rooms the user owns.
+  std::vector<std::string> OwnedBy(const std::string& owner) const;
+  std::size_t CountOwnedBy(const std::string& owner) const;
+  std::size_t Size() const { return rooms.size(); }
+
+ private:
+  static bool ParseId(const std::string& id, std::uint64_t& number);
+
+  std::uint64_t nextId = 1;
+  std::map<std::uint64_t, Room> rooms;
+  std::unordered_map<std::string, std::size_t> ownedCount;
+};
+
+}  // namespace horde::rooms

@@ -1,0 +1,341 @@
+// The only file of the service that includes Boost.Beast and Asio (they compile slowly).
+#include <utility>  // Boost 1.74's Asio needs it before its own headers
+
+#include "rooms/server/RoomServer.h"
+
+#include <atomic>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "rooms/server/RoomService.h"
+
+namespace horde::rooms {
+namespace {
+
+namespace beast = boost::beast;
+namespace net = boost::asio;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+// A client that reads slower than its room talks is dropped rather than buffered for ever.
+constexpr std::size_t MAX_QUEUED_FRAMES = 1024;
+// Read buffers above this are given back once a frame has been handled, so that one large
+// frame does not cost an idle connection memory for the rest of its life.
+constexpr std::size_t KEPT_READ_BUFFER_BYTES = 2048;
+constexpr auto SHUTDOWN_GRACE = std::chrono::milliseconds(500);
+
+websocket::close_code CloseCodeOf(CloseReason reason) {
+  switch (reason) {
+    case CloseReason::Normal: return websocket::close_code::normal;
+    case CloseReason::Abuse: return websocket::close_code::policy_error;
+    case CloseReason::AuthTimeout: return websocket::close_code::policy_error;
+    case CloseReason::Shutdown: return websocket::close_code::going_away;
+  }
+  return websocket::close_code::normal;
+}
+
+std::string DescribeError(const beast::error_code& error) {
+  if (error == websocket::error::closed) return "closed by the client";
+  if (error == beast::error::timeout) return "no answer to ping";
+  if (error == websocket::error::message_too_big) return "frame too large";
+  return error.message();
+}
+
+}  // namespace
+
+class RoomServer::Impl : public Outbox {
+ public:
+  Impl(ServiceSettings settings, LogSink log)
+      : settings(std::move(settings)),
+        log(std::move(log)),
+        ioc(1),
+        acceptor(ioc),
+        tickTimer(ioc),
+        retryTimer(ioc) {}
+
+  class Session;
+
+  bool Open(std::string& error);
+  void Serve();
+  void Stop();
+
+  void Send(SessionId session, const SharedText& text) override;
+  void Close(SessionId session, CloseReason reason) override;
+
+  void Log(std::string_view line) const {
+    if (log) log(line);
+  }
+
+  ServiceSettings settings;
+  LogSink log;
+  net::io_context ioc;
+  tcp::acceptor acceptor;
+  net::steady_timer tickTimer;
+  net::steady_timer retryTimer;
+  std::unique_ptr<RoomService> service;
+  std::unordered_map<SessionId, std::shared_ptr<Session>> sessions;
+  SessionId nextSession = 1;
+  bool stopping = false;
+  std::atomic<std::uint16_t> port{0};
+  std::atomic<std::size_t> connectionCount{0};
+  std::atomic<std::size_t> roomCount{0};
+  std::thread thread;
+
+ private:
+  void Accept();
+  void Tick();
+  void Forget(SessionId session, const std::string& why);
+};
+
+class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(Impl& server, SessionId id, tcp::socket socket)
+      : server(server), id(id), ws(std::move(socket)) {}
+
+  void Run() {
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = std::chrono::milliseconds(server.settings.handshakeTimeoutMs);
+    // Beast pings a connection silent for half the idle time and drops it at the full time.
+    timeouts.idle_timeout = std::chrono::milliseconds(2 * server.settings.pingIntervalMs);
+    timeouts.keep_alive_pings = true;
+    ws.set_option(timeouts);
+    ws.read_message_max(server.settings.maxFrameBytes);
+    ws.auto_fragment(false);
+    ws.async_accept([self = shared_from_this()](beast::error_code error) {
+      self->OnAccepted(error);
+    });
+  }
+
+  void Send(const SharedText& text) {
+    if (closed || closeSent) return;
+    if (queue.size() >= MAX_QUEUED_FRAMES) {
+      server.Log("connection " + std::to_string(id) + " dropped: not reading its messages");
+      return Abort();
+    }
+    queue.push_back(text);
+    if (!writing) Write();
+  }
+
+  void Close(CloseReason reason) {
+    if (closed || closeReason) return;
+    closeReason = reason;
+    if (!writing) SendClose();
+  }
+
+  /// Cuts the connection without a close handshake; the pending read then ends it.
+  void Abort() {
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws).shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws).close(ignored);
+  }
+
+ private:
+  void OnAccepted(const beast::error_code& error) {
+    if (error) return server.Forget(id, "handshake failed: " + DescribeError(error));
+    beast::error_code ignored;
+    const auto peer = beast::get_lowest_layer(ws).remote_endpoint(ignored);
+    server.service->Open(id, peer.address().to_string() + ":" + std::to_string(peer.port()));
+    Read();
+  }
+
+  void Read() {
+    ws.async_read(buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      self->OnRead(error);
+    });
+  }
+
+  void OnRead(const beast::error_code& error) {
+    if (error) {
+      closed = true;
+      return server.Forget(id, DescribeError(error));
+    }
+    const auto data = buffer.cdata();
+    server.service->Receive(
+        id, std::string_view(static_cast<const char*>(data.data()), data.size()), ws.got_text());
+    buffer.consume(buffer.size());
+    if (buffer.capacity() > KEPT_READ_BUFFER_BYTES) buffer.shrink_to_fit();
+    if (!closed) Read();
+  }
+
+  void Write() {
+    writing = true;
+    ws.text(true);
+    ws.async_write(net::buffer(*queue.front()),
+                   [self = shared_from_this()](beast::error_code error, std::size_t) {
+                     self->OnWritten(error);
+                   });
+  }
+
+  void OnWritten(const beast::error_code& error) {
+    writing = false;
+    queue.erase(queue.begin());
+    // A failed write also fails the pending read, which ends the session.
+    if (error || closed) return;
+    if (!queue.empty()) return Write();
+    if (closeReason) SendClose();
+  }
+
+  void SendClose() {
+    closeSent = true;
+    queue.clear();
+    ws.async_close(CloseCodeOf(*closeReason), [self = shared_from_this()](beast::error_code) {});
+  }
+
+  Impl& server;
+  SessionId id;
+  websocket::stream<tcp::socket> ws;
+  beast::flat_buffer buffer;
+  std::vector<SharedText> queue;  // front is being written
+  std::optional<CloseReason> closeReason;
+  bool writing = false;
+  bool closeSent = false;
+  bool closed = false;
+};
+
+bool RoomServer::Impl::Open(std::string& error) {
+  if (acceptor.is_open()) return true;
+  if (auto problem = settings.Problem(); !problem.empty()) {
+    error = "settings: " + problem;
+    return false;
+  }
+  beast::error_code code;
+  const auto address = net::ip::make_address(settings.listenAddress, code);
+  if (code) {
+    error = "listen address " + settings.listenAddress + " is not an IP address";
+    return false;
+  }
+  const tcp::endpoint endpoint(address, settings.port);
+  acceptor.open(endpoint.protocol(), code);
+  if (!code) acceptor.set_option(net::socket_base::reuse_address(true), code);
+  if (!code) acceptor.bind(endpoint, code);
+  if (!code) acceptor.listen(net::socket_base::max_listen_connections, code);
+  if (code) {
+    error = "cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port) +
+            ": " + code.message();
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    return false;
+  }
+  port = acceptor.local_endpoint().port();
+  service = std::make_unique<RoomService>(settings, *this, log);
+  Log("listening on " + settings.listenAddress + ":" + std::to_string(port.load()));
+  Accept();
+  Tick();
+  return true;
+}
+
+void RoomServer::Impl::Serve() {
+  ioc.run();
+  Log("stopped");
+}
+
+void RoomServer::Impl::Accept() {
+  acceptor.async_accept(ioc, [this](beast::error_code error, tcp::socket socket) {
+    if (error) {
+      if (stopping) return;
+      // Running out of descriptors must not end the service: wait and try again.
+      Log("accept failed: " + error.message());
+      retryTimer.expires_after(std::chrono::milliseconds(100));
+      return retryTimer.async_wait([this](beast::error_code) {
+        if (!stopping) Accept();
+      });
+    }
+    if (sessions.size() >= settings.maxConnections) {
+      Log("refused a connection: " + std::to_string(sessions.size()) + " are open");
+      beast::error_code ignored;
+      socket.close(ignored);
+    } else {
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      const SessionId id = nextSession++;
+      auto session = std::make_shared<Session>(*this, id, std::move(socket));
+      sessions.emplace(id, session);
+      connectionCount = sessions.size();
+      session->Run();
+    }
+    Accept();
+  });
+}
+
+void RoomServer::Impl::Tick() {
+  tickTimer.expires_after(std::chrono::seconds(1));
+  tickTimer.async_wait([this](beast::error_code error) {
+    if (error || stopping) return;
+    service->Tick();
+    roomCount = service->RoomCount();
+    Tick();
+  });
+}
+
+void RoomServer::Impl::Forget(SessionId session, const std::string& why) {
+  if (sessions.erase(session) == 0) return;
+  service->Closed(session, why);
+  connectionCount = sessions.size();
+  roomCount = service->RoomCount();
+}
+
+void RoomServer::Impl::Send(SessionId session, const SharedText& text) {
+  if (auto it = sessions.find(session); it != sessions.end()) it->second->Send(text);
+}
+
+void RoomServer::Impl::Close(SessionId session, CloseReason reason) {
+  if (auto it = sessions.find(session); it != sessions.end()) it->second->Close(reason);
+}
+
+void RoomServer::Impl::Stop() {
+  net::post(ioc, [this] {
+    if (stopping) return;
+    stopping = true;
+    beast::error_code ignored;
+    acceptor.close(ignored);
+    tickTimer.cancel();
+    retryTimer.cancel();
+    for (auto& [id, session] : sessions) session->Close(CloseReason::Shutdown);
+    // Clients that do not answer the close in time are cut off.
+    auto grace = std::make_shared<net::steady_timer>(ioc, SHUTDOWN_GRACE);
+    grace->async_wait([this, grace](beast::error_code) {
+      for (auto& [id, session] : std::unordered_map(sessions)) session->Abort();
+    });
+  });
+}
+
+RoomServer::RoomServer(ServiceSettings settings, LogSink log)
+    : impl(std::make_unique<Impl>(std::move(settings), std::move(log))) {}
+
+RoomServer::~RoomServer() { Stop(); }
+
+bool RoomServer::Open(std::string& error) { return impl->Open(error); }
+
+std::uint16_t RoomServer::Port() const { return impl->port; }
+
+bool RoomServer::Run(std::string& error) {
+  if (!impl->Open(error)) return false;
+  impl->Serve();
+  return true;
+}
+
+bool RoomServer::Start(std::string& error) {
+  if (impl->thread.joinable()) return true;
+  if (!impl->Open(error)) return false;
+  impl->thread = std::thread([this] { impl->Serve(); });
+  return true;
+}
+
+void RoomServer::Stop() {
+  impl->Stop();
+  if (impl->thread.joinable() && impl->thread.get_id() != std::this_thread::get_id()) {
+    impl->thread.join();
+  }
+}
+
+std::size_t RoomServer::ConnectionCount() const { return impl->connectionCount; }
+
+std::size_t RoomServer::RoomCount() const { return impl->roomCount; }
+
+}  // namespace horde::rooms

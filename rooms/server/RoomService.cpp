@@ -1,0 +1,313 @@
+#include "rooms/server/RoomService.h"
+
+#include <algorithm>
+
+#include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/protocol/RequestParser.h"
+#include "rooms/server/ServiceMessages.h"
+
+namespace horde::rooms {
+
+using nlohmann::json;
+
+namespace {
+
+// Rooms one connection may join, and listen to, at once; the game uses one.
+constexpr std::size_t MAX_SUBSCRIPTIONS = 32;
+
+std::int64_t WallClockSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+json UserNames(const Room& room) {
+  json names = json::array();
+  for (const auto& member : room.Users()) names.push_back(member.user);
+  return names;
+}
+
+void Erase(std::vector<std::string>& ids, const std::string& id) {
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+}  // namespace
+
+RoomService::Connection::Connection(SessionId id, const ServiceSettings& settings,
+                                    Clock::time_point now)
+    : id(id), openedAt(now), limiter(settings.requestsPerSecond, settings.requestBurst, now) {}
+
+RoomService::RoomService(const ServiceSettings& settings, Outbox& outbox, LogSink log)
+    : settings(settings), outbox(outbox), log(std::move(log)), authenticator(settings) {}
+
+void RoomService::Log(std::string_view line) const {
+  if (log) log(line);
+}
+
+std::string RoomService::Who(const Connection& connection) const {
+  std::string who = "connection " + std::to_string(connection.id);
+  if (!connection.user.empty()) who += " (" + connection.user + ")";
+  return who;
+}
+
+void RoomService::Open(SessionId session, std::string_view peer) {
+  connections.try_emplace(session, session, settings, Clock::now());
+  Log("connection " + std::to_string(session) + " opened from " + std::string(peer));
+  outbox.Send(session, ServiceMessages::Hello(settings.maxFrameBytes));
+}
+
+void RoomService::Receive(SessionId session, std::string_view frame, bool isText) {
+  auto it = connections.find(session);
+  if (it == connections.end() || it->second.closing) return;
+  Connection& connection = it->second;
+
+  if (!connection.limiter.Allow(Clock::now())) {
+    outbox.Send(session, ServiceMessages::Reply("", std::nullopt, ResultCode::RateLimited));
+    return Strike(connection, "over its request rate");
+  }
+  ParsedRequest parsed;
+  if (isText) {
+    parsed = ParseRequest(frame, settings.limits);
+  } else {
+    parsed.problem = "binary frame";
+  }
+  if (parsed.code != ResultCode::Success) {
+    outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, parsed.code));
+    return Strike(connection, parsed.problem);
+  }
+  const bool connectRequest = std::holds_alternative<ConnectRequest>(parsed.body);
+  if (connection.user.empty() && !connectRequest) {
+    outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, ResultCode::NotConnected));
+    return Strike(connection, "request before connect");
+  }
+  Answer answer = Handle(connection, parsed.body);
+  outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, answer.code,
+                                              std::move(answer.fields)));
+  FlushNotices();
+  if (std::holds_alternative<DisconnectRequest>(parsed.body)) {
+    CloseFor(connection, CloseReason::Normal, "asked to disconnect");
+  } else if (connectRequest && answer.code != ResultCode::Success &&
+             ++connection.authFailures >= settings.maxAuthFailures) {
+    CloseFor(connection, CloseReason::Abuse, "failed to connect too often");
+  }
+}
+
+void RoomService::Closed(SessionId session, std::string_view why) {
+  auto it = connections.find(session);
+  if (it == connections.end()) return;
+  Connection& connection = it->second;
+  for (const auto& id : std::vector<std::string>(connection.joined)) {
+    if (Room* room = rooms.Find(id)) LeaveRoom(connection, *room);
+  }
+  if (!connection.user.empty()) {
+    // A room its owner made but nobody ever joined would otherwise stay for good.
+    for (const auto& id : rooms.OwnedBy(connection.user)) {
+      if (Room* room = rooms.Find(id); room && room->Users().empty()) rooms.Remove(id);
+    }
+    online.erase(connection.user);
+  }
+  for (const auto& id : connection.subscribed) {
+    if (Room* room = rooms.Find(id)) room->Unsubscribe(connection.id);
+  }
+  FlushNotices();
+  Log(Who(connection) + " closed: " + std::string(why));
+  connections.erase(it);
+}
+
+void RoomService::Tick() {
+  const auto deadline = Clock::now() - std::chrono::milliseconds(settings.authTimeoutMs);
+  for (auto& [id, connection] : connections) {
+    if (connection.user.empty() && !connection.closing && connection.openedAt < deadline) {
+      CloseFor(connection, CloseReason::AuthTimeout, "did not connect in time");
+    }
+  }
+}
+
+void RoomService::Strike(Connection& connection, std::string_view problem) {
+  if (++connection.strikes >= settings.maxStrikes) {
+    CloseFor(connection, CloseReason::Abuse,
+             "too many bad requests, the last " + std::string(problem));
+  }
+}
+
+void RoomService::CloseFor(Connection& connection, CloseReason reason, std::string_view why) {
+  if (connection.closing) return;
+  connection.closing = true;
+  Log(Who(connection) + " closing: " + std::string(why));
+  outbox.Close(connection.id, reason);
+}
+
+void RoomService::Notify(const Room& room, const SharedText& text) {
+  if (!room.Subscribers().empty()) pendingNotices.emplace_back(room.Subscribers(), text);
+}
+
+void RoomService::FlushNotices() {
+  for (const auto& [subscribers, text] : pendingNotices) {
+    for (const auto session : subscribers) outbox.Send(session, text);
+  }
+  pendingNotices.clear();
+}
+
+void RoomService::LeaveRoom(Connection& connection, Room& room) {
+  room.Leave(connection.id);
+  Erase(connection.joined, room.Id());
+  Erase(connection.subscribed, room.Id());
+  Notify(room, ServiceMessages::Event("userLeft", {{"roomId", room.Id()},
+                                                   {"room", room.Summary()},
+                                                   {"user", connection.user}}));
+  if (room.Users().empty()) rooms.Remove(room.Id());
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const RequestBody& body) {
+  return std::visit(
+      [&](const auto& request) -> Answer {
+        if constexpr (std::is_same_v<std::decay_t<decltype(request)>, std::monostate>) {
+          return {ResultCode::BadRequest};
+        } else {
+          return Handle(connection, request);
+        }
+      },
+      body);
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const ConnectRequest& request) {
+  if (!connection.user.empty()) return {ResultCode::InvalidState};
+  if (request.protocol < MIN_PROTOCOL_VERSION || request.protocol > PROTOCOL_VERSION) {
+    Log(Who(connection) + " refused: protocol " + std::to_string(request.protocol));
+    return {ResultCode::UnsupportedProtocol};
+  }
+  std::string problem;
+  const ResultCode code = authenticator.Check(request, WallClockSeconds(), problem);
+  if (code != ResultCode::Success) {
+    Log(Who(connection) + " refused as " + request.user + ": " + problem);
+    return {code};
+  }
+  if (online.count(request.user)) {
+    Log(Who(connection) + " refused as " + request.user + ": name online elsewhere");
+    return {ResultCode::NameTaken};
+  }
+  connection.user = request.user;
+  online.emplace(request.user, connection.id);
+  Log(Who(connection) + " connected");
+  return {ResultCode::Success, {{"user", request.user}}};
+}
+
+RoomService::Answer RoomService::Handle(Connection&, const GetRoomsRequest& request) {
+  json found = json::array();
+  for (const Room* room :
+       rooms.WithUserCount(request.minUsers, request.maxUsers, settings.maxRoomsListed)) {
+    json summary = room->Summary();
+    summary["users"] = room->Users().size();
+    found.push_back(std::move(summary));
+  }
+  return {ResultCode::Success, {{"rooms", std::move(found)}}};
+}
+
+RoomService::Answer RoomService::Handle(Connection&, const RoomInfoRequest& request) {
+  const Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  return {ResultCode::Success,
+          {{"room", room->Summary()},
+           {"users", UserNames(*room)},
+           {"properties", room->Properties()},
+           {"started", room->IsStarted()},
+           {"turn", room->TurnUser()}}};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection,
+                                        const CreateRoomRequest& request) {
+  if (request.owner != connection.user) return {ResultCode::NotPermitted};
+  if (rooms.CountOwnedBy(connection.user) >= settings.maxRoomsPerUser) {
+    return {ResultCode::LimitReached};
+  }
+  const Room& room = rooms.Create(request.name, request.owner, request.maxUsers,
+                                  request.turnTime, request.properties);
+  return {ResultCode::Success, {{"room", room.Summary()}}};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRequest& request) {
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  if (connection.joined.size() >= MAX_SUBSCRIPTIONS) return {ResultCode::LimitReached};
+  const ResultCode code = room->Join(connection.id, connection.user);
+  if (code != ResultCode::Success) return {code};
+  connection.joined.push_back(room->Id());
+  Notify(*room, ServiceMessages::Event("userJoined", {{"roomId", room->Id()},
+                                                      {"room", room->Summary()},
+                                                      {"user", connection.user}}));
+  return {ResultCode::Success, {{"room", room->Summary()}}};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection,
+                                        const SubscribeRoomRequest& request) {
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  Erase(connection.subscribed, room->Id());
+  std::erase_if(connection.subscribed, [&](const std::string& id) { return !rooms.Find(id); });
+  if (connection.subscribed.size() >= MAX_SUBSCRIPTIONS) return {ResultCode::LimitReached};
+  room->Subscribe(connection.id);
+  connection.subscribed.push_back(room->Id());
+  return {ResultCode::Success, {{"room", room->Summary()}}};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection,
+                                        const UnsubscribeRoomRequest& request) {
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  room->Unsubscribe(connection.id);
+  Erase(connection.subscribed, room->Id());
+  return {ResultCode::Success, {{"room", room->Summary()}}};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection,
+                                        const UpdatePropertiesRequest& request) {
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  if (!room->IsJoined(connection.id)) return {ResultCode::NotJoined};
+  const ResultCode code = room->UpdateProperties(request.set, request.remove, settings.limits);
+  if (code != ResultCode::Success) return {code};
+  Notify(*room, ServiceMessages::Event("propertiesChanged", {{"roomId", room->Id()},
+                                                             {"room", room->Summary()},
+                                                             {"sender", connection.user},
+                                                             {"properties", room->Properties()}}));
+  return {ResultCode::Success};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const StartGameRequest& request) {
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  const ResultCode code = room->Start(connection.id);
+  if (code != ResultCode::Success) return {code};
+  Notify(*room, ServiceMessages::Event("gameStarted", {{"roomId", room->Id()},
+                                                       {"sender", connection.user},
+                                                       {"nextTurn", room->TurnUser()},
+                                                       {"turnTime", room->TurnTime()}}));
+  return {ResultCode::Success};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const SendMoveRequest& request) {
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  std::string nextUser;
+  const ResultCode code = room->Move(connection.id, nextUser);
+  if (code != ResultCode::Success) return {code};
+  Notify(*room, ServiceMessages::Event("moveCompleted", {{"roomId", room->Id()},
+                                                         {"sender", connection.user},
+                                                         {"move", request.move},
+                                                         {"nextTurn", std::move(nextUser)}}));
+  return {ResultCode::Success};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const LeaveRoomRequest& request) {
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  if (!room->IsJoined(connection.id)) return {ResultCode::NotJoined};
+  LeaveRoom(connection, *room);
+  return {ResultCode::Success};
+}
+
+RoomService::Answer RoomService::Handle(Connection&, const DisconnectRequest&) {
+  return {ResultCode::Success};
+}
+
+}  // namespace horde::rooms

@@ -1,0 +1,96 @@
+// The turn-based room service without its network: it reads each client's frames, checks
+// who may do what, keeps the rooms and tells their subscribers what happened. Single-threaded;
+// the WebSocket server (or a test) calls it and carries out what it puts in the Outbox.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "rooms/protocol/Request.h"
+#include "rooms/server/Authenticator.h"
+#include "rooms/server/LogSink.h"
+#include "rooms/server/Outbox.h"
+#include "rooms/server/RateLimiter.h"
+#include "rooms/server/RoomRegistry.h"
+#include "rooms/server/ServiceSettings.h"
+
+namespace horde::rooms {
+
+class RoomService {
+ public:
+  /// settings must have no Problem(); outbox and log outlive the service.
+  RoomService(const ServiceSettings& settings, Outbox& outbox, LogSink log);
+
+  /// A new connection from peer (an address for the log); sends the hello.
+  void Open(SessionId session, std::string_view peer);
+  /// One whole frame from a connection.
+  void Receive(SessionId session, std::string_view frame, bool isText);
+  /// The connection is gone, for whatever reason: its user leaves every room it joined.
+  void Closed(SessionId session, std::string_view why);
+  /// Call about once a second: closes connections that have not connected in time.
+  void Tick();
+
+  std::size_t ConnectionCount() const { return connections.size(); }
+  std::size_t RoomCount() const { return rooms.Size(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct Connection {
+    Connection(SessionId id, const ServiceSettings& settings, Clock::time_point now);
+    SessionId id;
+    std::string user;  // empty until connected
+    Clock::time_point openedAt;
+    RateLimiter limiter;
+    int strikes = 0;
+    int authFailures = 0;
+    bool closing = false;
+    std::vector<std::string> joined;      // room ids
+    std::vector<std::string> subscribed;  // room ids
+  };
+
+  // The answer a handler gives: a result code and the reply's fields.
+  struct Answer {
+    ResultCode code = ResultCode::Success;
+    nlohmann::json fields = nlohmann::json::object();
+  };
+
+  Answer Handle(Connection& connection, const RequestBody& body);
+  Answer Handle(Connection& connection, const ConnectRequest& request);
+  Answer Handle(Connection& connection, const GetRoomsRequest& request);
+  Answer Handle(Connection& connection, const RoomInfoRequest& request);
+  Answer Handle(Connection& connection, const CreateRoomRequest& request);
+  Answer Handle(Connection& connection, const JoinRoomRequest& request);
+  Answer Handle(Connection& connection, const SubscribeRoomRequest& request);
+  Answer Handle(Connection& connection, const UnsubscribeRoomRequest& request);
+  Answer Handle(Connection& connection, const UpdatePropertiesRequest& request);
+  Answer Handle(Connection& connection, const StartGameRequest& request);
+  Answer Handle(Connection& connection, const SendMoveRequest& request);
+  Answer Handle(Connection& connection, const LeaveRoomRequest& request);
+  Answer Handle(Connection& connection, const DisconnectRequest& request);
+
+  /// Counts a bad request; closes the connection when it has had too many.
+  void Strike(Connection& connection, std::string_view problem);
+  void CloseFor(Connection& connection, CloseReason reason, std::string_view why);
+  /// Takes the user out of the room, tells the subscribers, removes a room left empty.
+  void LeaveRoom(Connection& connection, Room& room);
+  void Notify(const Room& room, const SharedText& text);
+  void FlushNotices();
+  void Log(std::string_view line) const;
+  std::string Who(const Connection& connection) const;
+
+  const ServiceSettings& settings;
+  Outbox& outbox;
+  LogSink log;
+  Authenticator authenticator;
+  RoomRegistry rooms;
+  std::unordered_map<SessionId, Connection> connections;
+  std::unordered_map<std::string, SessionId> online;  // user name -> its connection
+  // Set while a reply is being made, so that notifications follow the reply on the wire.
+  std::vector<std::pair<std::vector<SessionId>, SharedText>> pendingNotices;
+};
+
+}  // namespace horde::rooms

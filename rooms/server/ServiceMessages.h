@@ -1,0 +1,27 @@
+// Writes the frames the room service sends: its hello, the reply to each request and the
+// notifications to a room's subscribers (formats in docs/protocol.md).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "rooms/protocol/ResultCode.h"
+#include "rooms/server/Outbox.h"
+
+namespace horde::rooms {
+
+class ServiceMessages {
+ public:
+  /// The first frame on every connection: who we are and which protocol versions we speak.
+  static SharedText Hello(std::size_t maxFrameBytes);
+  /// The answer to a request: its op and id, the result code and any fields of the answer.
+  static SharedText Reply(std::string_view op, std::optional<std::uint64_t> id, ResultCode code,
+                          nlohmann::json fields = nlohmann::json::object());
+  /// A notification named event with its fields.
+  static SharedText Event(std::string_view event, nlohmann::json fields);
+};
+
+}  // namespace horde::rooms

@@ -1,0 +1,44 @@
+// Everything an operator can set on a room service: where it listens, the installation's two
+// keys, and every bound that protects it. Read from the server's settings file by
+// SettingsFile, or filled in by a program that embeds the service.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "rooms/protocol/ParserLimits.h"
+
+namespace horde::rooms {
+
+struct ServiceSettings {
+  std::string listenAddress = "127.0.0.1";
+  std::uint16_t port = 7171;  ///< 0 picks a free port (see RoomServer::Port)
+
+  /// The installation's keys, 64 hexadecimal characters each. No default: an installation
+  /// that has none cannot serve.
+  std::string appKey;
+  std::string secretKey;
+
+  std::size_t maxFrameBytes = 32 * 1024;
+  std::size_t maxConnections = 16384;
+  std::size_t maxRoomsPerUser = 4;
+  std::size_t maxRoomsListed = 100;  ///< rooms in one search answer
+  double requestsPerSecond = 50;   ///< sustained rate per connection
+  double requestBurst = 100;       ///< requests a connection may send at once
+  int maxStrikes = 16;             ///< bad or refused requests before a connection is closed
+  int maxAuthFailures = 3;         ///< failed connects before a connection is closed
+  int pingIntervalMs = 4000;       ///< a silent peer is pinged after this, dropped after twice it
+  int handshakeTimeoutMs = 5000;   ///< time for the WebSocket handshake
+  int authTimeoutMs = 10000;       ///< time from open to a successful connect
+  int maxClockSkewSeconds = 300;   ///< how far a connect's timestamp may be from ours
+  std::size_t maxNonces = 200000;  ///< remembered connect nonces; beyond it connects are refused
+
+  ParserLimits limits;             ///< lengths, property map bounds, users per room, turn time
+
+  /// Empty when the settings can serve, else what is wrong, in words for an operator.
+  /// Never quotes a key.
+  std::string Problem() const;
+};
+
+}  // namespace horde::rooms

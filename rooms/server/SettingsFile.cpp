@@ -1,0 +1,179 @@
+#include "rooms/server/SettingsFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "rooms/protocol/ConnectSignature.h"
+
+namespace horde::rooms {
+
+using nlohmann::json;
+
+namespace {
+
+using FieldReader = std::function<bool(const json&, ServiceSettings&)>;
+
+template <typename T>
+FieldReader Number(T ServiceSettings::*field, double min, double max) {
+  return [=](const json& value, ServiceSettings& settings) {
+    if (!value.is_number()) return false;
+    const double number = value.get<double>();
+    if (number < min || number > max) return false;
+    if constexpr (std::is_integral_v<T>) {
+      if (!value.is_number_integer()) return false;
+    }
+    settings.*field = static_cast<T>(number);
+    return true;
+  };
+}
+
+template <typename T>
+FieldReader Limit(T ParserLimits::*field, double min, double max) {
+  return [=](const json& value, ServiceSettings& settings) {
+    if (!value.is_number_integer()) return false;
+    const double number = value.get<double>();
+    if (number < min || number > max) return false;
+    settings.limits.*field = static_cast<T>(number);
+    return true;
+  };
+}
+
+FieldReader Text(std::string ServiceSettings::*field) {
+  return [=](const json& value, ServiceSettings& settings) {
+    if (!value.is_string()) return false;
+    settings.*field = value.get<std::string>();
+    return true;
+  };
+}
+
+const std::map<std::string, FieldReader>& Fields() {
+  constexpr double BIG = 1e9;
+  static const std::map<std::string, FieldReader> fields = {
+      {"listen", Text(&ServiceSettings::listenAddress)},
+      {"port", Number(&ServiceSettings::port, 0, 65535)},
+      {"appKey", Text(&ServiceSettings::appKey)},
+      {"secretKey", Text(&ServiceSettings::secretKey)},
+      {"maxFrameBytes", Number(&ServiceSettings::maxFrameBytes, 1, BIG)},
+      {"maxConnections", Number(&ServiceSettings::maxConnections, 1, BIG)},
+      {"maxRoomsPerUser", Number(&ServiceSettings::maxRoomsPerUser, 1, BIG)},
+      {"maxRoomsListed", Number(&ServiceSettings::maxRoomsListed, 1, BIG)},
+      {"requestsPerSecond", Number(&ServiceSettings::requestsPerSecond, 0.001, BIG)},
+      {"requestBurst", Number(&ServiceSettings::requestBurst, 1, BIG)},
+      {"maxStrikes", Number(&ServiceSettings::maxStrikes, 1, BIG)},
+      {"maxAuthFailures", Number(&ServiceSettings::maxAuthFailures, 1, BIG)},
+      {"pingIntervalMs", Number(&ServiceSettings::pingIntervalMs, 10, 60000)},
+      {"handshakeTimeoutMs", Number(&ServiceSettings::handshakeTimeoutMs, 10, 600000)},
+      {"authTimeoutMs", Number(&ServiceSettings::authTimeoutMs, 10, 600000)},
+      {"maxClockSkewSeconds", Number(&ServiceSettings::maxClockSkewSeconds, 1, 86400)},
+      {"maxNonces", Number(&ServiceSettings::maxNonces, 1, BIG)},
+      {"maxUserNameBytes", Limit(&ParserLimits::maxUserNameBytes, 1, 1024)},
+      {"maxRoomNameBytes", Limit(&ParserLimits::maxRoomNameBytes, 1, 1024)},
+      {"maxMoveBytes", Limit(&ParserLimits::maxMoveBytes, 1, BIG)},
+      {"maxUsersPerRoom", Limit(&ParserLimits::maxUsersPerRoom, 1, 1024)},
+      {"maxTurnTime", Limit(&ParserLimits::maxTurnTime, 0, BIG)},
+      {"maxPropertyKeys", Limit(&ParserLimits::maxPropertyKeys, 0, 100000)},
+      {"maxPropertyKeyBytes", Limit(&ParserLimits::maxPropertyKeyBytes, 1, 100000)},
+      {"maxPropertyBytes", Limit(&ParserLimits::maxPropertyBytes, 2, BIG)},
+  };
+  return fields;
+}
+
+json ToJson(const ServiceSettings& settings) {
+  const ParserLimits& limits = settings.limits;
+  return {
+      {"listen", settings.listenAddress},
+      {"port", settings.port},
+      {"appKey", settings.appKey},
+      {"secretKey", settings.secretKey},
+      {"maxFrameBytes", settings.maxFrameBytes},
+      {"maxConnections", settings.maxConnections},
+      {"maxRoomsPerUser", settings.maxRoomsPerUser},
+      {"maxRoomsListed", settings.maxRoomsListed},
+      {"requestsPerSecond", settings.requestsPerSecond},
+      {"requestBurst", settings.requestBurst},
+      {"maxStrikes", settings.maxStrikes},
+      {"maxAuthFailures", settings.maxAuthFailures},
+      {"pingIntervalMs", settings.pingIntervalMs},
+      {"handshakeTimeoutMs", settings.handshakeTimeoutMs},
+      {"authTimeoutMs", settings.authTimeoutMs},
+      {"maxClockSkewSeconds", settings.maxClockSkewSeconds},
+      {"maxNonces", settings.maxNonces},
+      {"maxUserNameBytes", limits.maxUserNameBytes},
+      {"maxRoomNameBytes", limits.maxRoomNameBytes},
+      {"maxMoveBytes", limits.maxMoveBytes},
+      {"maxUsersPerRoom", limits.maxUsersPerRoom},
+      {"maxTurnTime", limits.maxTurnTime},
+      {"maxPropertyKeys", limits.maxPropertyKeys},
+      {"maxPropertyKeyBytes", limits.maxPropertyKeyBytes},
+      {"maxPropertyBytes", limits.maxPropertyBytes},
+  };
+}
+
+}  // namespace
+
+bool SettingsFile::FromJson(const json& object, ServiceSettings& settings, std::string& error) {
+  if (!object.is_object()) {
+    error = "the settings must be a JSON object";
+    return false;
+  }
+  ServiceSettings read = settings;
+  for (const auto& [key, value] : object.items()) {
+    auto field = Fields().find(key);
+    if (field == Fields().end()) {
+      error = "unknown setting \"" + key + "\"";
+      return false;
+    }
+    if (!field->second(value, read)) {
+      // The value itself is not quoted: it may be a key.
+      error = "setting \"" + key + "\" has a value of the wrong type or range";
+      return false;
+    }
+  }
+  settings = std::move(read);
+  return true;
+}
+
+bool SettingsFile::Read(const std::string& path, ServiceSettings& settings, std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  const json object = json::parse(text.str(), nullptr, false);
+  if (object.is_discarded()) {
+    error = path + " is not valid JSON";
+    return false;
+  }
+  if (!FromJson(object, settings, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool SettingsFile::CreateWithNewKeys(const std::string& path, std::string& error) {
+  ServiceSettings settings;
+  settings.appKey = ConnectSignature::RandomHex(32);
+  settings.secretKey = ConnectSignature::RandomHex(32);
+  const std::string text = ToJson(settings).dump(2) + "\n";
+  // O_EXCL: never overwrite an operator's file; 0600: the keys are for this user only.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd < 0) {
+    error = "cannot create " + path;
+    return false;
+  }
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!written) error = "cannot write " + path;
+  return written;
+}
+
+}  // namespace horde::rooms

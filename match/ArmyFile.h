@@ -1,0 +1,35 @@
+#pragma once
+// An army written down as army entries, one "row,column,name" a line: the built-in default
+// army of assets/armies/, and the armies that horde-sim and the desktop's quick start play.
+// Storing one as the saved strategy is how a match (and its restarts) gets to play it.
+
+#include <string>
+#include <vector>
+
+namespace horde {
+
+/// One piece of an army: its home tile and its piece name (a template's object name).
+struct ArmyEntry {
+  int row = 0;
+  int column = 0;
+  std::string name;
+  friend bool operator==(const ArmyEntry&, const ArmyEntry&) = default;
+};
+
+class ArmyFile {
+ public:
+  /// Where the built-in army lives, relative to the assets folder.
+  static constexpr const char* DEFAULT_ARMY = "armies/default.txt";
+
+  /// Reads army entries from `text`; blank lines and lines starting with '#' are skipped.
+  /// False with `error` naming the first bad line: not three items, a tile off the home area,
+  /// a tile used twice, or a name that is not letters and digits.
+  static bool Parse(const std::string& text, std::vector<ArmyEntry>& entries, std::string& error);
+  /// Parse on the contents of the file at `path`.
+  static bool Read(const std::string& path, std::vector<ArmyEntry>& entries, std::string& error);
+  /// Writes the 36 strategy keys of the preference store: each entry's piece name under
+  /// "row,column", the empty text for every other home tile.
+  static void StoreAsStrategy(const std::vector<ArmyEntry>& entries);
+};
+
+}  // namespace horde

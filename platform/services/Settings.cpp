@@ -177,6 +177,10 @@ Settings Settings::Load(const std::string& path) {
     }
   }
 
+  if (!std::filesystem::is_regular_file(path, error)) {
+    Log::Write("Settings: " + path + " is not a regular file; using new settings for this run only");
+    return settings;
+  }
   std::ifstream input(path, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
   if (!input.is_open() || input.bad()) {

@@ -192,6 +192,21 @@ TEST_F(SettingsTest, MalformedFileIsKeptAsBadAndReplacedByDefaults) {
   }
 }
 
+TEST_F(SettingsTest, UnusablePlaceStillGivesSettingsForThisRun) {
+  WriteWholeFile(folder / "plain-file", "x");
+  std::filesystem::create_directory(folder / "folder-named-settings.json");
+  for (const std::string& unusable : {folder / "plain-file/settings.json", folder / "folder-named-settings.json"}) {
+    SCOPED_TRACE(unusable);
+    LogCapture log;
+    const Settings settings = Settings::Load(unusable);
+    EXPECT_TRUE(log.Contains("for this run only"));
+    EXPECT_TRUE(settings.IsEmbeddedServer());
+    EXPECT_TRUE(Settings::IsHexKey(settings.SecretKey()));
+    ExpectNoSecretIn(log, settings);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "folder-named-settings.json"));
+}
+
 TEST_F(SettingsTest, FileReadableByOthersIsMadePrivate) {
   WriteWholeFile(path, ValidFile().dump());
   chmod(path.c_str(), 0644);

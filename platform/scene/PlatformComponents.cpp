@@ -10,6 +10,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/JsonRead.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/HideAtStart.h"
 #include "platform/ui/Widget.h"
 
 namespace horde {
@@ -58,6 +59,10 @@ void RegisterPlatformComponents() {
     return true;
   });
   SceneLoader::Register("PolygonCollider", ReadCollider);
+  SceneLoader::Register("HideAtStart", [](SceneObject& object, const json&) {
+    object.AddComponent<HideAtStart>();
+    return true;
+  });
   SceneLoader::Register("Animator", [](SceneObject& object, const json& data) {
     auto set = AnimationSet::Load(Value<std::string>(data, "set", ""));
     if (!set) return false;

@@ -1,0 +1,21 @@
+#include "scenes/GameComponents.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/SceneLoader.h"
+#include "presentation/Globals.h"
+
+namespace horde {
+
+void RegisterGameComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterPlatformComponents();
+  SceneLoader::Register("Globals", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<Globals>();
+    return true;
+  });
+}
+
+}  // namespace horde

@@ -53,6 +53,7 @@ class HeadlessBackend : public Backend {
   void Present(const DrawList& frame) override;
   AudioOutput& Audio() override { return audio; }
   double NextFrameSeconds() override { return frameSeconds; }
+  bool DrawsFrames() const override { return recordFrames; }
 
   /// Queued for the next frame's input dispatch.
   void Inject(InputEvent event) { pending_.push_back(std::move(event)); }

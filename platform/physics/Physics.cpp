@@ -11,12 +11,6 @@ namespace horde {
 
 namespace {
 
-struct Shape {
-  PolygonCollider* collider;
-  std::vector<Vector2> corners;
-  float minX, minY, maxX, maxY;
-};
-
 std::uint64_t PairKey(int a, int b) {
   if (a > b) std::swap(a, b);
   return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
@@ -48,6 +42,7 @@ bool CornersOverlap(const std::vector<Vector2>& a, const std::vector<Vector2>& b
   return !Separated(a, b) && !Separated(b, a);
 }
 
+template <class Shape>
 void Bounds(Shape& shape) {
   shape.minX = shape.minY = std::numeric_limits<float>::max();
   shape.maxX = shape.maxY = -std::numeric_limits<float>::max();
@@ -69,41 +64,56 @@ bool Physics::Overlaps(const PolygonCollider& a, const PolygonCollider& b) {
 }
 
 void Physics::Step(const std::vector<PolygonCollider*>& colliders) {
-  thread_local std::vector<Shape> shapes;
-  shapes.clear();
+  std::size_t used = 0;
   bool anyTrigger = false;
   for (PolygonCollider* collider : colliders) {
     if (!collider->detectsContacts || !collider->IsActiveAndEnabled()) continue;
-    Shape shape{collider, {}, 0, 0, 0, 0};
+    if (used == shapes_.size()) shapes_.emplace_back();
+    Shape& shape = shapes_[used++];
+    shape.collider = collider;
     collider->WorldPoints(shape.corners);
     Bounds(shape);
     anyTrigger |= collider->isTrigger;
-    shapes.push_back(std::move(shape));
   }
   scratch_.clear();
-  std::vector<std::pair<PolygonCollider*, PolygonCollider*>> started;
+  started_.clear();
   if (anyTrigger) {
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-      for (std::size_t j = i + 1; j < shapes.size(); ++j) {
-        Shape& a = shapes[i];
-        Shape& b = shapes[j];
+    // Sweep along x: after sorting by left edge, a shape can only touch the shapes that start
+    // before it ends.
+    order_.clear();
+    for (std::size_t i = 0; i < used; ++i) order_.push_back(&shapes_[i]);
+    std::sort(order_.begin(), order_.end(), [](const Shape* a, const Shape* b) { return a->minX < b->minX; });
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      const Shape& a = *order_[i];
+      for (std::size_t j = i + 1; j < order_.size() && order_[j]->minX <= a.maxX; ++j) {
+        const Shape& b = *order_[j];
         if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-        if (a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY) continue;
+        if (a.maxY < b.minY || b.maxY < a.minY) continue;
         if (&a.collider->Object() == &b.collider->Object()) continue;
         if (!CornersOverlap(a.corners, b.corners)) continue;
         std::uint64_t key = PairKey(a.collider->Object().Id(), b.collider->Object().Id());
         scratch_.push_back(key);
-        if (!touching_.count(key)) started.emplace_back(a.collider, b.collider);
+        if (!touching_.count(key)) started_.emplace_back(a.collider, b.collider);
       }
     }
   }
   touching_.clear();
   touching_.insert(scratch_.begin(), scratch_.end());
-
-  // Reports go out after the whole step is known, so a handler that moves or destroys a
-  // piece cannot change which other contacts this step reports.
-  for (auto& [a, b] : started) {
+  // Keep the report order independent of the sweep: the order the shapes were created in.
+  std::sort(started_.begin(), started_.end(), [](const auto& x, const auto& y) {
+    auto key = [](const auto& pair) {
+      int a = pair.first->Object().Id(), b = pair.second->Object().Id();
+      return std::pair(std::min(a, b), std::max(a, b));
+    };
+    return key(x) < key(y);
+  });
+  for (auto& [first, second] : started_) {
+    // The lower id is told first, so reports come in creation order on every run.
+    PolygonCollider* a = first->Object().Id() < second->Object().Id() ? first : second;
+    PolygonCollider* b = a == first ? second : first;
     Ref<PolygonCollider> refA(a), refB(b);
+    // Reports go out after the whole step is known, so a handler that moves or destroys a
+    // piece cannot change which other contacts this step reports.
     auto notify = [](Ref<PolygonCollider>& self, Ref<PolygonCollider>& other) {
       if (!self || !other) return;
       SceneObject& object = self->Object();

@@ -26,8 +26,17 @@ class Physics {
   void Forget(const PolygonCollider* collider);
 
  private:
+  struct Shape {
+    PolygonCollider* collider = nullptr;
+    std::vector<Vector2> corners;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  };
   std::unordered_set<std::uint64_t> touching_;
   std::vector<std::uint64_t> scratch_;
+  // Kept between steps so that the corner buffers are not allocated again every step.
+  std::vector<Shape> shapes_;
+  std::vector<Shape*> order_;
+  std::vector<std::pair<PolygonCollider*, PolygonCollider*>> started_;
 };
 
 }  // namespace horde

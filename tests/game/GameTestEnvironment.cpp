@@ -1,0 +1,24 @@
+// Every game test runs on an in-memory preference store and freshly made settings, so no test
+// reads or changes the player's own files.
+
+#include <gtest/gtest.h>
+
+#include "platform/services/PreferenceStore.h"
+#include "platform/services/Settings.h"
+#include "scenes/GameComponents.h"
+
+namespace {
+
+class GameTestEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    horde::PreferenceStore::UseInMemory();
+    horde::Settings::UseGenerated();
+    horde::RegisterGameComponents();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new GameTestEnvironment);
+
+}  // namespace

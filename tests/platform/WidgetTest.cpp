@@ -1,0 +1,122 @@
+// Widgets through the real pointer and key path: buttons that can be made unclickable,
+// sliders and text fields that report changes, and widgets hiding the world under them.
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/HeadlessGame.h"
+#include "platform/physics/PolygonCollider.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Widget.h"
+
+namespace horde {
+namespace {
+
+struct PressCounter : ComponentOf<PressCounter> {
+  int presses = 0;
+  void OnPointerDown(const PointerEvent&) override { ++presses; }
+};
+
+class WidgetTest : public ::testing::Test {
+ protected:
+  HeadlessGame game;
+  Engine& engine = game.GetEngine();
+
+  template <class T>
+  T& Add(const std::string& name, Rect rect) {
+    auto& widget = engine.CreateObject(name).AddComponent<T>();
+    widget.rect = rect;
+    return widget;
+  }
+  Vector2 CanvasPoint(float x, float y) { return engine.GetCamera().CanvasToScreen({x, y}); }
+};
+
+TEST_F(WidgetTest, AnUnclickableButtonIgnoresPressesAndStillHidesTheWorld) {
+  SceneObject& tile = engine.CreateObject("Tile");
+  tile.AddComponent<PolygonCollider>(PolygonCollider::Box(4, 4));
+  auto& counter = tile.AddComponent<PressCounter>();
+  auto& button = Add<Button>("Btn_Single", {560, 280, 160, 160});
+  int clicks = 0;
+  button.onClick = [&] { ++clicks; };
+  game.Advance();
+
+  ASSERT_TRUE(game.ClickWidget("Btn_Single"));
+  EXPECT_EQ(clicks, 1);
+  button.SetInteractable(false);
+  ASSERT_TRUE(game.ClickWidget("Btn_Single"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(counter.presses, 0) << "the button lies over the tile";
+  EXPECT_TRUE(engine.GetCanvas().IsPointerOverWidget(CanvasPoint(640, 360)));
+  EXPECT_FALSE(engine.GetCanvas().IsPointerOverWidget(CanvasPoint(100, 100)));
+
+  button.Object().SetActive(false);
+  game.ClickScreen(CanvasPoint(640, 360));
+  EXPECT_EQ(counter.presses, 1) << "a hidden widget catches nothing";
+}
+
+TEST_F(WidgetTest, AReleaseOffTheButtonDoesNotClick) {
+  auto& button = Add<Button>("Btn", {0, 0, 100, 100});
+  int clicks = 0;
+  button.onClick = [&] { ++clicks; };
+  game.Advance();
+  game.Backend().Inject({InputEvent::Kind::PointerDown, CanvasPoint(50, 50), 0, Key::None, ""});
+  game.Advance();
+  game.Backend().Inject({InputEvent::Kind::PointerUp, CanvasPoint(400, 400), 0, Key::None, ""});
+  game.Advance();
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WidgetTest, SliderClampsRoundsAndNotifiesOnlyOnChange) {
+  auto& slider = Add<Slider>("MoneySlider", {100, 100, 200, 20});
+  slider.minValue = 1;
+  slider.maxValue = 10;
+  slider.wholeNumbers = true;
+  std::vector<float> seen;
+  slider.onValueChanged = [&](float v) { seen.push_back(v); };
+  slider.SetValue(4.4f);
+  slider.SetValue(4.2f);  // still 4
+  slider.SetValue(50);
+  slider.SetValueWithoutNotify(2);
+  EXPECT_EQ(seen, (std::vector<float>{4, 10}));
+  EXPECT_EQ(slider.Value(), 2);
+
+  game.Advance();
+  game.ClickScreen(CanvasPoint(299.5f, 110));  // the right end
+  EXPECT_EQ(slider.Value(), 10);
+}
+
+TEST_F(WidgetTest, TextFieldTakesTypingAfterAPressAndReportsEachChange) {
+  auto& field = Add<InputField>("Input_Username", {100, 100, 300, 50});
+  field.characterLimit = 5;
+  std::vector<std::string> changes;
+  std::string ended;
+  field.onValueChanged = [&](const std::string& text) { changes.push_back(text); };
+  field.onEndEdit = [&](const std::string& text) { ended = text; };
+  game.Advance();
+
+  game.Type("ignored");  // not focused yet
+  EXPECT_TRUE(changes.empty());
+  game.ClickWidget("Input_Username");
+  game.Type("Zoë");
+  game.Type("mbie!");
+  game.PressKey(Key::Backspace);
+  EXPECT_EQ(changes, (std::vector<std::string>{"Zoë", "Zoëmb", "Zoëm"}));
+  game.PressKey(Key::Enter);
+  EXPECT_EQ(ended, "Zoëm");
+  EXPECT_FALSE(field.Focused());
+}
+
+TEST_F(WidgetTest, ChildRectanglesFollowTheirParentWidget) {
+  SceneObject& window = engine.CreateObject("InfoBubble");
+  auto& panel = window.AddComponent<Panel>();
+  panel.rect = {100, 50, 300, 200};
+  auto& label = engine.CreateObject("RankInfoTxt", "Untagged", &window).AddComponent<Text>();
+  label.rect = {10, 20, 100, 30};
+  EXPECT_EQ(label.CanvasRect(), (Rect{110, 70, 100, 30}));
+  panel.SetCanvasPosition({0, 0});
+  EXPECT_EQ(label.CanvasRect(), (Rect{10, 20, 100, 30}));
+  EXPECT_EQ(label.RectSize(), (Vector2{100, 30}));
+}
+
+}  // namespace
+}  // namespace horde

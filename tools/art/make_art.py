@@ -98,12 +98,12 @@ def badge(rank):
         fill, ring = "#2b2f3a", "#cfd6e0"
     else:
         fill, ring = "#2f2b28", "#d8955a"
-    size = 46 if rank < 10 else 38
-    return (f'<circle cx="42" cy="42" r="37" fill="{fill}" stroke="{ring}" stroke-width="6"/>'
-            f'<circle cx="42" cy="42" r="37" fill="none" stroke="{INK}" stroke-width="2"/>'
-            f'<text x="42" y="{f(42 + size * 0.36)}" font-family="{FONT}" font-weight="bold" '
-            f'font-size="{size}" text-anchor="middle" fill="#ffffff" stroke="{INK}" stroke-width="5" '
-            f'paint-order="stroke" letter-spacing="-2">{rank}</text>')
+    size = 58 if rank < 10 else 46
+    return (f'<circle cx="46" cy="46" r="42" fill="{fill}" stroke="{ring}" stroke-width="7"/>'
+            f'<circle cx="46" cy="46" r="42" fill="none" stroke="{INK}" stroke-width="2"/>'
+            f'<text x="46" y="{f(46 + size * 0.36)}" font-family="{FONT}" font-weight="bold" '
+            f'font-size="{size}" text-anchor="middle" fill="#ffffff" stroke="{INK}" stroke-width="6" '
+            f'paint-order="stroke" letter-spacing="-3">{rank}</text>')
 
 
 def zombie_head(skin, hx, hy, rx, ry, eyes="normal"):
@@ -226,8 +226,8 @@ def headwear(kind, skin, hx, hy, rx, ry):
                 f'<path d="M{f(hx + rx - 10)} {f(hy - 28)}q24 -2 34 10q-18 4 -36 0z" fill="#22301f" stroke="{k}" stroke-width="3.5"/>'
                 f'<polygon points="{star_points(hx + 6, top - 6, 11, 5)}" fill="#f4c63a" stroke="{k}" stroke-width="2.5"/>')
     if kind == "viking":
-        return (f'<path d="M{f(hx - 40)} {f(top + 16)}q-30 -6 -26 -44q10 22 34 24z" fill="#f2ead2" stroke="{k}" stroke-width="4" stroke-linejoin="round"/>'
-                f'<path d="M{f(hx + 40)} {f(top + 14)}q30 -8 24 -46q-8 24 -32 28z" fill="#f2ead2" stroke="{k}" stroke-width="4" stroke-linejoin="round"/>'
+        return (f'<path d="M{f(hx - 40)} {f(top + 16)}q-30 -6 -26 -36q10 18 34 20z" fill="#f2ead2" stroke="{k}" stroke-width="4" stroke-linejoin="round"/>'
+                f'<path d="M{f(hx + 40)} {f(top + 14)}q30 -8 24 -38q-8 20 -32 24z" fill="#f2ead2" stroke="{k}" stroke-width="4" stroke-linejoin="round"/>'
                 f'<path d="M{f(hx - rx + 2)} {f(hy - 14)}q0 {f(-ry - 12)} {f(rx - 2)} {f(-ry - 12)}q{f(rx - 2)} 0 {f(rx - 2)} {f(ry + 12)}z" fill="#9aa3ae" stroke="{k}" stroke-width="4.5"/>'
                 f'<path d="M{f(hx - rx + 2)} {f(hy - 16)}q{f(rx)} -16 {f(2 * rx - 4)} 0" stroke="{k}" stroke-width="12" fill="none"/>'
                 f'<path d="M{f(hx - rx + 2)} {f(hy - 16)}q{f(rx)} -16 {f(2 * rx - 4)} 0" stroke="#c98a3a" stroke-width="5" fill="none"/>'

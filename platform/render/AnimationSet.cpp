@@ -60,6 +60,11 @@ std::shared_ptr<const AnimationSet> AnimationSet::Load(const std::string& name) 
     set = std::make_shared<AnimationSet>();
     set->name = name;
     set->defaultState = json_read::Value<std::string>(data, "default", "Idle");
+    if (auto overlay = data.find("overlay"); overlay != data.end() && overlay->is_object()) {
+      set->overlay.picture = json_read::Value<std::string>(*overlay, "picture", "");
+      set->overlay.offset = json_read::Vec2(*overlay, "offset", {});
+      set->overlay.size = json_read::Vec2(*overlay, "size", set->overlay.size);
+    }
     for (auto& [stateName, stateData] : data["states"].items()) {
       AnimationState state;
       if (stateData.is_object() && ReadState(stateData, state)) set->states.emplace(stateName, std::move(state));

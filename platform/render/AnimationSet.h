@@ -6,7 +6,8 @@
 //   { "default": "Idle",
 //     "states": { "Walk": { "fps": 8, "loop": true, "frames": [
 //         { "picture": "zombie_5", "offset": [0, 0.05], "rotation": -4, "scale": [1, 0.96] },
-//         { "picture": "zombie_5", "offset": [0, 0], "rotation": 4 } ] } } }
+//         { "picture": "zombie_5", "offset": [0, 0], "rotation": 4 } ] } },
+//     "overlay": { "picture": "badge_5", "offset": [-0.3, 0.32], "size": [0.3, 0.3] } }
 
 #include <map>
 #include <memory>
@@ -36,9 +37,20 @@ struct AnimationState {
   float Length() const { return frames.empty() ? 0 : frames.size() / framesPerSecond; }
 };
 
+/// A picture drawn over every frame of a set and never mirrored, so that writing on a piece
+/// (its rank badge) stays readable on pieces that face the other way. It follows the frame's
+/// offset, scale and tint; its own offset is mirrored with the piece so it keeps its corner.
+struct AnimationOverlay {
+  std::string picture;
+  Vector2 offset;
+  Vector2 size{0.3f, 0.3f};
+};
+
 struct AnimationSet {
   std::string name;
   std::string defaultState = "Idle";
+  /// Optional; an empty picture means none.
+  AnimationOverlay overlay;
   std::map<std::string, AnimationState> states;
   const AnimationState* Find(const std::string& state) const;
 

@@ -30,7 +30,10 @@ void DrawSprite(const SceneObject& object, const SpriteRenderer& sprite, std::ve
   command.flipX = scale.x < 0;
   command.owner = object.Name();
   Vector2 frameOffset, frameScale{1, 1};
+  const AnimationOverlay* overlay = nullptr;
   if (auto* animator = object.GetComponent<Animator>()) {
+    if (animator->GetAnimationSet() && !animator->GetAnimationSet()->overlay.picture.empty())
+      overlay = &animator->GetAnimationSet()->overlay;
     if (const AnimationFrame* frame = animator->CurrentFrame()) {
       if (!frame->picture.empty()) command.picture = frame->picture;
       frameOffset = frame->offset;
@@ -43,6 +46,18 @@ void DrawSprite(const SceneObject& object, const SpriteRenderer& sprite, std::ve
   command.center = {position.x + (sprite.offset.x + frameOffset.x) * scale.x,
                     position.y + (sprite.offset.y + frameOffset.y) * scale.y};
   command.size = {sprite.size.x * std::fabs(scale.x) * frameScale.x, sprite.size.y * std::fabs(scale.y) * frameScale.y};
+  if (overlay) {
+    DrawCommand badge = command;
+    badge.picture = overlay->picture;
+    badge.flipX = false;
+    badge.rotation = 0;
+    badge.center = {command.center.x + overlay->offset.x * scale.x * frameScale.x,
+                    command.center.y + overlay->offset.y * scale.y * frameScale.y};
+    badge.size = {overlay->size.x * std::fabs(scale.x) * frameScale.x, overlay->size.y * std::fabs(scale.y) * frameScale.y};
+    out.push_back(std::move(command));
+    out.push_back(std::move(badge));
+    return;
+  }
   out.push_back(std::move(command));
 }
 

@@ -57,7 +57,8 @@ class RoomServer::Impl : public Outbox {
         ioc(1),
         acceptor(ioc),
         tickTimer(ioc),
-        retryTimer(ioc) {}
+        retryTimer(ioc),
+        graceTimer(ioc) {}
 
   class Session;
 
@@ -78,6 +79,7 @@ class RoomServer::Impl : public Outbox {
   tcp::acceptor acceptor;
   net::steady_timer tickTimer;
   net::steady_timer retryTimer;
+  net::steady_timer graceTimer;
   std::unique_ptr<RoomService> service;
   std::unordered_map<SessionId, std::shared_ptr<Session>> sessions;
   SessionId nextSession = 1;
@@ -276,6 +278,7 @@ void RoomServer::Impl::Tick() {
 void RoomServer::Impl::Forget(SessionId session, const std::string& why) {
   if (sessions.erase(session) == 0) return;
   service->Closed(session, why);
+  if (stopping && sessions.empty()) graceTimer.cancel();
   connectionCount = sessions.size();
   roomCount = service->RoomCount();
 }
@@ -297,9 +300,10 @@ void RoomServer::Impl::Stop() {
     tickTimer.cancel();
     retryTimer.cancel();
     for (auto& [id, session] : sessions) session->Close(CloseReason::Shutdown);
+    if (sessions.empty()) return;
     // Clients that do not answer the close in time are cut off.
-    auto grace = std::make_shared<net::steady_timer>(ioc, SHUTDOWN_GRACE);
-    grace->async_wait([this, grace](beast::error_code) {
+    graceTimer.expires_after(SHUTDOWN_GRACE);
+    graceTimer.async_wait([this](beast::error_code) {
       for (auto& [id, session] : std::unordered_map(sessions)) session->Abort();
     });
   });

@@ -95,23 +95,30 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
 void RoomService::Closed(SessionId session, std::string_view why) {
   auto it = connections.find(session);
   if (it == connections.end()) return;
-  Connection& connection = it->second;
+  Depart(it->second);
+  FlushNotices();
+  Log(Who(it->second) + " closed: " + std::string(why));
+  connections.erase(it);
+}
+
+void RoomService::Depart(Connection& connection) {
+  if (connection.departed) return;
+  connection.departed = true;
   for (const auto& id : std::vector<std::string>(connection.joined)) {
     if (Room* room = rooms.Find(id)) LeaveRoom(connection, *room);
-  }
-  if (!connection.user.empty()) {
-    // A room its owner made but nobody ever joined would otherwise stay for good.
-    for (const auto& id : rooms.OwnedBy(connection.user)) {
-      if (Room* room = rooms.Find(id); room && room->Users().empty()) rooms.Remove(id);
-    }
-    online.erase(connection.user);
   }
   for (const auto& id : connection.subscribed) {
     if (Room* room = rooms.Find(id)) room->Unsubscribe(connection.id);
   }
-  FlushNotices();
-  Log(Who(connection) + " closed: " + std::string(why));
-  connections.erase(it);
+  connection.subscribed.clear();
+  if (connection.user.empty()) return;
+  // A room its owner made but nobody ever joined would otherwise stay for good.
+  for (const auto& id : rooms.OwnedBy(connection.user)) {
+    if (Room* room = rooms.Find(id); room && room->Users().empty()) rooms.Remove(id);
+  }
+  if (auto name = online.find(connection.user); name != online.end() && name->second == connection.id) {
+    online.erase(name);
+  }
 }
 
 void RoomService::Tick() {
@@ -306,7 +313,10 @@ RoomService::Answer RoomService::Handle(Connection& connection, const LeaveRoomR
   return {ResultCode::Success};
 }
 
-RoomService::Answer RoomService::Handle(Connection&, const DisconnectRequest&) {
+RoomService::Answer RoomService::Handle(Connection& connection, const DisconnectRequest&) {
+  // The user is gone from its rooms and its name is free before the reply leaves, not only
+  // once the connection has closed.
+  Depart(connection);
   return {ResultCode::Success};
 }
 

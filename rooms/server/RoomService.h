@@ -48,6 +48,7 @@ class RoomService {
     int strikes = 0;
     int authFailures = 0;
     bool closing = false;
+    bool departed = false;  // has left its rooms and given up its name
     std::vector<std::string> joined;      // room ids
     std::vector<std::string> subscribed;  // room ids
   };
@@ -75,6 +76,8 @@ class RoomService {
   /// Counts a bad request; closes the connection when it has had too many.
   void Strike(Connection& connection, std::string_view problem);
   void CloseFor(Connection& connection, CloseReason reason, std::string_view why);
+  /// Takes the user out of every room and frees its name; safe to call twice.
+  void Depart(Connection& connection);
   /// Takes the user out of the room, tells the subscribers, removes a room left empty.
   void LeaveRoom(Connection& connection, Room& room);
   void Notify(const Room& room, const SharedText& text);

@@ -1,0 +1,142 @@
+// A bounded random-frame fuzz of the request parser and, behind it, the whole service logic
+// (in-process, no network): random bytes and mutations of valid requests must never crash,
+// must parse to a request or to an error code, and every frame must get exactly one reply.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "rooms/protocol/ConnectSignature.h"
+#include "rooms/protocol/RequestParser.h"
+#include "rooms/protocol/RequestWriter.h"
+#include "rooms/server/RoomService.h"
+
+namespace horde::rooms::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr int ROUNDS = 20000;
+
+// Valid requests of every kind, the seeds that the mutations start from.
+std::vector<std::string> Seeds(const ServiceSettings& settings) {
+  return {
+      RequestWriter::Connect(1, "Ann#1", settings.appKey, settings.secretKey, 1'700'000'000,
+                             "00112233445566778899aabbccddeeff"),
+      RequestWriter::GetRooms(2, 1, 2),
+      RequestWriter::ForRoom(3, "getRoomInfo", "1"),
+      RequestWriter::CreateRoom(4, "Room Name", "Ann#1", 2,
+                                {{"Password", "12345"}, {"HomePlayerAnn#1", "[\"0,0,BlueFlag\"]"}},
+                                30),
+      RequestWriter::ForRoom(5, "joinRoom", "1"),
+      RequestWriter::ForRoom(6, "subscribeRoom", "1"),
+      RequestWriter::UpdateProperties(7, "1", {{"AwayPlayer", "[]"}, {"n", {1, {2, 3}}}}, {"x"}),
+      RequestWriter::ForRoom(8, "startGame", "1"),
+      RequestWriter::SendMove(9, "1", R"({"oldTileRow":1,"oldTileColumn":0})"),
+      RequestWriter::ForRoom(10, "leaveRoom", "1"),
+      RequestWriter::Disconnect(11),
+  };
+}
+
+std::string Mutate(std::string text, std::mt19937& random) {
+  static const std::vector<std::string> tokens = {
+      "{", "}", "[", "]", "\"", ":", ",", "null", "true", "-1", "1e999", "18446744073709551616",
+      "\\u0000", "\\ud800", "\xff", "\"op\"", "\"room\"", "\"move\"", "0.5", "\"\"", "{}", "[]"};
+  const int edits = 1 + static_cast<int>(random() % 4);
+  for (int i = 0; i < edits && !text.empty(); ++i) {
+    const std::size_t at = random() % text.size();
+    switch (random() % 5) {
+      case 0: text[at] = static_cast<char>(random()); break;
+      case 1: text.erase(at, 1 + random() % 8); break;
+      case 2: text.insert(at, tokens[random() % tokens.size()]); break;
+      case 3: text.resize(at); break;
+      default: text.insert(at, text.substr(random() % text.size(), random() % 16)); break;
+    }
+  }
+  return text;
+}
+
+std::string RandomBytes(std::mt19937& random) {
+  std::string bytes(random() % 64, '\0');
+  for (auto& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+// Counts what the service sends to each connection.
+class CountingOutbox : public Outbox {
+ public:
+  void Send(SessionId session, const SharedText& text) override {
+    const json frame = json::parse(*text, nullptr, false);
+    ASSERT_FALSE(frame.is_discarded()) << *text;
+    if (frame.contains("reply")) ++replies[session];
+  }
+  void Close(SessionId session, CloseReason) override { closed.insert(session); }
+
+  std::map<SessionId, int> replies;
+  std::set<SessionId> closed;
+};
+
+TEST(RequestParserFuzzTest, RandomFramesParseToARequestOrAnError) {
+  ServiceSettings settings;
+  settings.appKey = ConnectSignature::RandomHex(32);
+  settings.secretKey = ConnectSignature::RandomHex(32);
+  const auto seeds = Seeds(settings);
+  for (const auto& seed : seeds) {
+    EXPECT_EQ(ParseRequest(seed, settings.limits).code, ResultCode::Success) << seed;
+  }
+  std::mt19937 random(20240611);
+  for (int round = 0; round < ROUNDS; ++round) {
+    const std::string frame =
+        round % 4 == 0 ? RandomBytes(random) : Mutate(seeds[random() % seeds.size()], random);
+    const ParsedRequest parsed = ParseRequest(frame, settings.limits);
+    const bool known = parsed.code == ResultCode::Success || parsed.code == ResultCode::BadRequest ||
+                       parsed.code == ResultCode::UnknownRequest;
+    ASSERT_TRUE(known) << "frame: " << frame;
+    ASSERT_EQ(parsed.code == ResultCode::Success, parsed.problem.empty()) << frame;
+    ASSERT_EQ(parsed.code == ResultCode::Success, parsed.body.index() != 0) << frame;
+  }
+}
+
+TEST(RequestParserFuzzTest, TheServiceAnswersEveryRandomFrameOnce) {
+  ServiceSettings settings;
+  settings.appKey = ConnectSignature::RandomHex(32);
+  settings.secretKey = ConnectSignature::RandomHex(32);
+  settings.requestBurst = ROUNDS;  // the fuzz is about answers, not about the rate
+  settings.maxStrikes = ROUNDS;
+  CountingOutbox outbox;
+  RoomService service(settings, outbox, {});
+  // Two connections, so that rooms, joins and moves made by mutated frames meet each other.
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  for (SessionId session : {1, 2}) {
+    service.Open(session, "fuzz");
+    const std::string user = session == 1 ? "Ann#1" : "Bob#2";
+    service.Receive(session,
+                    RequestWriter::Connect(0, user, settings.appKey, settings.secretKey, now,
+                                           ConnectSignature::RandomHex(16)),
+                    true);
+  }
+  auto seeds = Seeds(settings);
+  seeds.erase(seeds.begin());  // both are connected already
+  seeds.pop_back();            // a disconnect would end the fuzz early
+  std::mt19937 random(7);
+  std::map<SessionId, int> sent = {{1, 1}, {2, 1}};
+  for (int round = 0; round < ROUNDS; ++round) {
+    const SessionId session = 1 + random() % 2;
+    if (outbox.closed.count(session)) break;
+    const std::string& seed = seeds[random() % seeds.size()];
+    const std::string frame = round % 3 == 0 ? seed : Mutate(seed, random);
+    service.Receive(session, frame, random() % 16 != 0);
+    ++sent[session];
+  }
+  for (SessionId session : {1, 2}) {
+    if (!outbox.closed.count(session)) {
+      EXPECT_EQ(outbox.replies[session], sent[session]) << "connection " << session;
+    }
+    service.Closed(session, "end of fuzz");
+  }
+  EXPECT_EQ(service.RoomCount(), 0u) << "rooms of users who are gone";
+}
+
+}  // namespace
+}  // namespace horde::rooms::test

@@ -1,0 +1,153 @@
+// The client library the game uses: requests from the caller's thread, answers and
+// notifications collected with Poll(), a lost service reported as such.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <thread>
+
+#include "TestService.h"
+#include "rooms/client/RoomClient.h"
+#include "rooms/client/ServerMessageReader.h"
+
+namespace horde::rooms::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A client as the game drives it: requests, and a poll loop that keeps what it has polled
+// but not yet looked at.
+class PolledClient : public RoomClient {
+ public:
+  using RoomClient::RoomClient;
+
+  /// The first event matching pick, waiting up to timeout; earlier events stay queued.
+  std::optional<ClientEvent> WaitFor(const std::function<bool(const ClientEvent&)>& pick,
+                                     std::chrono::milliseconds timeout = 2s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      for (auto it = backlog.begin(); it != backlog.end(); ++it) {
+        if (pick(*it)) {
+          ClientEvent event = std::move(*it);
+          backlog.erase(it);
+          return event;
+        }
+      }
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(2ms);
+      for (auto& event : Poll()) backlog.push_back(std::move(event));
+    }
+  }
+  std::optional<ClientEvent> ReplyTo(std::uint64_t request) {
+    return WaitFor([&](const ClientEvent& event) {
+      return event.kind == ClientEventKind::Reply && event.requestId == request;
+    });
+  }
+  std::optional<ClientEvent> Next(ClientEventKind kind, std::chrono::milliseconds timeout = 2s) {
+    return WaitFor([&](const ClientEvent& event) { return event.kind == kind; }, timeout);
+  }
+
+ private:
+  std::deque<ClientEvent> backlog;
+};
+
+RoomClientSettings ClientOf(const TestService& service) {
+  RoomClientSettings settings;
+  settings.port = service.Port();
+  settings.appKey = service.Config().appKey;
+  settings.secretKey = service.Config().secretKey;
+  return settings;
+}
+
+TEST(RoomClientTest, PlaysTheStartOfAMatchThroughTheService) {
+  TestService service;
+  PolledClient a(ClientOf(service)), b(ClientOf(service));
+  ASSERT_TRUE(a.ReplyTo(a.Connect("Ann#1")).value().IsSuccess());
+  EXPECT_TRUE(a.IsConnected());
+  // Requests may be made before the connect is answered; they leave in order.
+  b.Connect("Bob#2");
+  const auto created = a.ReplyTo(a.CreateTurnRoom("Ann#1", "Ann#1", 2, {{"Password", "1"}}, 100));
+  ASSERT_TRUE(created && created->IsSuccess());
+  const std::string room = created->room.id;
+  a.JoinRoom(room);
+  ASSERT_TRUE(a.ReplyTo(a.SubscribeRoom(room)).value().IsSuccess());
+
+  const auto found = b.ReplyTo(b.GetRoomsInRange(1, 2));
+  ASSERT_TRUE(found && found->IsSuccess());
+  ASSERT_EQ(found->rooms.size(), 1u);
+  EXPECT_EQ(found->rooms[0].owner, "Ann#1");
+  const auto info = b.ReplyTo(b.GetLiveRoomInfo(room));
+  EXPECT_EQ(info.value().users, std::vector<std::string>{"Ann#1"});
+  EXPECT_EQ(info.value().properties["Password"], "1");
+  b.JoinRoom(room);
+  b.SubscribeRoom(room);
+  b.UpdateRoomProperties(room, {{"AwayPlayer", "[]"}});
+
+  const auto joined = a.Next(ClientEventKind::UserJoined);
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->user, "Bob#2");
+  EXPECT_EQ(joined->room.owner, "Ann#1");
+  const auto changed = a.Next(ClientEventKind::PropertiesChanged);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->sender, "Bob#2");
+  EXPECT_EQ(changed->properties, nlohmann::json({{"Password", "1"}, {"AwayPlayer", "[]"}}));
+
+  a.StartGame(room);
+  const auto started = b.Next(ClientEventKind::GameStarted);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->sender, "Ann#1");
+  EXPECT_EQ(started->nextTurn, "Ann#1");
+  EXPECT_EQ(started->roomId, room);
+
+  a.SendMove(room, R"({"oldTileRow":1})");
+  const auto moved = b.Next(ClientEventKind::MoveCompleted);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->move, R"({"oldTileRow":1})");
+  EXPECT_EQ(moved->nextTurn, "Bob#2");
+
+  const auto refused = a.ReplyTo(a.SendMove(room, "again"));
+  EXPECT_EQ(refused.value().code, ResultCode::NotYourTurn);
+
+  EXPECT_TRUE(b.ReplyTo(b.Disconnect()).value().IsSuccess());
+  const auto left = a.Next(ClientEventKind::UserLeft);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->user, "Bob#2");
+  EXPECT_FALSE(b.IsConnected());
+  EXPECT_FALSE(b.Next(ClientEventKind::ConnectionLost, 200ms)) << "a disconnect is no loss";
+}
+
+TEST(RoomClientTest, ReportsAServiceThatIsNotThereOrGoesAway) {
+  auto service = std::make_unique<TestService>();
+  PolledClient client(ClientOf(*service));
+  ASSERT_TRUE(client.ReplyTo(client.Connect("Ann#1")).value().IsSuccess());
+  service.reset();
+  EXPECT_TRUE(client.Next(ClientEventKind::ConnectionLost));
+  EXPECT_FALSE(client.IsConnected());
+  EXPECT_EQ(client.ReplyTo(client.GetRoomsInRange(1, 2)).value().code,
+            ResultCode::ConnectionFailed);
+  // Nobody listens on the port any more.
+  EXPECT_EQ(client.ReplyTo(client.Connect("Ann#1")).value().code, ResultCode::ConnectionFailed);
+  EXPECT_TRUE(client.ReplyTo(client.Disconnect()).value().IsSuccess());
+}
+
+TEST(RoomClientTest, WrongKeysAreRefusedAtConnect) {
+  TestService service;
+  auto settings = ClientOf(service);
+  std::swap(settings.appKey, settings.secretKey);
+  PolledClient client(settings);
+  EXPECT_EQ(client.ReplyTo(client.Connect("Ann#1")).value().code, ResultCode::AuthFailed);
+  EXPECT_FALSE(client.IsConnected());
+}
+
+TEST(ServerMessageReaderTest, SkipsTheHelloAndWhatItCannotRead) {
+  EXPECT_FALSE(ServerMessageReader::Read(R"({"event":"hello","protocol":1})"));
+  EXPECT_FALSE(ServerMessageReader::Read(R"({"event":"fromTheFuture"})"));
+  EXPECT_FALSE(ServerMessageReader::Read("not json"));
+  EXPECT_FALSE(ServerMessageReader::Read(R"({"reply":"x","code":300})"));
+  const auto lost = ServerMessageReader::Read(R"({"event":"userLeft","roomId":"4","user":"B#1"})");
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->kind, ClientEventKind::UserLeft);
+  EXPECT_EQ(lost->roomId, "4");
+}
+
+}  // namespace
+}  // namespace horde::rooms::test

@@ -1,0 +1,93 @@
+// The server's settings file: defaults for what it leaves out, refusal of what it gets wrong
+// (without quoting a value, which may be a key), and a first-run file with fresh keys.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "rooms/protocol/ConnectSignature.h"
+#include "rooms/server/SettingsFile.h"
+
+namespace horde::rooms::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(SettingsFileTest, ReadsWhatIsGivenAndKeepsDefaultsForTheRest) {
+  ServiceSettings settings;
+  std::string error;
+  ASSERT_TRUE(SettingsFile::FromJson({{"port", 9000}, {"pingIntervalMs", 50}, {"maxPropertyKeys", 8}},
+                                     settings, error))
+      << error;
+  EXPECT_EQ(settings.port, 9000);
+  EXPECT_EQ(settings.pingIntervalMs, 50);
+  EXPECT_EQ(settings.limits.maxPropertyKeys, 8u);
+  EXPECT_EQ(settings.listenAddress, "127.0.0.1");
+  EXPECT_EQ(settings.maxFrameBytes, ServiceSettings{}.maxFrameBytes);
+}
+
+TEST(SettingsFileTest, RefusesUnknownKeysAndBadValuesWithoutQuotingThem) {
+  const std::string secret = ConnectSignature::RandomHex(32);
+  const std::vector<json> bad = {
+      {{"prot", 9000}},
+      {{"port", 70000}},
+      {{"port", "9000"}},
+      {{"maxStrikes", 1.5}},
+      {{"appKey", json::array({secret})}},
+  };
+  for (const auto& object : bad) {
+    ServiceSettings settings;
+    std::string error;
+    EXPECT_FALSE(SettingsFile::FromJson(object, settings, error)) << object.dump();
+    EXPECT_EQ(error.find(secret), std::string::npos) << error;
+    EXPECT_EQ(settings.port, ServiceSettings{}.port) << "nothing is taken from a refused file";
+  }
+}
+
+TEST(SettingsFileTest, KeysMustBeGivenAndWellFormed) {
+  ServiceSettings settings;
+  EXPECT_NE(settings.Problem(), "") << "no built-in keys";
+  settings.appKey = "REPLACE_WITH_64_HEXADECIMAL_CHARACTERS";
+  settings.secretKey = ConnectSignature::RandomHex(32);
+  EXPECT_EQ(settings.Problem(), "appKey must be 64 hexadecimal characters");
+  settings.appKey = settings.secretKey;
+  EXPECT_EQ(settings.Problem(), "appKey and secretKey must differ");
+  settings.appKey = ConnectSignature::RandomHex(32);
+  EXPECT_EQ(settings.Problem(), "");
+}
+
+TEST(SettingsFileTest, AFirstRunFileHasFreshKeysForItsOwnerOnly) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("horde-rooms-test-" + ConnectSignature::RandomHex(4));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "settings.json").string();
+  std::string error;
+  ASSERT_TRUE(SettingsFile::CreateWithNewKeys(path, error)) << error;
+  EXPECT_FALSE(SettingsFile::CreateWithNewKeys(path, error)) << "never overwrites";
+
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  ServiceSettings settings;
+  ASSERT_TRUE(SettingsFile::Read(path, settings, error)) << error;
+  EXPECT_EQ(settings.Problem(), "");
+
+  const std::string other = (folder / "other.json").string();
+  ASSERT_TRUE(SettingsFile::CreateWithNewKeys(other, error));
+  ServiceSettings second;
+  ASSERT_TRUE(SettingsFile::Read(other, second, error));
+  EXPECT_NE(second.appKey, settings.appKey);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SettingsFileTest, TheExampleFileMustBeGivenRealKeys) {
+  ServiceSettings settings;
+  std::string error;
+  ASSERT_TRUE(SettingsFile::Read(HORDE_ROOMS_EXAMPLE_SETTINGS, settings, error)) << error;
+  EXPECT_NE(settings.Problem(), "") << "the placeholders are no keys";
+  EXPECT_EQ(settings.listenAddress, "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace horde::rooms::test

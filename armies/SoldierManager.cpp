@@ -1,0 +1,127 @@
+#include "armies/SoldierManager.h"
+
+#include <algorithm>
+
+#include "board/Tile.h"
+#include "match/GameManager.h"
+#include "multiplayer/MultiPlayerManager.h"
+#include "pieces/Bomb.h"
+#include "pieces/Flag.h"
+#include "pieces/Zombie.h"
+#include "board/TileManager.h"
+#include "platform/Runtime.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/services/Log.h"
+#include "presentation/Globals.h"
+
+namespace horde {
+
+namespace {
+
+template <class T>
+T* TemplateComponent(const std::string& name) {
+  if (name.empty()) return nullptr;
+  SceneObject* object = FindTemplate(name);
+  T* component = object ? object->GetComponent<T>() : nullptr;
+  if (!component) Log::Write("SoldierManager: no piece template \"" + name + "\"");
+  return component;
+}
+
+}  // namespace
+
+void SoldierManager::Awake() {
+  DontDestroyOnLoad(Object());
+  ResolvePrototypes();
+}
+
+void SoldierManager::ResolvePrototypes() {
+  zombiePrototypes.clear();
+  for (const auto& name : zombiePrototypeNames)
+    if (auto* zombie = TemplateComponent<Zombie>(name)) zombiePrototypes.emplace_back(zombie);
+  bombPrototype = TemplateComponent<Bomb>(bombPrototypeName);
+  enemyFlagPrototype = TemplateComponent<Flag>(enemyFlagPrototypeName);
+  localFlagPrototype = TemplateComponent<Flag>(localFlagPrototypeName);
+}
+
+PlayerSoldier* SoldierManager::PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy) {
+  SceneObject& copy = Instantiate(soldier.Object(), &Object());
+  auto* piece = copy.GetComponent<PlayerSoldier>();
+  if (!piece) return nullptr;
+  if (isEnemy) {
+    piece->FlipSide(true);
+    enemyList.emplace_back(piece);
+  } else {
+    localPlayerList.emplace_back(piece);
+  }
+  piece->PlaceAt(tile);
+  if (auto* sprite = piece->SpriteRendererOf()) sprite->SetSortingOrder(tile.Row() + 1);
+  piece->CurrentTile(&tile);
+  tile.Soldier(piece);
+  tile.MarkTileInUse();
+  return piece;
+}
+
+// Outside a match (the menu, a rules test) the computer's army stands on the right, as it
+// does when a single-player match begins.
+std::vector<Ref<PlayerSoldier>>& SoldierManager::ListOfSide(GameSide side) {
+  if (Globals::IS_SINGLE_PLAYER) {
+    GameManager* manager = GameManager::Instance();
+    GameSide pcSide = manager ? manager->PcSide() : GameSide::RightSide;
+    return side == pcSide ? enemyList : localPlayerList;
+  }
+  MultiPlayerManager* online = MultiPlayerManager::Instance();
+  GameSide playerSide = online ? online->PlayerSide() : GameSide::LeftSide;
+  return side == playerSide ? localPlayerList : enemyList;
+}
+
+const std::vector<Ref<PlayerSoldier>>& SoldierManager::ListOfSide(GameSide side) const {
+  return const_cast<SoldierManager*>(this)->ListOfSide(side);
+}
+
+void SoldierManager::RemoveSoldierFromList(const PlayerSoldier& soldier) {
+  auto& list = ListOfSide(soldier.CurrentSide());
+  auto it = std::find_if(list.begin(), list.end(), [&](const Ref<PlayerSoldier>& entry) { return entry.Is(&soldier); });
+  if (it != list.end()) list.erase(it);
+}
+
+bool SoldierManager::HasZombies(GameSide gameSide) const {
+  TileManager* board = TileManager::Instance();
+  if (!board) return false;
+  for (const auto& entry : ListOfSide(gameSide)) {
+    auto* zombie = dynamic_cast<Zombie*>(entry.Get());
+    if (!zombie || !zombie->CurrentTile()) continue;
+    if (!board->GetClosestTiles(*zombie->CurrentTile(), *zombie).empty()) return true;
+  }
+  return false;
+}
+
+void SoldierManager::MarkSelectedSoldier(Zombie& zombie) {
+  if (Zombie* previous = selectedPlayer.Get()) previous->UnMarkAvailableTilesToStep();
+  selectedPlayer = &zombie;
+}
+
+void SoldierManager::ClearSoldiers() {
+  for (auto* list : {&localPlayerList, &enemyList})
+    for (auto& entry : *list)
+      if (PlayerSoldier* piece = entry.Get()) Destroy(piece->Object());
+  localPlayerList.clear();
+  enemyList.clear();
+}
+
+void SoldierManager::Fix() {
+  for (auto* list : {&localPlayerList, &enemyList})
+    for (auto& entry : *list)
+      if (PlayerSoldier* piece = entry.Get())
+        if (Tile* tile = piece->CurrentTile()) tile->Soldier(piece);
+}
+
+PlayerSoldier* SoldierManager::FindPrototype(const std::string& name) const {
+  if (bombPrototype && bombPrototype->Object().Name() == name) return bombPrototype.Get();
+  if (localFlagPrototype && localFlagPrototype->Object().Name() == name) return localFlagPrototype.Get();
+  if (enemyFlagPrototype && enemyFlagPrototype->Object().Name() == name) return enemyFlagPrototype.Get();
+  for (const auto& zombie : zombiePrototypes)
+    if (zombie && zombie->Object().Name() == name) return zombie.Get();
+  return nullptr;
+}
+
+}  // namespace horde

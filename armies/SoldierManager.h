@@ -1,0 +1,107 @@
+#pragma once
+// Both armies of the game being played: the piece templates, the local player's and the
+// opponent's pieces, placing pieces on tiles, the computer opponent, concealment of the
+// opponent's pieces and the mirroring of the board.
+
+#include <string>
+#include <vector>
+
+#include "core/GameSide.h"
+#include "core/Singleton.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+namespace horde {
+
+class PlayerSoldier;
+class Zombie;
+class Bomb;
+class Flag;
+class Tile;
+
+class SoldierManager : public SingletonOf<SoldierManager> {
+ public:
+  /// Money below which the computer buys no more zombies.
+  static constexpr int PC_MIN_MONEY_TO_BUY = 2;
+  /// The computer stops buying when its army holds this many pieces: the whole enemy area.
+  static constexpr int PC_MAX_PIECES = 36;
+  /// Seconds the computer thinks before its step.
+  static constexpr double PC_THINKING_SECONDS = 2;
+  /// Seconds the revealed opponent pieces' tiles show their side colour.
+  static constexpr double ENEMY_TILES_SHOWN_SECONDS = 2;
+  /// Position in zombiePrototypes of the template that gives the concealed look.
+  static constexpr std::size_t CONCEALED_LOOK_TEMPLATE = 8;
+  /// Name of the child of that template that carries the concealed look, if it has one.
+  static constexpr const char* CONCEALED_LOOK_CHILD = "ConcealedLook";
+
+  std::vector<Ref<Zombie>> zombiePrototypes;
+  Ref<Bomb> bombPrototype;
+  Ref<Flag> enemyFlagPrototype;
+  Ref<Flag> localFlagPrototype;
+  std::vector<Ref<PlayerSoldier>> localPlayerList;
+  std::vector<Ref<PlayerSoldier>> enemyList;
+  Ref<Zombie> selectedPlayer;
+
+  /// Template names from the scene data, resolved when the manager is created.
+  std::vector<std::string> zombiePrototypeNames;
+  std::string bombPrototypeName;
+  std::string enemyFlagPrototypeName;
+  std::string localFlagPrototypeName;
+
+  /// Survives scene switches; finds its templates.
+  void Awake() override;
+  /// Looks the templates up by the names of the scene data.
+  void ResolvePrototypes();
+
+  std::vector<Ref<PlayerSoldier>>& LocalPlayerList() { return localPlayerList; }
+  std::vector<Ref<PlayerSoldier>>& EnemyList() { return enemyList; }
+  Zombie* SelectedPlayer() const { return selectedPlayer.Get(); }
+
+  // --- the registry ----------------------------------------------------------------------
+  /// Creates a piece from the template `soldier` on `tile`: for the opponent (isEnemy) it is
+  /// mirrored to the other side. Returns the new piece.
+  PlayerSoldier* PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy);
+  /// Takes the piece out of the list of its side; a piece not there changes nothing.
+  void RemoveSoldierFromList(const PlayerSoldier& soldier);
+  /// The army playing `gameSide` has a zombie that can make a step.
+  bool HasZombies(GameSide gameSide) const;
+  /// Unmarks the previously selected zombie and records `zombie`.
+  void MarkSelectedSoldier(Zombie& zombie);
+  /// Destroys every piece of both armies and empties the lists.
+  void ClearSoldiers();
+  /// Points every piece's tile back at the piece.
+  void Fix();
+  /// The list of the army that plays `side` (single player: the computer's army plays PcSide,
+  /// online the local army plays PlayerSide).
+  std::vector<Ref<PlayerSoldier>>& ListOfSide(GameSide side);
+  const std::vector<Ref<PlayerSoldier>>& ListOfSide(GameSide side) const;
+
+  // --- the computer opponent ---------------------------------------------------------------
+  /// Buys and places the computer's army on the enemy area: the flag on column 11, six bombs
+  /// and random zombies within the budget.
+  void InitPcBoard();
+  /// A random zombie template whose price is at most `money`.
+  Zombie* CreateRandomZombie(std::int32_t money);
+  /// The computer's move: thinks, then steps a random zombie to a random reachable tile.
+  Sequence MakeRandomMove();
+  /// Applies one move of the online opponent and gives the turn to the local player.
+  void MakeEnemyMove(Zombie& zombie, Tile& tileToStep);
+
+  // --- concealment and sides ---------------------------------------------------------------
+  /// Conceals every opponent piece behind the look of the ninth zombie template.
+  void HideAllSoldiers();
+  /// Reveals every piece.
+  void CoverAllSoldiers();
+  /// Exchanges the two halves of the board with everything on them.
+  void FlipSide();
+  /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds.
+  Sequence MarkEnemyTiles();
+
+  // --- the saved strategy ------------------------------------------------------------------
+  /// Places the saved army on the home area as local pieces (no price, no sound).
+  void LoadStrategy();
+  /// The template with that object name, or null.
+  PlayerSoldier* FindPrototype(const std::string& name) const;
+};
+
+}  // namespace horde

@@ -1,0 +1,121 @@
+// Concealment and sides of SoldierManager: the opponent's pieces behind one common look, the
+// reveal, the exchange of the board's halves, the flash of the revealed opponents' tiles, and
+// the saved army placed again when a match restarts.
+
+#include <map>
+#include <string>
+
+#include "armies/SoldierManager.h"
+#include "board/BoardTags.h"
+#include "board/Tile.h"
+#include "board/TileManager.h"
+#include "pieces/Bomb.h"
+#include "pieces/Flag.h"
+#include "pieces/Zombie.h"
+#include "platform/Runtime.h"
+#include "platform/render/Animator.h"
+#include "platform/services/PreferenceStore.h"
+#include "presentation/Globals.h"
+
+namespace horde {
+
+namespace {
+
+Tile* MirrorOf(const Tile& tile) {
+  TileManager* board = TileManager::Instance();
+  return board ? board->TileAt(tile.Row(), Globals::COLUMNS - 1 - tile.Column()) : nullptr;
+}
+
+std::string TileKey(const Tile& tile) { return std::to_string(tile.Row()) + std::to_string(tile.Column()); }
+
+}  // namespace
+
+void SoldierManager::HideAllSoldiers() {
+  if (zombiePrototypes.size() <= CONCEALED_LOOK_TEMPLATE) return;
+  Zombie* look = zombiePrototypes[CONCEALED_LOOK_TEMPLATE].Get();
+  if (!look) return;
+  // The template may carry the concealed look on a child of its own, so that its own pieces
+  // keep their face; without one its own animator is the look.
+  SceneObject* child = look->Object().FindChild(CONCEALED_LOOK_CHILD);
+  Animator* animator = child ? child->GetComponent<Animator>() : nullptr;
+  if (!animator) animator = look->Object().GetComponent<Animator>();
+  if (!animator) return;
+  for (auto& entry : enemyList)
+    if (PlayerSoldier* piece = entry.Get()) piece->HideSoldier(*animator, look->OffsetX(), look->OffsetY());
+}
+
+void SoldierManager::CoverAllSoldiers() {
+  for (auto* list : {&localPlayerList, &enemyList})
+    for (auto& entry : *list)
+      if (PlayerSoldier* piece = entry.Get()) piece->CoverSoldier();
+}
+
+void SoldierManager::FlipSide() {
+  std::map<std::string, Tile*> takenOver;
+  for (auto& entry : localPlayerList) {
+    PlayerSoldier* piece = entry.Get();
+    Tile* from = piece ? piece->CurrentTile() : nullptr;
+    Tile* target = from ? MirrorOf(*from) : nullptr;
+    if (!target) continue;
+    if (target->Soldier()) takenOver[TileKey(*target)] = target;
+    piece->FlipSide(true);
+    from->ResetTile();
+    piece->CurrentTile(target);
+    target->Soldier(piece);
+    piece->PlaceAt(*target);
+  }
+  for (auto& entry : enemyList) {
+    PlayerSoldier* piece = entry.Get();
+    Tile* from = piece ? piece->CurrentTile() : nullptr;
+    Tile* target = from ? MirrorOf(*from) : nullptr;
+    if (!target) continue;
+    if (!takenOver.contains(TileKey(*from))) from->ResetTile();
+    piece->FlipSide(true);
+    piece->CurrentTile(target);
+    target->Soldier(piece);
+    piece->PlaceAt(*target);
+  }
+}
+
+Sequence SoldierManager::MarkEnemyTiles() {
+  std::vector<Ref<Tile>> shown;
+  for (auto& entry : enemyList) {
+    PlayerSoldier* piece = entry.Get();
+    Tile* tile = piece ? piece->CurrentTile() : nullptr;
+    if (!tile || piece->IsHidden() || tile->IsMarked()) continue;
+    tile->MarkSoldierSide();
+    shown.emplace_back(tile);
+  }
+  co_await WaitSeconds(ENEMY_TILES_SHOWN_SECONDS);
+  for (auto& tile : shown)
+    if (tile) tile->UnColorTile();
+}
+
+void SoldierManager::LoadStrategy() {
+  std::map<std::string, PlayerSoldier*> byName;
+  auto add = [&](PlayerSoldier* prototype) {
+    if (prototype) byName[prototype->Object().Name()] = prototype;
+  };
+  add(bombPrototype.Get());
+  add(localFlagPrototype.Get());
+  add(enemyFlagPrototype.Get());
+  for (auto& zombie : zombiePrototypes) add(zombie.Get());
+
+  TileManager* board = TileManager::Instance();
+  if (!board) return;
+  PreferenceStore& store = PreferenceStore::Shared();
+  for (int row = 0; row < Globals::ROWS; ++row) {
+    for (int column = 0; column <= BoardTags::LAST_HOME_COLUMN; ++column) {
+      std::string name = store.GetString(std::to_string(row) + "," + std::to_string(column), "");
+      if (name.empty()) continue;
+      auto found = byName.find(name);
+      Tile* tile = board->TileAt(row, column);
+      // A stored name that no template carries is damaged or foreign data: that tile stays
+      // empty.
+      if (found == byName.end() || !tile) continue;
+      PlaceSoldier(*tile, *found->second, false);
+    }
+  }
+}
+
+}  // namespace horde

@@ -1,0 +1,73 @@
+#pragma once
+// One square of the board: its row and column, the piece standing on it, its tint, and while a
+// zombie's move is being prepared whether it is a legal destination and who would attack it.
+
+#include <cstdint>
+
+#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace horde {
+
+class PlayerSoldier;
+class Zombie;
+class SpriteRenderer;
+
+class Tile : public ComponentOf<Tile> {
+ public:
+  std::int16_t row = 0;
+  std::int16_t column = 0;
+  Color markColor{0.929f, 0.85f, 0.67f, 1};
+  Color defaultColor{1, 1, 1, 1};
+  Color blueColor{0, 0, 1, 0.6f};
+  Color redColor{0.615f, 0.027f, 0.054f, 0.7f};
+  Ref<SpriteRenderer> spriteRenderer;
+  bool isReadyToStep = false;
+  /// The piece on the tile; while the tile is ready and empty, the zombie that may move here.
+  Ref<PlayerSoldier> soldier;
+  /// While the tile is ready and holds an opponent's piece, the zombie that would attack it.
+  Ref<PlayerSoldier> attackingZombie;
+
+  std::int16_t Row() const { return row; }
+  std::int16_t Column() const { return column; }
+  /// The piece reference; null when empty or when the piece has been destroyed.
+  PlayerSoldier* Soldier() const { return soldier.Get(); }
+  void Soldier(PlayerSoldier* piece);
+  bool IsReadyToStep() const { return isReadyToStep; }
+  PlayerSoldier* AttackingZombie() const { return attackingZombie.Get(); }
+  /// World position of the tile.
+  Vector3 Position() const;
+
+  void Awake() override;
+  void Start() override;
+
+  /// Back to the scene state: tag by column, not ready, no piece or attacker, default tint.
+  void ResetTile();
+  /// Tags the tile "BuildTileFull".
+  void MarkTileInUse();
+  /// Tags the tile "BuildTile".
+  void UnmarkTileInUse();
+  /// The tile is highlighted as a choice.
+  bool IsMarked() const;
+  void ColorTile();
+  void UnColorTile();
+  /// Tints the tile in its piece's side colour unless it is highlighted. Needs a piece.
+  void MarkSoldierSide();
+
+  /// Marks the tile as a legal destination of `zombie`; `isPc` true draws no highlight.
+  void ReadyToStep(Zombie& zombie, bool isPc);
+  /// Takes the mark back.
+  void UnReadyToStep(Zombie& zombie, bool isPc);
+  /// Carries out the prepared step onto this tile; nothing on a tile that is not ready.
+  void MakeStep();
+  /// The player's press on the tile: online the move is reported first, then MakeStep.
+  void Press();
+
+  void OnPointerDown(const PointerEvent& event) override;
+
+ private:
+  SpriteRenderer* Sprite();
+};
+
+}  // namespace horde

@@ -1,0 +1,100 @@
+#include "board/TileManager.h"
+
+#include "board/BoardTags.h"
+#include "board/Tile.h"
+#include "pieces/Zombie.h"
+#include "platform/Runtime.h"
+#include "platform/services/Log.h"
+
+namespace horde {
+
+void TileManager::Awake() {
+  DontDestroyOnLoad(Object());
+  Init();
+}
+
+void TileManager::Init() {
+  buildTiles.clear();
+  allTiles.clear();
+  for (auto& row : matrixTiles) row.fill(nullptr);
+  for (SceneObject* object : FindGameObjectsWithTag(BoardTags::BUILD_TILE))
+    if (auto* tile = object->GetComponent<Tile>()) buildTiles.emplace_back(object->Id(), tile);
+  for (Tile* tile : FindObjectsOfType<Tile>()) {
+    allTiles.emplace_back(tile->Object().Id(), tile);
+    if (tile->Row() >= 0 && tile->Row() < GameConstants::ROWS && tile->Column() >= 0 && tile->Column() < GameConstants::COLUMNS)
+      matrixTiles[tile->Row()][tile->Column()] = tile;
+  }
+  potentialFlagTiles = GetAllPotentialFlagTiles();
+}
+
+Tile* TileManager::TileAt(int row, int column) const {
+  if (row < 0 || row >= GameConstants::ROWS || column < 0 || column >= GameConstants::COLUMNS) return nullptr;
+  return matrixTiles[row][column];
+}
+
+void TileManager::ClearTiles() {
+  for (auto& [id, tile] : allTiles) tile->ResetTile();
+}
+
+void TileManager::MarkAvailableBuildTiles() {
+  for (auto& [id, tile] : buildTiles)
+    if (tile->Object().CompareTag(BoardTags::BUILD_TILE)) tile->ColorTile();
+}
+
+void TileManager::UnmarkAvailableBuildTiles() {
+  for (auto& [id, tile] : buildTiles) tile->UnColorTile();
+}
+
+void TileManager::RenameTagsBuildTiles() {
+  for (auto& [id, tile] : buildTiles) tile->UnmarkTileInUse();
+}
+
+Tile* TileManager::GetNextAvailableTile() const {
+  for (auto& [id, tile] : buildTiles)
+    if (tile->Object().CompareTag(BoardTags::BUILD_TILE)) return tile;
+  return nullptr;
+}
+
+std::vector<Tile*> TileManager::GetAllEnemyTiles() const {
+  std::vector<Tile*> tiles;
+  for (auto& [id, tile] : allTiles)
+    if (tile->Object().CompareTag(BoardTags::ENEMY_TILE)) tiles.push_back(tile);
+  return tiles;
+}
+
+std::vector<Tile*> TileManager::GetAllPotentialFlagTiles() const {
+  std::vector<Tile*> tiles;
+  for (int row = 0; row < GameConstants::ROWS; ++row) {
+    Tile* tile = matrixTiles[row][GameConstants::COLUMNS - 1];
+    if (tile && tile->Object().CompareTag(BoardTags::ENEMY_TILE)) tiles.push_back(tile);
+  }
+  return tiles;
+}
+
+std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const Zombie& zombie) const {
+  // Previous row, next column, next row, previous column: the order the computer's draw and
+  // the highlights rely on.
+  static constexpr int ROW_STEPS[] = {-1, 0, 1, 0};
+  static constexpr int COLUMN_STEPS[] = {0, 1, 0, -1};
+  std::vector<Tile*> tiles;
+  tiles.reserve(4);
+  for (int i = 0; i < 4; ++i) {
+    Tile* neighbour = TileAt(tile.Row() + ROW_STEPS[i], tile.Column() + COLUMN_STEPS[i]);
+    if (!neighbour) continue;
+    PlayerSoldier* piece = neighbour->Soldier();
+    if (!piece || piece->CurrentSide() != zombie.CurrentSide()) tiles.push_back(neighbour);
+  }
+  return tiles;
+}
+
+void TileManager::Fix() {
+  for (auto& [id, tile] : allTiles) {
+    PlayerSoldier* piece = tile->Soldier();
+    if (piece && piece->CurrentTile() != tile) {
+      Log::Write("fixedIntegrity");
+      tile->Soldier(nullptr);
+    }
+  }
+}
+
+}  // namespace horde

@@ -1,0 +1,46 @@
+#include "pieces/Bomb.h"
+
+#include "armies/SoldierManager.h"
+#include "board/BoardTags.h"
+#include "board/Tile.h"
+#include "match/GameManager.h"
+#include "menu/StrategyEditor.h"
+#include "platform/Runtime.h"
+#include "platform/render/Animator.h"
+#include "presentation/GameView.h"
+#include "presentation/Globals.h"
+#include "presentation/SoundManager.h"
+
+namespace horde {
+
+void Bomb::SoldierPlacedInEditMode(bool isSoundActivated) {
+  StrategyEditor::NumOfBombs += 1;
+  if (StrategyEditor::NumOfBombs == Globals::MAX_BOMBS) GameView::DisableButton("Btn_Bomb");
+  if (isSoundActivated) MakeNoise();
+}
+
+void Bomb::MakeNoise() { SoundManager::PlayEffect(&SoundManager::bombBought); }
+
+void Bomb::SetWarTag() { Object().SetTag(BoardTags::BOMB_IN_WAR); }
+
+Sequence Bomb::Explode(bool isExplode) {
+  if (isExplode) {
+    if (anim) anim->Play("Explode");
+    SoundManager::PlayEffect(&SoundManager::bombExplode);
+    co_await WaitSeconds(EXPLOSION_SECONDS);
+  } else {
+    SoundManager::PlayEffect(&SoundManager::bombBought);
+  }
+  if (SoldierManager* army = SoldierManager::Instance()) army->RemoveSoldierFromList(*this);
+  if (GameManager* manager = GameManager::Instance()) {
+    manager->UpdateStats();
+    manager->CloseInfo();
+  }
+  Destroy(Object());
+  // The tile reads as empty at once, not only once the destroy has happened at the end of
+  // the frame; a sapper that takes the tile sets itself after this.
+  if (Tile* tile = CurrentTile(); tile && tile->Soldier() == this) tile->Soldier(nullptr);
+  CurrentTile(nullptr);
+}
+
+}  // namespace horde

@@ -1,0 +1,104 @@
+#include "pieces/PlayerSoldier.h"
+
+#include "armies/MatchEvents.h"
+#include "board/Tile.h"
+#include "menu/StrategyEditor.h"
+#include "platform/Runtime.h"
+#include "platform/physics/PolygonCollider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace horde {
+
+void PlayerSoldier::Awake() {
+  anim = Object().GetComponent<Animator>();
+  if (anim) originAnim = anim->GetAnimationSet();
+  playerCollider = Object().GetComponent<PolygonCollider>();
+  spriteRenderer = Object().GetComponent<SpriteRenderer>();
+  if (spriteRenderer) sprite = spriteRenderer->picture;
+  strategyEditor = StrategyEditor::Instance();
+  originOffsetX = offset_x;
+  originOffsetY = offset_y;
+}
+
+void PlayerSoldier::FlipSide(bool isChangeSide) {
+  offset_x = -offset_x;
+  originOffsetX = offset_x;
+  Vector3 scale = Object().Scale();
+  Object().SetScale({-scale.x, 1, 1});
+  if (isChangeSide) currentSide = Opposite(currentSide);
+}
+
+void PlayerSoldier::HideSoldier(const Animator& templateAnimator, float offsetX, float offsetY) {
+  if (isHidden) return;
+  isHidden = true;
+  if (anim) anim->CopyAnimationSet(templateAnimator);
+  if (spriteRenderer) spriteRenderer->SetColor(currentSide == GameSide::RightSide ? redColor : blueColor);
+  offset_x = currentSide == GameSide::RightSide ? -offsetX : offsetX;
+  offset_y = offsetY;
+  PlaceAtTile();
+}
+
+void PlayerSoldier::CoverSoldier() {
+  if (!isHidden) return;
+  isHidden = false;
+  if (anim) anim->SetAnimationSet(originAnim);
+  if (spriteRenderer) spriteRenderer->SetColor(defaultColor);
+  offset_x = originOffsetX;
+  offset_y = originOffsetY;
+  PlaceAtTile();
+  if (MatchEvents::HasListeners()) {
+    MatchEvent event;
+    event.kind = MatchEventKind::Reveal;
+    event.time = Time().time;
+    event.piece = AsEventPiece();
+    MatchEvents::Report(event);
+  }
+}
+
+void PlayerSoldier::PlaceAtTile() {
+  if (Tile* tile = CurrentTile()) PlaceAt(*tile);
+}
+
+void PlayerSoldier::PlaceAt(const Tile& tile) {
+  Vector3 at = tile.Position();
+  Object().SetPosition({at.x + offset_x, at.y + offset_y, 0});
+}
+
+std::string PlayerSoldier::PieceName() const {
+  const std::string& name = Object().Name();
+  std::size_t end = 0;
+  while (end < name.size()) {
+    char c = name[end];
+    bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit) break;
+    ++end;
+  }
+  return name.substr(0, end);
+}
+
+EventPiece PlayerSoldier::AsEventPiece() const {
+  EventPiece piece;
+  piece.name = PieceName();
+  piece.side = currentSide;
+  piece.rank = rank;
+  if (Tile* tile = CurrentTile()) {
+    piece.row = tile->Row();
+    piece.column = tile->Column();
+  }
+  return piece;
+}
+
+bool PlayerSoldier::ForwardPressToAttackedTile() {
+  Tile* tile = CurrentTile();
+  if (!tile || !tile->IsReadyToStep() || !tile->AttackingZombie() || tile->Soldier() != this) return false;
+  tile->Press();
+  return true;
+}
+
+void PlayerSoldier::OnPointerDown(const PointerEvent&) {
+  clickTime = static_cast<float>(Time().time);
+  ForwardPressToAttackedTile();
+}
+
+}  // namespace horde

@@ -1,0 +1,119 @@
+#pragma once
+// A figure on the board, copied from a template: rank, price, offsets from its tile, the texts
+// of its information bubble, its side, its tile and its look (concealed or its own). Zombie,
+// Bomb and Flag are its three kinds.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "board/Tile.h"
+#include "core/GameSide.h"
+#include "platform/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Animator.h"
+
+namespace horde {
+
+class PolygonCollider;
+class SpriteRenderer;
+class StrategyEditor;
+struct AnimationSet;
+struct EventPiece;
+
+class PlayerSoldier : public Component {
+ public:
+  std::int16_t rank = 0;
+  std::int32_t price = 0;
+  float offset_x = 0;
+  float offset_y = 0;
+  std::string soldierName;
+  std::string description;
+  std::string specialAbilityDescription;
+  Ref<StrategyEditor> strategyEditor;
+  Ref<SpriteRenderer> spriteRenderer;
+  Color blueColor{0, 0, 1, 0.6f};
+  Color redColor{1, 0, 0, 0.6f};
+  Color defaultColor{1, 1, 1, 1};
+  float originOffsetX = 0;
+  float originOffsetY = 0;
+  Vector3 originPosition;
+  Ref<Animator> anim;
+  std::shared_ptr<const AnimationSet> originAnim;
+  Ref<PolygonCollider> playerCollider;
+  bool isHidden = false;
+  std::string sprite;
+  float clickTime = 0;
+
+  std::int16_t Rank() const { return rank; }
+  void Rank(std::int16_t value) { rank = value; }
+  std::int32_t Price() const { return price; }
+  float OffsetX() const { return offset_x; }
+  float OffsetY() const { return offset_y; }
+  const std::string& SoldierName() const { return soldierName; }
+  const std::string& Description() const { return description; }
+  const std::string& SpecialAbilityDescription() const { return specialAbilityDescription; }
+  Vector3 OriginPosition() const { return originPosition; }
+  void OriginPosition(Vector3 position) { originPosition = position; }
+  Animator* Anim() const { return anim.Get(); }
+  void Anim(Animator* animator) { anim = animator; }
+  const std::shared_ptr<const AnimationSet>& OriginAnim() const { return originAnim; }
+  void OriginAnim(std::shared_ptr<const AnimationSet> set) { originAnim = std::move(set); }
+  PolygonCollider* PlayerCollider() const { return playerCollider.Get(); }
+  bool IsHidden() const { return isHidden; }
+  const std::string& Sprite() const { return sprite; }
+  SpriteRenderer* SpriteRendererOf() const { return spriteRenderer.Get(); }
+  Tile* CurrentTile() const { return currentTile.Get(); }
+  void CurrentTile(Tile* tile) { currentTile = tile; }
+  GameSide CurrentSide() const { return currentSide; }
+  void CurrentSide(GameSide side) { currentSide = side; }
+
+  /// Takes the piece's own look, shape and sprite, and keeps its own offsets.
+  void Awake() override;
+
+  /// The kind's hook when a piece of this kind is placed in the placement editor.
+  virtual void SoldierPlacedInEditMode(bool isSoundActivated) = 0;
+  /// Plays the kind's own clip once on the effects player.
+  virtual void MakeNoise() = 0;
+  /// Tags the piece as the target of an attack.
+  virtual void SetWarTag() = 0;
+  /// Mirrors the piece for the other side; `isChangeSide` also switches its side. The caller
+  /// repositions it with the new offset.
+  virtual void FlipSide(bool isChangeSide);
+
+  /// The other piece plays the other side.
+  bool IsEnemy(const PlayerSoldier& enemy) const { return currentSide != enemy.currentSide; }
+
+  /// Conceals the piece behind the look of `templateAnimator` with the given offsets; a
+  /// concealed piece is left alone.
+  void HideSoldier(const Animator& templateAnimator, float offsetX, float offsetY);
+  /// Reveals a concealed piece: its own look, white tint and own offsets.
+  void CoverSoldier();
+
+  /// Stands the piece at its tile's position plus its offsets.
+  void PlaceAtTile();
+  /// Stands the piece at `tile`'s position plus its offsets.
+  void PlaceAt(const Tile& tile);
+
+  /// The piece name: the leading letters and digits of the object name (a copy's name is its
+  /// template's name).
+  std::string PieceName() const;
+  /// The piece as a match event names it.
+  EventPiece AsEventPiece() const;
+
+  /// The press common to every piece: records the press time. A press on an opponent's piece
+  /// that stands on a tile ready to be attacked is a press on that tile, since the piece is
+  /// drawn over its tile and takes the pointer first.
+  void OnPointerDown(const PointerEvent& event) override;
+
+ protected:
+  /// Passes the press to the tile when this piece is the target of the prepared attack.
+  bool ForwardPressToAttackedTile();
+
+ private:
+  Ref<Tile> currentTile;
+  GameSide currentSide = GameSide::LeftSide;
+};
+
+}  // namespace horde

@@ -1,0 +1,191 @@
+#include "pieces/Zombie.h"
+
+#include "armies/MatchEvents.h"
+#include "armies/SoldierManager.h"
+#include "board/BoardTags.h"
+#include "board/Tile.h"
+#include "board/TileManager.h"
+#include "match/GameManager.h"
+#include "menu/StrategyEditor.h"
+#include "multiplayer/MultiPlayerManager.h"
+#include "pieces/Bomb.h"
+#include "pieces/Flag.h"
+#include "platform/Runtime.h"
+#include "platform/physics/PolygonCollider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "presentation/GameView.h"
+#include "presentation/Globals.h"
+#include "presentation/SoundManager.h"
+
+namespace horde {
+
+void Zombie::SoldierPlacedInEditMode(bool isSoundActivated) {
+  if (isSoundActivated) MakeNoise();
+  if (rank != Globals::RANK_OF_SAPPER) return;
+  StrategyEditor::NumOfSappers += 1;
+  if (StrategyEditor::NumOfSappers == Globals::MAX_SAPPERS) GameView::DisableButton("Btn_Zombie9");
+}
+
+void Zombie::MakeNoise() { SoundManager::PlayEffect(&SoundManager::zombieBought); }
+
+void Zombie::SetWarTag() { Object().SetTag(BoardTags::IN_WAR); }
+
+void Zombie::PlayState(const char* state) {
+  if (anim) anim->Play(state);
+}
+
+// --- selection ------------------------------------------------------------------------------
+
+bool Zombie::IsSinglePlayerAllowClick() const {
+  GameManager* manager = GameManager::Instance();
+  return Globals::IS_SINGLE_PLAYER && manager && CurrentSide() == GameManager::CURRENT_TURN &&
+         !manager->IsPcPlaying() && !manager->IsPaused() && !isDying;
+}
+
+bool Zombie::IsMultiPlayerAllowClick() const {
+  GameManager* manager = GameManager::Instance();
+  MultiPlayerManager* online = MultiPlayerManager::Instance();
+  return !Globals::IS_SINGLE_PLAYER && manager && online && !manager->IsPaused() && !isDying &&
+         online->PlayerSide() == CurrentSide() && online->PlayerSide() == GameManager::CURRENT_TURN;
+}
+
+bool Zombie::CanBeSelected() const {
+  return (IsSinglePlayerAllowClick() || IsMultiPlayerAllowClick()) && !isFightUndecided;
+}
+
+void Zombie::OnPointerDown(const PointerEvent&) {
+  clickTime = static_cast<float>(Time().time);
+  if (ForwardPressToAttackedTile()) return;
+  if (!CanBeSelected()) return;
+  if (isGridMarked || isDying) {
+    UnMarkAvailableTilesToStep();
+    return;
+  }
+  if (auto* manager = SoldierManager::Instance()) {
+    manager->MarkSelectedSoldier(*this);
+    MarkAvailableTilesToStep();
+    StartSequence(manager->MarkEnemyTiles());
+  } else {
+    MarkAvailableTilesToStep();
+  }
+}
+
+void Zombie::MarkAvailableTilesToStep() {
+  isGridMarked = true;
+  TileManager* board = TileManager::Instance();
+  Tile* tile = CurrentTile();
+  tilesToStep = board && tile ? board->GetClosestTiles(*tile, *this) : std::vector<Tile*>{};
+  for (Tile* target : *tilesToStep) target->ReadyToStep(*this, false);
+}
+
+void Zombie::UnMarkAvailableTilesToStep() {
+  if (!tilesToStep) return;
+  isGridMarked = false;
+  for (Tile* target : *tilesToStep) target->UnReadyToStep(*this, false);
+  tilesToStep.reset();
+}
+
+// --- the step -------------------------------------------------------------------------------
+
+bool Zombie::IsBackwardTo(const Tile& tile) const {
+  Tile* here = CurrentTile();
+  if (!here) return false;
+  return CurrentSide() == GameSide::LeftSide ? tile.Column() < here->Column() : tile.Column() > here->Column();
+}
+
+void Zombie::Walk(Tile& tile) {
+  UnMarkAvailableTilesToStep();
+  Tile* from = CurrentTile();
+  if (IsBackwardTo(tile)) {
+    isFlipped = true;
+    FlipSide(false);
+    PlaceAtTile();
+  }
+  PlayState("Walk");
+  SoundManager::PlayEffect(&SoundManager::zombieWalk);
+  if (MatchEvents::HasListeners()) {
+    MatchEvent event;
+    event.kind = MatchEventKind::Step;
+    event.time = Time().time;
+    event.piece = AsEventPiece();
+    event.toRow = tile.Row();
+    event.toColumn = tile.Column();
+    MatchEvents::Report(event);
+  }
+  if (from) from->Soldier(nullptr);
+  CurrentTile(&tile);
+  if (spriteRenderer) spriteRenderer->SetSortingOrder(tile.Row() + 1);
+  tile.Soldier(this);
+  Vector3 at = tile.Position();
+  destination = {at.x + offset_x, at.y + offset_y};
+  isWalking = true;
+}
+
+void Zombie::GetCloser(PlayerSoldier& enemy) {
+  UnMarkAvailableTilesToStep();
+  CoverSoldier();
+  enemy.CoverSoldier();
+  Tile* enemyTile = enemy.CurrentTile();
+  if (!enemyTile) return;
+  if (MatchEvents::HasListeners()) {
+    MatchEvent event;
+    event.kind = MatchEventKind::Step;
+    event.time = Time().time;
+    event.piece = AsEventPiece();
+    event.other = enemy.AsEventPiece();
+    event.toRow = enemyTile->Row();
+    event.toColumn = enemyTile->Column();
+    MatchEvents::Report(event);
+  }
+  auto* defender = dynamic_cast<Zombie*>(&enemy);
+  if (IsBackwardTo(*enemyTile)) {
+    isFlipped = true;
+    if (defender) {
+      defender->isFlipped = true;
+      defender->FlipSide(false);
+      defender->PlaceAtTile();
+    }
+    FlipSide(false);
+    PlaceAtTile();
+  }
+  PlayState("Walk");
+  SoundManager::PlayEffect(&SoundManager::zombieWalkShort);
+  if (playerCollider) playerCollider->SetTrigger(true);
+  if (enemy.PlayerCollider()) enemy.PlayerCollider()->SetTrigger(true);
+  enemy.SetWarTag();
+  isFightUndecided = true;
+  if (defender) defender->isFightUndecided = true;
+  if (Tile* from = CurrentTile()) from->Soldier(nullptr);
+  CurrentTile(enemyTile);
+  Vector3 at = enemyTile->Position();
+  destination = {at.x + offset_x, at.y + offset_y};
+  isWalking = true;
+  isInWar = true;
+}
+
+void Zombie::FixedUpdate() {
+  if (!isWalking) return;
+  navigationTime += static_cast<float>(Time().fixedDeltaTime);
+  if (navigationTime > navigationUpdate) {
+    Vector3 at = Object().Position();
+    Vector2 here{at.x, at.y};
+    Vector2 toGo = destination - here;
+    float distance = toGo.Length();
+    Vector2 next = distance <= navigationTime ? destination : here + toGo * (navigationTime / distance);
+    Object().SetPosition({next.x, next.y, 0});
+    navigationTime = 0;
+  }
+  Vector3 now = Object().Position();
+  if (Vector2::Distance({now.x, now.y}, destination) < ARRIVAL_DISTANCE && !isDying) {
+    PlayState("Idle");
+    isWalking = false;
+    if (isFlipped) {
+      isFlipped = false;
+      FlipSide(false);
+      PlaceAtTile();
+    }
+  }
+}
+
+}  // namespace horde

@@ -1,0 +1,102 @@
+#pragma once
+// A movable piece with a rank: selected by a press, it steps to a neighbouring tile or attacks
+// the opponent's piece there, glides in fixed steps and fights by rank on contact.
+
+#include <optional>
+#include <vector>
+
+#include "pieces/PlayerSoldier.h"
+#include "platform/core/Sequence.h"
+
+namespace horde {
+
+class Bomb;
+
+class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
+ public:
+  /// Seconds of game time between two movement updates.
+  static constexpr float navigationUpdate = 0.02f;
+  /// Distance under which a walk has arrived.
+  static constexpr float ARRIVAL_DISTANCE = 0.01f;
+  /// Seconds from contact to the decision of a fight, and of an attack on a bomb.
+  static constexpr double FIGHT_DECISION_SECONDS = 0.5;
+  /// Seconds from the decision on a bomb until a non-sapper starts dying.
+  static constexpr double BOMB_AFTERMATH_SECONDS = 1;
+  /// Seconds a dying zombie stays on the board.
+  static constexpr double DEATH_SECONDS = 3;
+  /// Seconds from reaching the flag until the match is won.
+  static constexpr double FLAG_CAPTURE_SECONDS = 1.5;
+  /// Ranks a copycat draws from: 0 up to, not including, this.
+  static constexpr int COPYCAT_RANK_LIMIT = 16;
+  /// How far below the copycat the "Smoke" appears.
+  static constexpr float SMOKE_DROP = 1;
+
+  bool isGridMarked = false;
+  bool isFlipped = false;
+  /// The prepared tiles; no list while nothing is prepared.
+  std::optional<std::vector<Tile*>> tilesToStep;
+  float navigationTime = 0;
+  bool isWalking = false;
+  bool isInWar = false;
+  bool isDying = false;
+  bool isExploder = false;
+  bool isCopycat = false;
+  Vector2 destination;
+  bool isDieRunning = false;
+  /// From the start of an attack until its fight is decided, for the attacker and a defending
+  /// zombie: neither may be selected meanwhile, or the two devices of an online match would
+  /// fight different fights.
+  bool isFightUndecided = false;
+
+  Zombie() { WantHooks(HookFixedUpdate); }
+
+  const std::optional<std::vector<Tile*>>& TilesToStep() const { return tilesToStep; }
+  void TilesToStep(std::vector<Tile*> tiles) { tilesToStep = std::move(tiles); }
+  bool IsDying() const { return isDying; }
+  bool IsCopycat() const { return isCopycat; }
+  void IsCopycat(bool value) { isCopycat = value; }
+  bool IsWalking() const { return isWalking; }
+  bool IsInWar() const { return isInWar; }
+  bool IsGridMarked() const { return isGridMarked; }
+  bool IsFightUndecided() const { return isFightUndecided; }
+
+  void SoldierPlacedInEditMode(bool isSoundActivated) override;
+  void MakeNoise() override;
+  void SetWarTag() override;
+
+  /// Selects or deselects the zombie when the press is allowed.
+  void OnPointerDown(const PointerEvent& event) override;
+  /// The press may select this zombie in a single-player match.
+  bool IsSinglePlayerAllowClick() const;
+  /// The press may select this zombie in an online match.
+  bool IsMultiPlayerAllowClick() const;
+  /// The press selects or deselects: allowed by the match, and not in an undecided fight.
+  bool CanBeSelected() const;
+  /// Marks the legal destinations (ready and highlighted).
+  void MarkAvailableTilesToStep();
+  /// Takes the marks back; nothing while no list is prepared.
+  void UnMarkAvailableTilesToStep();
+
+  /// Starts a step onto the empty `tile`.
+  void Walk(Tile& tile);
+  /// Starts an attack on `enemy`.
+  void GetCloser(PlayerSoldier& enemy);
+
+  void FixedUpdate() override;
+  void OnContactStart(PolygonCollider& other) override;
+
+  /// The fight with a defending zombie.
+  Sequence Kill(Ref<Zombie> enemy);
+  /// The attack on a bomb.
+  Sequence Explode(Ref<Bomb> bomb);
+  /// Reaching the opponent's flag.
+  Sequence CollectFlag();
+  /// The death, once ordered through isDieRunning.
+  Sequence Die();
+
+ private:
+  bool IsBackwardTo(const Tile& tile) const;
+  void PlayState(const char* state);
+};
+
+}  // namespace horde

@@ -1,0 +1,239 @@
+// The fights of a zombie: what its contact with the piece it attacks starts, the fight by
+// rank, the attack on a bomb, reaching the flag, and the death.
+
+#include "armies/MatchEvents.h"
+#include "armies/SoldierManager.h"
+#include "board/BoardTags.h"
+#include "board/Tile.h"
+#include "match/GameManager.h"
+#include "pieces/Bomb.h"
+#include "pieces/Flag.h"
+#include "pieces/Zombie.h"
+#include "platform/Runtime.h"
+#include "platform/physics/PolygonCollider.h"
+#include "platform/render/Animator.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/services/Random.h"
+#include "presentation/Globals.h"
+#include "presentation/SoundManager.h"
+
+namespace horde {
+
+namespace {
+
+void SetSolid(PlayerSoldier& piece) {
+  if (auto* shape = piece.PlayerCollider()) shape->SetTrigger(false);
+}
+
+void SortAtTileRow(PlayerSoldier& piece) {
+  Tile* tile = piece.CurrentTile();
+  if (auto* sprite = piece.SpriteRendererOf(); sprite && tile) sprite->SetSortingOrder(tile->Row());
+}
+
+// The rank rule: the higher rank wins, except that a plain (not copycat) attacker of rank 1,
+// 2 or 3 beats the highest ranks. Ranks equal: both die.
+enum class Outcome { AttackerWins, DefenderWins, BothDie };
+
+Outcome Decide(int a, int d, bool attackerIsCopycat) {
+  if (d < a) return Outcome::AttackerWins;
+  if (!attackerIsCopycat && ((a == 1 && d > 12) || (a == 2 && d > 13) || (a == 3 && d == 15)))
+    return Outcome::AttackerWins;
+  if (a < d) return Outcome::DefenderWins;
+  return Outcome::BothDie;
+}
+
+void ReportFight(const Zombie& attacker, const Zombie& defender, const char* result) {
+  if (!MatchEvents::HasListeners()) return;
+  MatchEvent event;
+  event.kind = MatchEventKind::Fight;
+  event.time = Time().time;
+  event.piece = attacker.AsEventPiece();
+  event.other = defender.AsEventPiece();
+  event.result = result;
+  MatchEvents::Report(event);
+}
+
+}  // namespace
+
+void Zombie::OnContactStart(PolygonCollider& other) {
+  if (!isInWar) return;
+  SceneObject& otherObject = other.Object();
+  if (otherObject.CompareTag(BoardTags::IN_WAR)) {
+    auto* enemy = otherObject.GetComponent<Zombie>();
+    if (!enemy) return;
+    isInWar = false;
+    SetSolid(*this);
+    SetSolid(*enemy);
+    StartSequence(Kill(enemy));
+    otherObject.SetTag(BoardTags::ZOMBIE);
+  } else if (otherObject.CompareTag(BoardTags::BOMB_IN_WAR)) {
+    auto* bomb = otherObject.GetComponent<Bomb>();
+    if (!bomb) return;
+    isInWar = false;
+    SetSolid(*this);
+    SetSolid(*bomb);
+    StartSequence(Explode(bomb));
+    otherObject.SetTag(BoardTags::BOMB);
+  } else if (otherObject.CompareTag(BoardTags::FLAG_IN_WAR)) {
+    auto* flag = otherObject.GetComponent<Flag>();
+    if (!flag) return;
+    isInWar = false;
+    GameManager* manager = GameManager::Instance();
+    if (manager) {
+      manager->ShowStars(*flag);
+      manager->IsGameOver(true);
+    }
+    if (MatchEvents::HasListeners()) {
+      MatchEvent event;
+      event.kind = MatchEventKind::Flag;
+      event.time = Time().time;
+      event.piece = AsEventPiece();
+      event.other = flag->AsEventPiece();
+      MatchEvents::Report(event);
+    }
+    SortAtTileRow(*this);
+    SetSolid(*this);
+    SetSolid(*flag);
+    StartSequence(CollectFlag());
+    otherObject.SetTag(BoardTags::FLAG);
+  }
+}
+
+Sequence Zombie::Kill(Ref<Zombie> enemy) {
+  if (!enemy) co_return;
+  if (Globals::IS_SINGLE_PLAYER && rank == Globals::RANK_OF_COPYCAT) {
+    rank = static_cast<std::int16_t>(Random::Range(0, COPYCAT_RANK_LIMIT));
+    isCopycat = true;
+  }
+  if (isCopycat) {
+    if (Globals* globals = Globals::Instance()) {
+      if (SceneObject* smoke = globals->StageObject("Smoke")) {
+        Vector3 at = Object().Position();
+        smoke->SetPosition({at.x, at.y - SMOKE_DROP, smoke->Position().z});
+        if (auto* effect = smoke->GetComponent<ParticleEffect>()) effect->Play();
+      }
+    }
+    SoundManager::PlayEffect(&SoundManager::copycat);
+  }
+  if (enemy->rank == Globals::RANK_OF_EXPLODER) {
+    enemy->rank = rank;
+    enemy->isExploder = true;
+  }
+  PlayState("Attack");
+  enemy->PlayState("Attack");
+  // One attack sound for each fighter, at the same moment.
+  SoundManager::PlayEffect(&SoundManager::zombieAttack);
+  SoundManager::PlayEffect(&SoundManager::zombieAttack);
+
+  co_await WaitSeconds(FIGHT_DECISION_SECONDS);
+  if (!enemy) co_return;
+
+  Zombie& defender = *enemy;
+  Outcome outcome = Decide(rank, defender.rank, isCopycat);
+  isFightUndecided = false;
+  defender.isFightUndecided = false;
+  if (outcome == Outcome::AttackerWins) {
+    ReportFight(*this, defender, "attacker");
+    if (isCopycat) {
+      rank = static_cast<std::int16_t>(Globals::RANK_OF_COPYCAT);
+      isCopycat = false;
+    }
+    if (Tile* tile = CurrentTile()) tile->Soldier(this);
+    defender.isDieRunning = true;
+    StartSequence(defender.Die());
+  } else if (outcome == Outcome::DefenderWins) {
+    ReportFight(*this, defender, "defender");
+    defender.PlayState("Idle");
+    if (Tile* tile = defender.CurrentTile()) tile->Soldier(&defender);
+    if (defender.isFlipped) {
+      defender.FlipSide(false);
+      defender.PlaceAtTile();
+      defender.isFlipped = false;
+    }
+    isDieRunning = true;
+    StartSequence(Die());
+  } else {
+    ReportFight(*this, defender, "both");
+    if (Tile* tile = defender.CurrentTile()) tile->Soldier(nullptr);
+    isDieRunning = true;
+    defender.isDieRunning = true;
+    StartSequence(Die());
+    StartSequence(defender.Die());
+  }
+  co_await NextFrame();
+}
+
+Sequence Zombie::Explode(Ref<Bomb> bomb) {
+  PlayState("Attack");
+  SoundManager::PlayEffect(&SoundManager::zombieAttack);
+  co_await WaitSeconds(FIGHT_DECISION_SECONDS);
+
+  isFightUndecided = false;
+  SortAtTileRow(*this);
+  const bool isSapper = rank == Globals::RANK_OF_SAPPER;
+  if (bomb) {
+    if (MatchEvents::HasListeners()) {
+      MatchEvent event;
+      event.kind = MatchEventKind::Bomb;
+      event.time = Time().time;
+      event.piece = AsEventPiece();
+      event.other = bomb->AsEventPiece();
+      event.result = isSapper ? "defused" : "exploded";
+      MatchEvents::Report(event);
+    }
+    StartSequence(bomb->Explode(!isSapper));
+  }
+  if (isSapper) {
+    if (Tile* tile = CurrentTile()) tile->Soldier(this);
+  }
+  co_await WaitSeconds(BOMB_AFTERMATH_SECONDS);
+  if (!isSapper) {
+    isDieRunning = true;
+    StartSequence(Die());
+  }
+}
+
+Sequence Zombie::CollectFlag() {
+  co_await WaitSeconds(FLAG_CAPTURE_SECONDS);
+  if (GameManager* manager = GameManager::Instance()) manager->WinGame(CurrentSide());
+  co_await NextFrame();
+}
+
+Sequence Zombie::Die() {
+  if (!isDieRunning) {
+    co_await NextFrame();
+    co_return;
+  }
+  isDieRunning = false;
+  isDying = true;
+  UnMarkAvailableTilesToStep();
+  if (isExploder) {
+    PlayState("Exploding");
+    SoundManager::PlayEffect(&SoundManager::explode);
+  } else {
+    SortAtTileRow(*this);
+    PlayState("Die");
+    SoundManager::PlayEffect(&SoundManager::zombieDie);
+  }
+  if (MatchEvents::HasListeners()) {
+    MatchEvent event;
+    event.kind = MatchEventKind::Death;
+    event.time = Time().time;
+    event.piece = AsEventPiece();
+    MatchEvents::Report(event);
+  }
+  if (SoldierManager* army = SoldierManager::Instance()) army->RemoveSoldierFromList(*this);
+  GameManager* manager = GameManager::Instance();
+  if (manager) {
+    manager->UpdateStats();
+    manager->CloseInfo();
+  }
+
+  co_await WaitSeconds(DEATH_SECONDS);
+  if (GameManager* current = GameManager::Instance()) current->CheckWin(CurrentSide());
+  Destroy(Object());
+  co_await NextFrame();
+}
+
+}  // namespace horde

@@ -1,0 +1,76 @@
+#pragma once
+// The desktop backend: a resizable SDL window that shows each frame's draw list letterboxed to
+// 16:9, turns mouse and keyboard events into the runtime's input events, paces frames, and
+// plays sound through SdlAudio. The only place besides its helpers that talks to SDL.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Backend.h"
+#include "platform/render/DrawList.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace horde {
+
+class PictureCache;
+class TextCache;
+class SdlAudio;
+struct FrameMapping;
+
+struct SdlBackendOptions {
+  std::string title = "Hidden Horde";
+  int width = 1280;
+  int height = 720;
+  /// Wait for the display's refresh when the renderer can; else frames are paced to ~60 a second.
+  bool vsync = true;
+  /// Font files tried in order for interface text.
+  std::vector<std::string> fonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+};
+
+class SdlBackend : public Backend {
+ public:
+  /// Opens the window, renderer and sound; nullptr (with a log line) when there is no video.
+  /// `assetsDir` holds pictures/ and sounds/.
+  static std::unique_ptr<SdlBackend> Create(const std::string& assetsDir, SdlBackendOptions options = {});
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  void PollInput(std::vector<InputEvent>& events) override;
+  Vector2 ScreenSize() const override;
+  void Present(const DrawList& frame) override;
+  AudioOutput& Audio() override;
+  /// Real seconds since the previous call, at most 0.1 (a stall does not make the game jump).
+  double NextFrameSeconds() override;
+
+  /// Draws the last presented frame again and saves it as a BMP file; false (logged) on failure.
+  bool SaveScreenshot(const std::string& path);
+  /// Sets the window's size in pixels (its Resize event follows through PollInput).
+  void ResizeWindow(int width, int height);
+  /// True when the renderer waits for the display's refresh.
+  bool HasVsync() const { return vsync_; }
+  SdlAudio& Sound() { return *audio_; }
+
+ private:
+  SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsDir,
+             const SdlBackendOptions& options);
+  void Draw(const DrawList& frame);
+  void DrawWorld(const DrawList& frame, const FrameMapping& mapping);
+  void DrawCanvas(const DrawList& frame, const FrameMapping& mapping);
+  void DrawPlaceholder(float x, float y, float w, float h, float alpha);
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  bool vsync_ = false;
+  std::unique_ptr<PictureCache> pictures_;
+  std::unique_ptr<TextCache> texts_;
+  std::unique_ptr<SdlAudio> audio_;
+  DrawList lastFrame_;
+  std::uint64_t lastTicks_ = 0;
+};
+
+}  // namespace horde

@@ -8,6 +8,8 @@ output is deterministic, so running it twice changes nothing.
     python3 tools/art/make_art.py --out DIR  # write DIR/pictures and DIR/animations
 
 Pieces face right; the game mirrors them with a negative x scale for the left-facing copy.
+The rank badges (badge_N) are separate pictures, laid over zombie_N by its animation set's
+never-mirrored overlay, so the figures read correctly on mirrored pieces.
 Every picture that the game tints (tile, tile_frame, zombie_hidden, button, panel, bubble,
 particles) is drawn in white and light greys so that the tint sets its colour.
 """
@@ -67,7 +69,7 @@ def shade(hex_colour, k):
 # Zombies
 # ---------------------------------------------------------------------------------------------
 
-# rank: skin, shirt, trousers, headwear, badge ring colour
+# rank: skin, shirt, trousers, headwear
 ZOMBIES = {
     1: ("#a8d48a", "#f0c955", "#5f79a8", "sprout"),
     2: ("#9cc68f", "#cf6d5b", "#55566e", "bandage"),
@@ -88,8 +90,20 @@ ZOMBIES = {
 
 SPECIAL_BADGE = {6: "#d8432a", 9: "#d9a21c", 11: "#7b3fb4"}
 
+# The rank badge is its own picture (badge_N), drawn by the game over the piece as an animation
+# set overlay that is never mirrored, so "3" or "13" reads the right way on left-facing pieces.
+# BADGE_CENTRE and BADGE_BOX are in the 256 x 256 zombie picture's pixels (top left corner);
+# PIECE_SPRITE_SIZE is the pieces' SpriteRenderer size in world units (assets/scenes/pieces.json),
+# which turns them into the overlay's world-unit offset and size.
+ZOMBIE_PICTURE = 256
+BADGE_CENTRE = (46, 46)
+BADGE_BOX = 92
+PIECE_SPRITE_SIZE = 0.95
+
 
 def badge(rank):
+    """badge_N: a ring (bronze 1-5, silver 7-10, gold 12-15; coloured for the specials 6, 9
+    and 11) around the rank in big white figures, filling a BADGE_BOX square."""
     if rank in SPECIAL_BADGE:
         fill, ring = SPECIAL_BADGE[rank], "#ffffff"
     elif rank >= 12:
@@ -99,11 +113,23 @@ def badge(rank):
     else:
         fill, ring = "#2f2b28", "#d8955a"
     size = 58 if rank < 10 else 46
-    return (f'<circle cx="46" cy="46" r="42" fill="{fill}" stroke="{ring}" stroke-width="7"/>'
-            f'<circle cx="46" cy="46" r="42" fill="none" stroke="{INK}" stroke-width="2"/>'
-            f'<text x="46" y="{f(46 + size * 0.36)}" font-family="{FONT}" font-weight="bold" '
+    c = BADGE_BOX / 2
+    body = (f'<circle cx="{f(c)}" cy="{f(c)}" r="42" fill="{fill}" stroke="{ring}" stroke-width="7"/>'
+            f'<circle cx="{f(c)}" cy="{f(c)}" r="42" fill="none" stroke="{INK}" stroke-width="2"/>'
+            f'<text x="{f(c)}" y="{f(c + size * 0.36)}" font-family="{FONT}" font-weight="bold" '
             f'font-size="{size}" text-anchor="middle" fill="#ffffff" stroke="{INK}" stroke-width="6" '
             f'paint-order="stroke" letter-spacing="-3">{rank}</text>')
+    return svg(BADGE_BOX, BADGE_BOX, body)
+
+
+def badge_overlay(rank):
+    """The zombie_N animation set's overlay: badge_N where the badge sits on a right-facing piece
+    (world units from the sprite's centre, y up)."""
+    unit = PIECE_SPRITE_SIZE / ZOMBIE_PICTURE
+    half = ZOMBIE_PICTURE / 2
+    return {"picture": f"badge_{rank}",
+            "offset": [round((BADGE_CENTRE[0] - half) * unit, 4), round((half - BADGE_CENTRE[1]) * unit, 4)],
+            "size": [round(BADGE_BOX * unit, 4), round(BADGE_BOX * unit, 4)]}
 
 
 def zombie_head(skin, hx, hy, rx, ry, eyes="normal"):
@@ -334,12 +360,11 @@ def zombie(rank):
                  + f'<circle cx="227" cy="{shoulder_y - 44}" r="9" fill="#f4c23a" stroke="{INK}" stroke-width="3.5"/>')
     p.append(f'<g transform="translate(128 236) scale({round(s, 3)}) translate(-128 -236)">'
              + "".join(g) + "</g>")
-    p.append(badge(rank))
     return svg(256, 256, "".join(p), defs)
 
 
 def zombie_hidden():
-    """The concealed look: a hooded cloak with a question mark, light grey for the side tints."""
+    """The concealed look: a hooded cloak with a keyhole, light grey for the side tints."""
     defs = ('<linearGradient id="cloak" x1="0" y1="0" x2="0.3" y2="1"><stop offset="0" stop-color="#fafafa"/>'
             '<stop offset="1" stop-color="#bdbdbd"/></linearGradient>'
             '<radialGradient id="hood" cx="0.55" cy="0.5" r="0.6"><stop offset="0" stop-color="#2a2a2a"/>'
@@ -361,9 +386,11 @@ def zombie_hidden():
             f'<path d="M128 150L206 144" stroke="{k}" stroke-width="32" stroke-linecap="round"/>'
             '<path d="M128 150L206 144" stroke="#e0e0e0" stroke-width="24" stroke-linecap="round"/>'
             f'<path d="M212 136q12 -2 16 6q8 2 6 10q-4 6 -12 4q-4 6 -12 2q-6 -4 -4 -12z" fill="#d4d4d4" stroke="{k}" stroke-width="4"/>'
-            # question mark on the chest
-            f'<text x="122" y="218" font-family="{FONT}" font-weight="bold" font-size="78" text-anchor="middle" '
-            f'fill="#5a5a5a" stroke="#ffffff" stroke-width="5" paint-order="stroke">?</text>')
+            # a keyhole on the chest: symmetric, so it looks the same on mirrored pieces (a "?"
+            # would read back to front on the other side)
+            '<g stroke="#ffffff" stroke-width="10" stroke-linejoin="round" fill="#ffffff">'
+            '<circle cx="122" cy="184" r="13"/><path d="M116 190L110 214H134L128 190z"/></g>'
+            '<g fill="#5a5a5a"><circle cx="122" cy="184" r="13"/><path d="M116 190L110 214H134L128 190z"/></g>')
     return svg(256, 256, body, defs)
 
 
@@ -663,7 +690,7 @@ def frame(picture, offset=(0, 0), rotation=0, scale=(1, 1), tint=None):
     return fr
 
 
-def zombie_animations(picture):
+def zombie_animations(picture, overlay=None):
     idle = []
     for i in range(16):  # 2 s breathing cycle; squash keeps the feet roughly planted
         t = math.sin(2 * math.pi * i / 16)
@@ -695,13 +722,16 @@ def zombie_animations(picture):
         shake = 0.02 * (1 if i % 2 else -1) * t
         exploding.append(frame(picture, (shake, 0.05 * t), 0, (swell * (1 + 0.08 * (i % 2)), swell),
                                (flash[0], flash[1], flash[2], alpha)))
-    return {"default": "Idle", "states": {
+    out = {"default": "Idle", "states": {
         "Idle": {"fps": 8, "loop": True, "frames": idle},
         "Walk": {"fps": 8, "loop": True, "frames": walk},
         "Attack": {"fps": 12, "loop": True, "frames": attack},
         "Die": {"fps": 10, "loop": False, "frames": die},
         "Exploding": {"fps": 10, "loop": False, "frames": exploding},
     }}
+    if overlay:
+        out["overlay"] = overlay
+    return out
 
 
 def bomb_animations():
@@ -743,6 +773,7 @@ def flag_animations(picture):
 
 def pictures():
     out = {f"zombie_{r}": zombie(r) for r in ZOMBIES}
+    out.update({f"badge_{r}": badge(r) for r in ZOMBIES})
     out.update({
         "zombie_hidden": zombie_hidden(), "bomb": bomb(), "bomb_exploding": bomb_exploding(),
         "flag_blue": flag("blue"), "flag_red": flag("red"), "particle_star": particle_star(),
@@ -754,12 +785,28 @@ def pictures():
 
 
 def animations():
-    out = {f"zombie_{r}": zombie_animations(f"zombie_{r}") for r in ZOMBIES}
-    out["zombie_hidden"] = zombie_animations("zombie_hidden")
+    out = {f"zombie_{r}": zombie_animations(f"zombie_{r}", badge_overlay(r)) for r in ZOMBIES}
+    out["zombie_hidden"] = zombie_animations("zombie_hidden")  # no overlay: it must not tell the rank
     out["bomb"] = bomb_animations()
     out["flag_blue"] = flag_animations("flag_blue")
     out["flag_red"] = flag_animations("flag_red")
     return out
+
+
+def check_piece_size(assets):
+    """Warns when the pieces' sprite size in the scene data no longer matches PIECE_SPRITE_SIZE,
+    which would put the badge overlays out of place."""
+    path = os.path.join(assets, "scenes", "pieces.json")
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as fh:
+        scene = json.load(fh)
+    for template in scene.get("templates", []):
+        for component in template.get("components", []):
+            if (component.get("type") == "SpriteRenderer" and str(component.get("picture", "")).startswith("zombie_")
+                    and component.get("size", [1, 1]) != [PIECE_SPRITE_SIZE, PIECE_SPRITE_SIZE]):
+                print(f"warning: {template.get('name')} is drawn at size {component.get('size', [1, 1])}, but the "
+                      f"badge overlays assume {PIECE_SPRITE_SIZE}; update PIECE_SPRITE_SIZE")
 
 
 def main():
@@ -777,6 +824,7 @@ def main():
         with open(os.path.join(anim_dir, name + ".json"), "w", encoding="utf-8") as fh:
             json.dump(data, fh, indent=1)
             fh.write("\n")
+    check_piece_size(root)
     print(f"wrote {len(pictures())} pictures to {pic_dir} and {len(animations())} animation sets to {anim_dir}")
 
 

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Measures the room service: starts horde-rooms pinned to one core (taskset -c 0) for each
+# scenario, puts horde-rooms-load on other cores, and prints the figures that
+# docs/benchmarks.md ("Room service") quotes. Bounded: about a minute in all.
+#
+#   bench/rooms/run.sh [BUILD_DIR]      (default: build; needs horde-rooms and horde-rooms-load)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:-$root/build}
+server=$build/rooms/horde-rooms
+load=$build/bench/rooms/horde-rooms-load
+[ -x "$server" ] && [ -x "$load" ] || { echo "build horde-rooms and horde-rooms-load first" >&2; exit 1; }
+
+# 10,000 connections on each side need more descriptors than the usual 1024.
+ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
+
+work=$(mktemp -d)
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+key() { od -An -tx1 -N32 /dev/urandom | tr -d ' \n'; }
+port=$((20000 + RANDOM % 20000))
+# The bench plays far faster than a person, so the per-connection rate bound is lifted;
+# everything else keeps its default.
+cat > "$work/settings.json" <<JSON
+{"port": $port, "appKey": "$(key)", "secretKey": "$(key)",
+ "requestsPerSecond": 1000000, "requestBurst": 1000000, "maxConnections": 30000}
+JSON
+chmod 600 "$work/settings.json"
+cores=$(nproc)
+loadCores="1-$((cores > 8 ? 8 : cores - 1))"
+
+scenario() {
+  local title=$1
+  shift
+  taskset -c 0 "$server" --config "$work/settings.json" > "$work/server.log" &
+  pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
+  echo "== $title"
+  taskset -c "$loadCores" "$load" --settings "$work/settings.json" --server-pid "$pid" \
+    --port "$port" "$@" || echo "(scenario reported a failure)"
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=
+}
+
+scenario "relay: 1,000 rooms, 200 moves each, as fast as the players answer" \
+  --rooms 1000 --moves 200 --threads 4
+scenario "idle: 10,000 connections" --rooms 5000 --idle --threads 4
+scenario "paced: 10,000 connections, each moving about once a second" \
+  --rooms 5000 --moves 20 --move-delay 0.5 --threads 4

@@ -291,5 +291,24 @@ TEST_F(SdlBackendSmoke, SoundPlaysOrStaysSilent) {
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+TEST(SdlBackendArt, EveryShippedPictureRasterises) {
+  auto backend = SdlBackend::Create(HORDE_ASSETS_DIR);
+  ASSERT_NE(backend, nullptr);
+  DrawList frame;
+  frame.cameraHalfHeight = 5;
+  int count = 0;
+  for (auto& entry : std::filesystem::directory_iterator(std::string(HORDE_ASSETS_DIR) + "/pictures")) {
+    if (entry.path().extension() != ".svg") continue;
+    DrawCommand command = Canvas(DrawCommand::Kind::Picture, {10.f * (count % 100), 10, 120, 90}, {1, 1, 1, 1});
+    command.picture = entry.path().stem().string();
+    frame.canvas.push_back(command);
+    ++count;
+  }
+  LogCapture log;
+  backend->Present(frame);
+  EXPECT_GT(count, 0);
+  for (auto& line : log.Lines()) ADD_FAILURE() << line;
+}
+
 }  // namespace
 }  // namespace horde

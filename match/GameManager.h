@@ -97,6 +97,10 @@ class GameManager : public SingletonOf<GameManager> {
   void ResumeGame();
   /// Hides the piece information bubble if it is open.
   void CloseInfo();
+
+ private:
+  // Tells the event log that the current WinGame comes from CheckWin.
+  bool endingByDeathCheck = false;
 };
 
 }  // namespace horde

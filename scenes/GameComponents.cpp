@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "armies/ArmyComponents.h"
+#include "board/BoardComponents.h"
+#include "match/MatchComponents.h"
+#include "pieces/PieceComponents.h"
 #include "platform/scene/SceneLoader.h"
 #include "presentation/Globals.h"
 
@@ -16,6 +20,10 @@ void RegisterGameComponents() {
     object.AddComponent<Globals>();
     return true;
   });
+  RegisterBoardComponents();
+  RegisterPieceComponents();
+  RegisterArmyComponents();
+  RegisterMatchComponents();
 }
 
 }  // namespace horde

@@ -1,0 +1,291 @@
+#include "match/GameManager.h"
+
+#include <string>
+
+#include "armies/MatchEvents.h"
+#include "armies/SoldierManager.h"
+#include "board/Tile.h"
+#include "board/TileManager.h"
+#include "multiplayer/MultiPlayerManager.h"
+#include "pieces/Flag.h"
+#include "platform/Runtime.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/render/Animator.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/services/AdvertService.h"
+#include "platform/services/Clock.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/services/Random.h"
+#include "presentation/GameView.h"
+#include "presentation/Globals.h"
+#include "presentation/SoundManager.h"
+
+namespace horde {
+
+namespace {
+
+// The clock's last ten seconds tick; above this they are silent.
+constexpr std::int32_t LAST_TICKING_SECOND = 10;
+// The fade back to the menu runs at this speed.
+constexpr float QUIT_FADE_DAMPING = 2.0f;
+
+SceneObject* Element(const std::string& name) {
+  auto* globals = Globals::Instance();
+  return globals ? globals->StageObject(name) : nullptr;
+}
+
+void SetElementActive(const std::string& name, bool active) {
+  if (auto* element = Element(name)) element->SetActive(active);
+}
+
+bool LocalPlaysLeft(GameSide pcSide) {
+  if (Globals::IS_SINGLE_PLAYER) return pcSide == GameSide::RightSide;
+  auto* multi = MultiPlayerManager::Instance();
+  return multi && multi->PlayerSide() == GameSide::LeftSide;
+}
+
+void PlayEffect(const std::string& clip) {
+  if (auto* sounds = SoundManager::Instance())
+    if (auto* sfx = sounds->SFX()) sfx->PlayOneShot(clip);
+}
+
+void ReportMatch(MatchEventKind kind, GameSide side, std::string result = "") {
+  if (!MatchEvents::HasListeners()) return;
+  MatchEvent event;
+  event.kind = kind;
+  event.time = Time().time;
+  event.side = side;
+  event.result = std::move(result);
+  MatchEvents::Report(event);
+}
+
+// Pieces left besides the flag.
+std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_t>(listCount) - 1; }
+
+}  // namespace
+
+std::uint32_t GameManager::NextSeed() {
+  if (seedSource) return seedSource();
+  return static_cast<std::uint32_t>(Clock::Millisecond());
+}
+
+void GameManager::Start() {
+  Globals::IS_IN_GAME = true;
+  cloudInfo = Element("InfoBubble");
+  if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
+  // Single-player matches have no turn clock and no time limit.
+  if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
+  InitGame();
+  ShutdownScreens();
+}
+
+void GameManager::InitGame() {
+  auto* soldiers = SoldierManager::Instance();
+  if (!soldiers) return;
+  if (Globals::IS_SINGLE_PLAYER) {
+    // Building the computer's army seeds the generator; the two draws below come after it.
+    soldiers->InitPcBoard();
+    pcSide = static_cast<GameSide>(Random::Range(0, 2));
+    if (pcSide == GameSide::LeftSide) soldiers->FlipSide();
+    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
+    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
+    CURRENT_TURN = static_cast<GameSide>(Random::Range(0, 2));
+    soldiers->HideAllSoldiers();
+    UpdateStats();
+    // PassTurn changes the turn first: the side drawn above is the one that waits.
+    PassTurn();
+  } else {
+    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
+    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
+    UpdateStats();
+    // An online match cannot be restarted.
+    SetElementActive("ResetBtn", false);
+    GameView::DisableButton("ResetWinBtn");
+    StartSequence(CountTime());
+    // CURRENT_TURN was set to LeftSide by the matchmaking before the switch.
+  }
+  if (cloudInfo) cloudInfo->SetActive(false);
+  if (stars) stars->Stop();
+  UpdateTitles();
+}
+
+void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
+  ChangeTurn();
+  if (!Globals::IS_SINGLE_PLAYER) {
+    if (auto* multi = MultiPlayerManager::Instance()) multi->SendMove(oldTile, newTile);
+    return;
+  }
+  if (CURRENT_TURN == pcSide && !isPcPlaying) {
+    isPcPlaying = true;
+    if (auto* soldiers = SoldierManager::Instance()) StartSequence(soldiers->MakeRandomMove());
+  } else {
+    isPcPlaying = false;
+  }
+}
+
+void GameManager::ChangeTurn() {
+  CURRENT_TURN = Opposite(CURRENT_TURN);
+  ReportMatch(MatchEventKind::Turn, CURRENT_TURN);
+  GameView::SetImage("FlagColor", CURRENT_TURN == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
+}
+
+void GameManager::UpdateTitles() {
+  GameView::SetText("TitleGame", Globals::IS_SINGLE_PLAYER ? "Single Player" : "Multi Player");
+  std::string localName;
+  std::string otherName;
+  if (Globals::IS_SINGLE_PLAYER) {
+    localName = PreferenceStore::Shared().GetString("Username", "No-Name");
+    otherName = "COM";
+  } else if (auto* multi = MultiPlayerManager::Instance()) {
+    localName = multi->RealUsername();
+    otherName = multi->RealEnemyUsername();
+  }
+  const bool localLeft = LocalPlaysLeft(pcSide);
+  GameView::SetText("LeftSideNameTxt", localLeft ? localName : otherName);
+  GameView::SetText("RightSideNameTxt", localLeft ? otherName : localName);
+}
+
+Sequence GameManager::CountTime() {
+  // The chain may run on another object than this one; it ends if the match scene went.
+  Ref<GameManager> self(this);
+  auto* multi = MultiPlayerManager::Instance();
+  if (!multi || !multi->IsMyTurn()) {
+    currentTurnSecondsLeft = Globals::MAX_TURN_TIME;
+    GameView::SetText("ClockTimeTxt", std::to_string(Globals::MAX_TURN_TIME));
+    co_await NextFrame();
+    co_return;
+  }
+  co_await WaitSeconds(1);
+  if (!self) co_return;
+  --currentTurnSecondsLeft;
+  if (currentTurnSecondsLeft >= 0 && currentTurnSecondsLeft <= LAST_TICKING_SECOND) {
+    if (auto* sounds = SoundManager::Instance())
+      PlayEffect(currentTurnSecondsLeft % 2 == 1 ? sounds->ClockTickOne() : sounds->ClockTickTwo());
+  }
+  if (currentTurnSecondsLeft == -1) {
+    multi = MultiPlayerManager::Instance();
+    if (multi) {
+      WinGame(Opposite(multi->PlayerSide()), "You didn't make a move!");
+      multi->SendGameQuit(multi->RealUsername() + "'s turn time is over");
+    }
+    co_await NextFrame();
+    co_return;
+  }
+  GameView::SetText("ClockTimeTxt", std::to_string(currentTurnSecondsLeft));
+  co_await CountTime();
+}
+
+void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
+  // For the event log: without a message a match ends by the death check or by a captured flag.
+  ReportMatch(MatchEventKind::Win, winSide, msg ? *msg : endingByDeathCheck ? "no movable zombie" : "flag");
+  endingByDeathCheck = false;
+  AdvertService::Shared().Show();
+  isGameOver = true;
+  auto* soldiers = SoldierManager::Instance();
+  if (soldiers) soldiers->CoverAllSoldiers();
+  SetElementActive("WinWindow", true);
+  bool won = false;
+  if (Globals::IS_SINGLE_PLAYER) {
+    won = winSide != pcSide;
+  } else if (auto* multi = MultiPlayerManager::Instance()) {
+    won = winSide == multi->PlayerSide();
+  }
+  GameView::SetText("TitleWinner", won ? "You Won !" : "You Lost !");
+  auto* sounds = SoundManager::Instance();
+  if (sounds) PlayEffect(won ? sounds->SinglePlayerWin() : sounds->SinglePlayerLose());
+  // Without a reason the window keeps whatever text it has.
+  if (msg) GameView::SetText("MsgWinner", *msg);
+  CloseInfo();
+  if (sounds)
+    if (auto* music = sounds->Music()) music->Stop();
+  GameView::MakeScreenDark();
+  isPaused = true;
+  // Every wait stands still from here, the turn clock and the pending triggers included.
+  Time().timeScale = 0;
+}
+
+void GameManager::CheckWin(GameSide potentialLoserSide) {
+  auto* soldiers = SoldierManager::Instance();
+  if (soldiers && !soldiers->HasZombies(potentialLoserSide)) {
+    endingByDeathCheck = true;
+    WinGame(Opposite(potentialLoserSide));
+  }
+}
+
+void GameManager::UpdateStats() {
+  auto* soldiers = SoldierManager::Instance();
+  if (!soldiers) return;
+  const std::string local = std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " +
+                            std::to_string(totalSoldiersLocalSide);
+  const std::string enemy = std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " +
+                            std::to_string(totalSoldiersEnemySide);
+  const bool localLeft = LocalPlaysLeft(pcSide);
+  GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
+  GameView::SetText("ZombiesRightText", localLeft ? enemy : local);
+}
+
+void GameManager::ShowStars(Flag& flag) {
+  if (!stars) return;
+  stars->Object().SetPosition(flag.Object().Position());
+  stars->Play();
+}
+
+void GameManager::ResetMatch() {
+  auto* soldiers = SoldierManager::Instance();
+  // Among these is a computer move that is still waiting.
+  if (soldiers) soldiers->StopAllSequences();
+  StopAllSequences();
+  if (auto* sounds = SoundManager::Instance())
+    if (auto* music = sounds->Music()) music->Play();
+  if (auto* tiles = TileManager::Instance()) tiles->ClearTiles();
+  if (soldiers) {
+    soldiers->ClearSoldiers();
+    soldiers->LoadStrategy();
+  }
+  isPcPlaying = false;
+  InitGame();
+  ResumeGame();
+  auto* globals = Globals::Instance();
+  if (globals && globals->StageObjects().count("WinWindow")) {
+    GameView::SetText("MsgWinner", "");
+    SetElementActive("WinWindow", false);
+  }
+}
+
+void GameManager::QuitGame() {
+  Time().timeScale = 1;
+  SetElementActive("PauseWindow", false);
+  if (auto* soldiers = SoldierManager::Instance()) Destroy(soldiers->Object());
+  if (auto* sounds = SoundManager::Instance()) Destroy(sounds->Object());
+  if (auto* tiles = TileManager::Instance()) Destroy(tiles->Object());
+  if (auto* multi = MultiPlayerManager::Instance()) Destroy(multi->Object());
+  Globals::IS_IN_GAME = false;
+  FadeToScene("Main_Scene", GameView::transitionColor, QUIT_FADE_DAMPING);
+}
+
+void GameManager::FixIntegrity() {
+  if (auto* tiles = TileManager::Instance()) tiles->Fix();
+  if (auto* soldiers = SoldierManager::Instance()) soldiers->Fix();
+}
+
+void GameManager::ShutdownScreens() {
+  SetElementActive("PauseWindow", false);
+  SetElementActive("WinWindow", false);
+  SetElementActive("InfoBubble", false);
+}
+
+void GameManager::ResumeGame() {
+  SetElementActive("PauseWindow", false);
+  GameView::EnableButton("PauseBtn");
+  GameView::MakeScreenNormal();
+  isPaused = false;
+  Time().timeScale = 1;
+}
+
+void GameManager::CloseInfo() {
+  if (!isDescriptionOpen) return;
+  if (cloudInfo) cloudInfo->SetActive(false);
+  isDescriptionOpen = false;
+}
+
+}  // namespace horde

@@ -1,0 +1,21 @@
+#include "match/MatchComponents.h"
+
+#include <nlohmann/json.hpp>
+
+#include "match/GameManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/scene/JsonRead.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace horde {
+
+void RegisterMatchComponents() {
+  SceneLoader::Register("GameManager", [](SceneObject& object, const nlohmann::json& data) {
+    auto& manager = object.AddComponent<GameManager>();
+    manager.blueFlagSprite = json_read::Value<std::string>(data, "blueFlagSprite", manager.blueFlagSprite);
+    manager.redFlagSprite = json_read::Value<std::string>(data, "redFlagSprite", manager.redFlagSprite);
+    return true;
+  });
+}
+
+}  // namespace horde

@@ -1,0 +1,108 @@
+// The online turn clock of the local player and the online start of a match, with the
+// opponent's army left out: the clock only asks whose turn it is.
+
+#include "MatchFixture.h"
+
+#include "multiplayer/MultiPlayerManager.h"
+#include "presentation/SoundManager.h"
+
+namespace horde {
+namespace {
+
+class MatchClock : public MatchFixture {
+ protected:
+  ~MatchClock() override { Globals::IS_SINGLE_PLAYER = true; }
+
+  /// An online match scene with the local player on `side`, to move first if `myTurn`.
+  void StartOnline(GameSide side, bool myTurn) {
+    game.reset();  // one engine at a time
+    game = std::make_unique<HeadlessGame>();
+    game->Backend().frameSeconds = 0.02;
+    ASSERT_TRUE(game->LoadScene("Rules_Scene"));
+    game->Advance();
+    auto& object = game->GetEngine().CreateObject("MultiPlayerManager");
+    auto& multi = object.AddComponent<MultiPlayerManager>();
+    DontDestroyOnLoad(object);
+    multi.playerSide = side;
+    multi.isMyTurn = myTurn;
+    multi.realUsername = "Ann";
+    multi.realEnemyUsername = "Bob";
+    Globals::IS_SINGLE_PLAYER = false;
+    GameManager::CURRENT_TURN = GameSide::LeftSide;
+    game->GetEngine().LoadScene("Game_Scene");
+    game->Advance(2);
+    ASSERT_NE(GameManager::Instance(), nullptr);
+  }
+  MultiPlayerManager& Multi() { return *MultiPlayerManager::Instance(); }
+};
+
+TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndLosesOneSecondAfterZero) {
+  StartOnline(GameSide::LeftSide, true);
+  const std::string fromScene = TextOf("ClockTimeTxt");
+  game->AdvanceSeconds(0.9);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), fromScene) << "the first second keeps the scene's text";
+  game->AdvanceSeconds(0.2);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), "29");
+
+  std::vector<std::string> ticks;
+  game->Sounds().Clear();
+  ASSERT_TRUE(game->StepUntil(40 * 50, [&] { return Manager().IsGameOver(); }));
+  for (auto& sound : game->Sounds().Events())
+    if (sound.clip == "clockTickOne" || sound.clip == "clockTickTwo") ticks.push_back(sound.clip);
+  ASSERT_EQ(ticks.size(), 11u) << "10, 9, ..., 0";
+  for (std::size_t i = 0; i < ticks.size(); ++i)
+    EXPECT_EQ(ticks[i], (10 - i) % 2 == 1 ? "clockTickOne" : "clockTickTwo") << "second " << 10 - i;
+  EXPECT_EQ(TextOf("TitleWinner"), "You Lost !");
+  EXPECT_EQ(TextOf("MsgWinner"), "You didn't make a move!");
+  ASSERT_FALSE(Multi().sentMessages.empty());
+  EXPECT_EQ(Multi().sentMessages.back(), "quit Ann's turn time is over");
+  // The turn lasts 31 seconds from the first pass.
+  EXPECT_NEAR(Time().time, 31.0, 0.1);
+}
+
+TEST_F(MatchClock, TheSecondPlayerSeesThirtyUntilTheOpponentHasMoved) {
+  StartOnline(GameSide::RightSide, false);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), "30");
+  game->AdvanceSeconds(5);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), "30");
+  EXPECT_FALSE(Manager().IsGameOver());
+}
+
+TEST_F(MatchClock, AMoveWithTimeLeftBringsTheDisplayBackToThirty) {
+  StartOnline(GameSide::LeftSide, true);
+  game->AdvanceSeconds(18.5);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), "12");
+  Manager().PassTurn(nullptr, nullptr);
+  EXPECT_FALSE(Multi().IsMyTurn());
+  game->AdvanceSeconds(1);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), "30");
+  game->AdvanceSeconds(40);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), "30");
+  EXPECT_FALSE(Manager().IsGameOver());
+}
+
+TEST_F(MatchClock, AnOnlineStartCannotBeResetAndLeavesTheIndicatorAlone) {
+  for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
+    SCOPED_TRACE(MatchEvents::SideName(side));
+    StartOnline(side, side == GameSide::LeftSide);
+    EXPECT_FALSE(IsShown("ResetBtn"));
+    auto* resetWin = Globals::Instance()->StageObject("ResetWinBtn")->GetComponent<Button>();
+    ASSERT_NE(resetWin, nullptr);
+    EXPECT_FALSE(resetWin->Interactable());
+    EXPECT_TRUE(IsShown("ClockDisplay"));
+    EXPECT_EQ(TextOf("TitleGame"), "Multi Player");
+    EXPECT_EQ(TextOf("LeftSideNameTxt"), side == GameSide::LeftSide ? "Ann" : "Bob");
+    EXPECT_EQ(TextOf("RightSideNameTxt"), side == GameSide::LeftSide ? "Bob" : "Ann");
+    EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide);
+  }
+}
+
+TEST_F(MatchClock, TheWinnerIsTheSideOfTheLocalPlayerOnline) {
+  StartOnline(GameSide::RightSide, false);
+  Manager().WinGame(GameSide::RightSide, "Bob gave up");
+  EXPECT_EQ(TextOf("TitleWinner"), "You Won !");
+  EXPECT_EQ(TextOf("MsgWinner"), "Bob gave up");
+}
+
+}  // namespace
+}  // namespace horde

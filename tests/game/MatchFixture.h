@@ -1,0 +1,103 @@
+#pragma once
+// A single-player match on the headless runtime, opened as the quick start opens one: the
+// menu scene's board and managers, an army stored as the saved strategy, a fixed seed in
+// place of the clock's millisecond. One fixed step per frame.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "armies/MatchEvents.h"
+#include "armies/SoldierManager.h"
+#include "board/Tile.h"
+#include "board/TileManager.h"
+#include "match/ArmyFile.h"
+#include "match/GameManager.h"
+#include "match/SinglePlayerStart.h"
+#include "pieces/PlayerSoldier.h"
+#include "pieces/Zombie.h"
+#include "platform/Runtime.h"
+#include "platform/headless/HeadlessGame.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Widget.h"
+#include "presentation/Globals.h"
+
+namespace horde {
+
+class MatchFixture : public ::testing::Test {
+ protected:
+  ~MatchFixture() override {
+    game.reset();
+    GameManager::seedSource = nullptr;
+    Globals::IS_IN_GAME = false;
+    Globals::IS_SINGLE_PLAYER = true;
+  }
+
+  static std::vector<ArmyEntry> DefaultArmy() {
+    std::vector<ArmyEntry> army;
+    std::string error;
+    EXPECT_TRUE(ArmyFile::Read(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::DEFAULT_ARMY, army, error)) << error;
+    return army;
+  }
+
+  /// Opens a fresh match with `army` as the saved strategy; its start has run on return.
+  bool StartMatch(std::uint32_t seed, const std::vector<ArmyEntry>& army = DefaultArmy()) {
+    game.reset();
+    events.Clear();
+    ArmyFile::StoreAsStrategy(army);
+    GameManager::seedSource = [seed] { return seed; };
+    game = std::make_unique<HeadlessGame>();
+    game->Backend().frameSeconds = 0.02;
+    game->Backend().recordFrames = false;
+    if (!game->LoadScene("Rules_Scene")) return false;
+    game->Advance();
+    if (!SinglePlayerStart::Begin()) return false;
+    game->Advance(2);
+    return GameManager::Instance() != nullptr;
+  }
+
+  /// Starts matches from seed 1 on until one satisfies `wanted` (each side draw is a coin
+  /// toss, so a few tries do); false if 64 seeds did not.
+  template <class Predicate>
+  bool StartMatchWhere(Predicate wanted, const std::vector<ArmyEntry>& army = DefaultArmy()) {
+    for (std::uint32_t seed = 1; seed <= 64; ++seed)
+      if (StartMatch(seed, army) && wanted()) return true;
+    return false;
+  }
+
+  GameManager& Manager() { return *GameManager::Instance(); }
+  SoldierManager& Soldiers() { return *SoldierManager::Instance(); }
+  GameSide LocalSide() { return Opposite(Manager().PcSide()); }
+
+  std::string TextOf(const std::string& element) {
+    auto* object = Globals::Instance()->StageObject(element);
+    auto* text = object ? object->GetComponent<Text>() : nullptr;
+    return text ? text->GetText() : "<no text " + element + ">";
+  }
+  std::string PictureOf(const std::string& element) {
+    auto* object = Globals::Instance()->StageObject(element);
+    auto* image = object ? object->GetComponent<Image>() : nullptr;
+    return image ? image->picture : "<no image " + element + ">";
+  }
+  bool IsShown(const std::string& element) {
+    auto* object = Globals::Instance()->StageObject(element);
+    return object && object->ActiveSelf();
+  }
+
+  /// Every piece of both armies, local first.
+  std::vector<PlayerSoldier*> AllPieces() {
+    std::vector<PlayerSoldier*> pieces;
+    for (auto* list : {&Soldiers().LocalPlayerList(), &Soldiers().EnemyList()})
+      for (auto& piece : *list)
+        if (piece) pieces.push_back(piece.Get());
+    return pieces;
+  }
+
+  std::unique_ptr<HeadlessGame> game;
+  MatchEventRecorder events;
+};
+
+}  // namespace horde

@@ -1,0 +1,64 @@
+// hidden-horde: the desktop game in a resizable window.
+//
+//   hidden-horde                    opens the menu
+//   hidden-horde --single           starts a single-player match with the saved (or default) army
+//   hidden-horde --scene NAME       opens a scene directly
+//   hidden-horde --frames N         renders N frames and exits (smoke tests)
+//   hidden-horde --screenshot FILE  saves the last frame as a BMP before exiting
+
+#include <iostream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/QuickStart.h"
+#include "platform/core/Engine.h"
+#include "platform/sdl/SdlBackend.h"
+#include "scenes/GameComponents.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: hidden-horde [--single] [--scene NAME] [--frames N] [--screenshot FILE]\n";
+constexpr const char* MENU_SCENE = "Main_Scene";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  horde::CommandLine args(argc, argv, {"scene", "frames", "screenshot"});
+  bool numbersOk = true;
+  const long frames = args.Number("frames", -1, numbersOk);
+  if (!args.Errors().empty() || !numbersOk || args.Has("help")) {
+    for (auto& error : args.Errors()) std::cerr << "hidden-horde: " << error << "\n";
+    if (!numbersOk) std::cerr << "hidden-horde: --frames needs a whole number\n";
+    std::cerr << USAGE;
+    return args.Has("help") ? 0 : 2;
+  }
+
+  horde::RegisterGameComponents();
+  auto backend = horde::SdlBackend::Create(HORDE_ASSETS_DIR);
+  if (!backend) {
+    std::cerr << "hidden-horde: no window could be opened (is there a display?)\n";
+    return 1;
+  }
+  horde::Engine engine(*backend, HORDE_ASSETS_DIR);
+
+  const bool single = args.Has("single");
+  const std::string scene = args.Value("scene", MENU_SCENE);
+  if (!engine.LoadSceneNow(single ? MENU_SCENE : scene)) {
+    std::cerr << "hidden-horde: the scene " << scene << " could not be built\n";
+    return 1;
+  }
+  if (single && !horde::QuickStart::SinglePlayer(engine)) {
+    std::cerr << "hidden-horde: the single-player match could not be started\n";
+    return 1;
+  }
+
+  if (frames < 0) {
+    engine.Run();
+  } else {
+    for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.RunFrame(backend->NextFrameSeconds());
+  }
+  const std::string screenshot = args.Value("screenshot");
+  if (!screenshot.empty() && !backend->SaveScreenshot(screenshot)) return 1;
+  return 0;
+}

@@ -20,6 +20,8 @@ constexpr std::size_t MAX_NOTES = 4096;
 constexpr int MAX_UNISON = 8;
 constexpr double PEAK_LIMIT = 0.95;
 constexpr double END_FADE_SECONDS = 0.004;
+// Samples between updates of a voice's pitch, filter and level (0.4 ms at 44.1 kHz).
+constexpr std::size_t CONTROL_SAMPLES = 16;
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 
@@ -343,11 +345,23 @@ void RenderVoice(const Voice& v, int sampleRate, bool wrap, std::vector<float>& 
   const double highAlpha = v.highpass > 0 ? 1 / (1 + 2 * PI * v.highpass / rate) : 0;
   const double slide = v.freqEnd / v.freq;
   const double filterSlide = v.lowpass > 0 && v.lowpassEnd > 0 ? v.lowpassEnd / v.lowpass : 1;
+  double freq = v.freq, alpha = 0, level = 0, levelStep = 0;
   for (std::size_t n = 0; n < count; ++n) {
     const double t = n / rate;
-    const double progress = v.hold > 0 ? std::min(t / v.hold, 1.0) : 1;
-    double freq = v.freq * std::pow(slide, progress);
-    if (v.vibratoDepth > 0) freq *= std::pow(2.0, v.vibratoDepth * std::sin(2 * PI * v.vibratoRate * t) / 12);
+    if (n % CONTROL_SAMPLES == 0) {
+      // Slides, vibrato, the filter sweep and the envelope move slowly: working them out every
+      // few samples instead of every sample makes the music loops several times faster to build.
+      const double progress = v.hold > 0 ? std::min(t / v.hold, 1.0) : 1;
+      freq = v.freq * std::pow(slide, progress);
+      if (v.vibratoDepth > 0) freq *= std::pow(2.0, v.vibratoDepth * std::sin(2 * PI * v.vibratoRate * t) / 12);
+      if (v.lowpass > 0) alpha = 1 - std::exp(-2 * PI * v.lowpass * std::pow(filterSlide, progress) / rate);
+      // The level ramps towards its value at the next update, so a fast attack does not step.
+      const double next = t + CONTROL_SAMPLES / rate;
+      double target = Envelope(v, next) * v.volume;
+      if (v.tremoloDepth > 0) target *= 1 - v.tremoloDepth * (0.5 + 0.5 * std::sin(2 * PI * v.tremoloRate * next));
+      levelStep = (target - level) / CONTROL_SAMPLES;
+    }
+    level += levelStep;
     double sample = 0;
     if (v.wave == Wave::Noise) {
       noise = noise * 1664525u + 1013904223u;
@@ -363,8 +377,6 @@ void RenderVoice(const Voice& v, int sampleRate, bool wrap, std::vector<float>& 
     }
     if (v.lowpass > 0) {
       // Two one-pole stages: a gentle 12 dB slope is enough to turn noise into rumble.
-      const double cutoff = v.lowpass * std::pow(filterSlide, progress);
-      const double alpha = 1 - std::exp(-2 * PI * cutoff / rate);
       low1 += alpha * (sample - low1);
       low2 += alpha * (low1 - low2);
       sample = low2;
@@ -374,8 +386,6 @@ void RenderVoice(const Voice& v, int sampleRate, bool wrap, std::vector<float>& 
       highIn = sample;
       sample = highOut;
     }
-    double level = Envelope(v, t) * v.volume;
-    if (v.tremoloDepth > 0) level *= 1 - v.tremoloDepth * (0.5 + 0.5 * std::sin(2 * PI * v.tremoloRate * t));
     std::size_t at = first + n;
     if (at >= mix.size()) {
       if (!wrap || mix.empty()) break;

@@ -1,0 +1,100 @@
+#include "sim/LocalStandIn.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "armies/SoldierManager.h"
+#include "board/Tile.h"
+#include "board/TileManager.h"
+#include "match/GameManager.h"
+#include "pieces/Zombie.h"
+#include "platform/headless/HeadlessGame.h"
+#include "platform/render/Animator.h"
+
+namespace horde {
+
+namespace {
+
+Vector2 Flat(Vector3 position) { return {position.x, position.y}; }
+
+// An index below `count` by rejection over the 32-bit engine, whose sequence the language
+// fixes: the same seed picks the same moves with every standard library.
+std::size_t Pick(std::mt19937& random, std::size_t count) {
+  const std::uint32_t n = static_cast<std::uint32_t>(count);
+  const std::uint32_t limit = UINT32_MAX - UINT32_MAX % n;
+  std::uint32_t draw;
+  do draw = random();
+  while (draw >= limit);
+  return draw % n;
+}
+
+}  // namespace
+
+LocalStandIn::LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay play)
+    : game_(game), random_(seed), play_(play) {}
+
+bool LocalStandIn::SideCanMove(GameSide side) const {
+  auto* soldiers = SoldierManager::Instance();
+  return soldiers && soldiers->HasZombies(side);
+}
+
+bool LocalStandIn::Choose(GameSide local, Choice& choice) {
+  auto* soldiers = SoldierManager::Instance();
+  auto* tiles = TileManager::Instance();
+  // Each candidate step with its kind: 2 an attack, 1 toward the opponent, 0 any other.
+  struct Candidate {
+    Zombie* zombie;
+    Tile* tile;
+    int kind;
+  };
+  std::vector<Candidate> candidates;
+  std::vector<Zombie*> movable;
+  const int forward = local == GameSide::LeftSide ? 1 : -1;
+  for (const auto& piece : soldiers->LocalPlayerList()) {
+    auto* zombie = dynamic_cast<Zombie*>(piece.Get());
+    if (!zombie || zombie->IsDying() || !zombie->CurrentTile()) continue;
+    const auto reachable = tiles->GetClosestTiles(*zombie->CurrentTile(), *zombie);
+    if (reachable.empty()) continue;
+    movable.push_back(zombie);
+    for (Tile* tile : reachable) {
+      const int kind = tile->Soldier() && tile->Soldier()->IsEnemy(*zombie) ? 2
+                       : tile->Column() - zombie->CurrentTile()->Column() == forward ? 1
+                                                                                     : 0;
+      candidates.push_back({zombie, tile, kind});
+    }
+  }
+  if (movable.empty()) return false;
+  if (play_ == StandInPlay::Random) {
+    choice.zombie = movable[Pick(random_, movable.size())];
+    choice.tile = nullptr;  // chosen among the tiles that light up
+    return true;
+  }
+  int best = 0;
+  for (auto& candidate : candidates) best = std::max(best, candidate.kind);
+  std::erase_if(candidates, [&](const Candidate& candidate) { return candidate.kind != best; });
+  const auto& picked = candidates[Pick(random_, candidates.size())];
+  choice.zombie = picked.zombie;
+  choice.tile = picked.tile;
+  return true;
+}
+
+bool LocalStandIn::TryMove() {
+  auto* manager = GameManager::Instance();
+  if (!manager || !SoldierManager::Instance() || !TileManager::Instance()) return false;
+  if (manager->IsGameOver() || manager->IsPaused() || manager->IsPcPlaying()) return false;
+  if (GameManager::CURRENT_TURN == manager->PcSide()) return false;
+
+  Choice choice;
+  if (!Choose(Opposite(manager->PcSide()), choice)) return false;
+  Ref<Zombie> zombie = choice.zombie;
+  game_.ClickWorld(Flat(zombie->Object().Position()));
+  if (!zombie || !zombie->IsGridMarked() || !zombie->TilesToStep() || zombie->TilesToStep()->empty()) return false;
+
+  const auto& lit = *zombie->TilesToStep();
+  Ref<Tile> target = choice.tile ? choice.tile : Ref<Tile>(lit[Pick(random_, lit.size())]);
+  const GameSide before = GameManager::CURRENT_TURN;
+  game_.ClickWorld(Flat(target->Position()));
+  return GameManager::CURRENT_TURN != before || manager->IsGameOver();
+}
+
+}  // namespace horde

@@ -1,0 +1,51 @@
+#pragma once
+// The local player of a simulated match: on its turn it presses one of its zombies that can
+// move and then one of the tiles that light up, through the pointer path as a person would.
+// Its choices come from its own generator, so they never shift the game's draws.
+
+#include <cstdint>
+#include <random>
+
+#include "core/GameSide.h"
+#include "platform/core/Ref.h"
+
+namespace horde {
+
+class HeadlessGame;
+class Tile;
+class Zombie;
+
+/// How the stand-in chooses its step.
+enum class StandInPlay {
+  /// Any zombie that can move, then any of its tiles, all equally likely.
+  Random,
+  /// An attack if it has one, else a step toward the opponent's half, else any step; random
+  /// among the steps of the best kind. Ends matches sooner than random play.
+  Forward,
+};
+
+class LocalStandIn {
+ public:
+  LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay play = StandInPlay::Random);
+
+  /// On the local player's turn, presses a zombie and one of its tiles (running the frames the
+  /// presses take). False when it is not the local turn or the presses were not taken; the
+  /// caller then runs a frame itself.
+  bool TryMove();
+  /// The side has a zombie that can step.
+  bool SideCanMove(GameSide side) const;
+
+ private:
+  struct Choice {
+    Ref<Zombie> zombie;
+    Ref<Tile> tile;
+  };
+  /// The zombie and tile to press, or none when no local zombie can move.
+  bool Choose(GameSide local, Choice& choice);
+
+  HeadlessGame& game_;
+  std::mt19937 random_;
+  StandInPlay play_;
+};
+
+}  // namespace horde

@@ -1,0 +1,159 @@
+#include "sim/MatchRunner.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "armies/MatchEvents.h"
+#include "match/GameManager.h"
+#include "match/SinglePlayerStart.h"
+#include "platform/Runtime.h"
+#include "platform/headless/HeadlessGame.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
+#include "scenes/GameComponents.h"
+#include "sim/LocalStandIn.h"
+
+namespace horde {
+
+namespace {
+
+// One fixed step per frame: the fewest frames for the same game.
+constexpr double SIM_FRAME_SECONDS = 0.02;
+// A match still running after this much game time has gone wrong: even slow random play
+// ends far sooner (a few hundred steps of at most a few seconds each).
+constexpr double MAX_MATCH_GAME_SECONDS = 4 * 3600;
+// With no step for this long although the match goes on, the side to move cannot move.
+constexpr double STALL_GAME_SECONDS = 20;
+constexpr const char* MENU_SCENE = "Rules_Scene";
+
+std::string WithMatchIndex(const std::string& json, int matchIndex) {
+  // Every event object starts with '{'; the index goes first so logs of many matches sort.
+  return "{\"match\":" + std::to_string(matchIndex) + "," + json.substr(1);
+}
+
+// The menu scene brings the board, both armies' manager and the sounds; the match scene
+// follows as a player's start would open it. Runs the frames until the match has begun.
+bool StartMatchScene(HeadlessGame& game) {
+  if (!game.LoadScene(MENU_SCENE)) return false;
+  game.Advance();
+  if (!SinglePlayerStart::Begin()) return false;
+  // One frame switches the scene, the next runs the match's start.
+  game.Advance(2);
+  return game.GetEngine().ActiveSceneName() == SinglePlayerStart::MATCH_SCENE;
+}
+
+}  // namespace
+
+MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play, bool keepEvents,
+                      const std::string& assetsDir) {
+  MatchResult result;
+  result.seed = seed;
+  RegisterGameComponents();
+  PreferenceStore::UseInMemory();
+  ArmyFile::StoreAsStrategy(army);
+  GameManager::seedSource = [seed] { return seed; };
+
+  HeadlessGame game(assetsDir);
+  game.Backend().frameSeconds = SIM_FRAME_SECONDS;
+  game.Backend().recordFrames = false;
+  game.Sounds().recording = false;
+
+  bool won = false;
+  GameSide winSide = GameSide::LeftSide;
+  int listener = MatchEvents::AddListener([&](const MatchEvent& event) {
+    if (keepEvents) result.events.push_back(MatchEvents::ToJson(event));
+    if (event.kind == MatchEventKind::Step) ++result.moves;
+    if (event.kind == MatchEventKind::Win) {
+      won = true;
+      winSide = event.side;
+      result.how = event.result;
+    }
+  });
+  LogCapture log;
+
+  auto finish = [&](std::string how, std::string fault = "") {
+    MatchEvents::RemoveListener(listener);
+    GameManager::seedSource = nullptr;
+    result.how = std::move(how);
+    result.fault = std::move(fault);
+    if (keepEvents)
+      for (const auto& line : log.Lines()) result.events.push_back(nlohmann::json({{"log", line}}).dump());
+    return result;
+  };
+
+  if (!StartMatchScene(game)) return finish("fault", "the match scene could not be started");
+  auto* manager = GameManager::Instance();
+  if (!manager) return finish("fault", "no GameManager in the match scene");
+  const double start = Time().time;
+  LocalStandIn standIn(game, seed, play);
+
+  int movesAtLastCheck = result.moves;
+  double lastProgress = start;
+  while (!manager->IsPaused()) {
+    const double now = Time().time;
+    result.gameSeconds = now - start;
+    if (now - start > MAX_MATCH_GAME_SECONDS) return finish("fault", "the match did not end in time");
+    if (result.moves != movesAtLastCheck) {
+      movesAtLastCheck = result.moves;
+      lastProgress = now;
+    } else if (now - lastProgress > STALL_GAME_SECONDS && !manager->IsGameOver()) {
+      if (!standIn.SideCanMove(GameManager::CURRENT_TURN)) return finish("stalled");
+      return finish("fault", "no step for " + std::to_string(STALL_GAME_SECONDS) + " s of game time");
+    }
+    if (!standIn.TryMove()) game.Advance();
+  }
+  result.gameSeconds = Time().time - start;
+  const bool localWon = won && winSide != manager->PcSide();
+  result.winner = !won ? "" : localWon ? "local" : "computer";
+  const std::string how = result.how;
+  return finish(how);
+}
+
+std::string ResultLine(const MatchResult& result, int matchIndex) {
+  nlohmann::ordered_json line = {{"match", matchIndex},      {"seed", result.seed},
+                         {"winner", result.winner},  {"how", result.how},
+                         {"moves", result.moves},    {"gameSeconds", std::round(result.gameSeconds * 100) / 100}};
+  if (!result.fault.empty()) line["fault"] = result.fault;
+  return line.dump();
+}
+
+int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err) {
+  std::vector<ArmyEntry> army;
+  std::string error;
+  const std::string armyPath =
+      options.armyFile.empty() ? options.assetsDir + "/" + ArmyFile::DEFAULT_ARMY : options.armyFile;
+  if (!ArmyFile::Read(armyPath, army, error)) {
+    err << "horde-sim: " << error << "\n";
+    return 2;
+  }
+  int local = 0, computer = 0, stalled = 0, faults = 0;
+  for (int i = 0; i < options.matches; ++i) {
+    const auto result =
+        PlayMatch(army, options.seed + static_cast<std::uint32_t>(i), options.play, !options.quiet, options.assetsDir);
+    if (!options.quiet)
+      for (const auto& event : result.events) out << WithMatchIndex(event, i) << "\n";
+    out << ResultLine(result, i) << "\n";
+    if (result.how == "fault") {
+      ++faults;
+      err << "horde-sim: match " << i << " (seed " << result.seed << "): " << result.fault << "\n";
+    } else if (result.how == "stalled") {
+      ++stalled;
+    } else if (result.winner == "local") {
+      ++local;
+    } else {
+      ++computer;
+    }
+  }
+  out << nlohmann::ordered_json({{"summary",
+                          {{"matches", options.matches},
+                           {"local", local},
+                           {"computer", computer},
+                           {"stalled", stalled},
+                           {"faults", faults}}}})
+             .dump()
+      << "\n";
+  return faults ? 1 : 0;
+}
+
+}  // namespace horde

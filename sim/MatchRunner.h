@@ -1,0 +1,64 @@
+#pragma once
+// horde-sim --match: single-player matches played to their end without a window, a seeded
+// random stand-in for the local player pressing its zombies and tiles as a person would,
+// against the computer, in simulated time. Prints each match's event log and its result as
+// JSON lines.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "match/ArmyFile.h"
+#include "sim/LocalStandIn.h"
+
+namespace horde {
+
+struct MatchOptions {
+  /// Seed of the first match; match i plays with seed + i.
+  std::uint32_t seed = 1;
+  int matches = 1;
+  /// A file of army entries for the local player; empty for the built-in army.
+  std::string armyFile;
+  /// Print only the results, not the event logs.
+  bool quiet = false;
+  /// How the local player's stand-in chooses its steps.
+  StandInPlay play = StandInPlay::Random;
+  /// Where assets/ is (scenes, the built-in army).
+  std::string assetsDir = HORDE_ASSETS_DIR;
+};
+
+/// How one match ended.
+struct MatchResult {
+  std::uint32_t seed = 0;
+  /// "local" or "computer"; empty if no side won.
+  std::string winner;
+  /// "flag" (a flag was captured), "no movable zombie" (the loser could not move after a
+  /// death), "stalled" (the side to move has no zombie that can move and nothing can end the
+  /// match: the rules leave only reset or leaving), or "fault".
+  std::string how;
+  /// What went wrong when `how` is "fault".
+  std::string fault;
+  int moves = 0;
+  double gameSeconds = 0;
+  /// The match's event log, one JSON object a line.
+  std::vector<std::string> events;
+};
+
+/// Plays one match of `army` (the local player, played by a `play` stand-in) against the
+/// computer with `seed`. The event log is kept only if `keepEvents`.
+MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play = StandInPlay::Random,
+                      bool keepEvents = true, const std::string& assetsDir = HORDE_ASSETS_DIR);
+
+/// Runs the matches of `options`, writing JSON lines to `out` and problems to `err`.
+/// 0 if every match ended without a fault, 1 if one faulted, 2 for bad options or army.
+int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err);
+
+/// The result line of a match as printed by RunMatches.
+std::string ResultLine(const MatchResult& result, int matchIndex);
+
+/// horde-sim's --match mode: parses --match, --seed N, --matches N, --army FILE,
+/// --player random|forward, --quiet and runs them.
+int SimMain(int argc, char** argv);
+
+}  // namespace horde

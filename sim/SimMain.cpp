@@ -1,0 +1,70 @@
+// The command line of horde-sim's --match mode.
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "sim/MatchRunner.h"
+
+namespace horde {
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player random|forward] [--quiet]\n"
+    "  --seed N      seed of the first match (match i uses N + i); default 1\n"
+    "  --matches N   how many matches to play; default 1\n"
+    "  --army FILE   the local army, one \"row,column,name\" a line; default assets/armies/default.txt\n"
+    "  --player P    the local stand-in: random (any step) or forward (attacks first, then\n"
+    "                steps toward the opponent); default random\n"
+    "  --quiet       print only each match's result line and the summary\n";
+
+bool ReadCount(const std::string& text, std::uint64_t limit, std::uint64_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value <= limit;
+}
+
+}  // namespace
+
+int SimMain(int argc, char** argv) {
+  MatchOptions options;
+  bool match = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    std::uint64_t number = 0;
+    if (arg == "--match") {
+      match = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--seed" && hasValue && ReadCount(argv[i + 1], UINT32_MAX, number)) {
+      options.seed = static_cast<std::uint32_t>(number);
+      ++i;
+    } else if (arg == "--matches" && hasValue && ReadCount(argv[i + 1], 10'000'000, number) && number > 0) {
+      options.matches = static_cast<int>(number);
+      ++i;
+    } else if (arg == "--player" && hasValue && (std::string(argv[i + 1]) == "random" || std::string(argv[i + 1]) == "forward")) {
+      options.play = std::string(argv[++i]) == "forward" ? StandInPlay::Forward : StandInPlay::Random;
+    } else if (arg == "--army" && hasValue) {
+      options.armyFile = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << USAGE;
+      return 0;
+    } else {
+      std::cerr << "horde-sim: bad argument \"" << arg << "\"\n" << USAGE;
+      return 2;
+    }
+  }
+  if (!match) {
+    std::cerr << USAGE;
+    return 2;
+  }
+  return RunMatches(options, std::cout, std::cerr);
+}
+
+}  // namespace horde

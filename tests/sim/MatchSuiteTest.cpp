@@ -1,0 +1,79 @@
+// Hundreds of seeded matches of the computer against a random stand-in: every one ends, none
+// faults, and matches end both by a captured flag and by the death check. The suite is cut
+// into shards that ctest can run side by side.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "sim/MatchRunner.h"
+
+namespace horde {
+namespace {
+
+struct Shard {
+  std::uint32_t firstSeed;
+  int matches;
+  StandInPlay play;
+};
+
+std::string Ending(const MatchResult& result) { return result.how + (result.winner.empty() ? "" : " " + result.winner); }
+
+class MatchSuite : public ::testing::TestWithParam<Shard> {};
+
+TEST_P(MatchSuite, SeededMatchesAllEndWithoutAFault) {
+  std::vector<ArmyEntry> army;
+  std::string error;
+  ASSERT_TRUE(ArmyFile::Read(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::DEFAULT_ARMY, army, error)) << error;
+  const Shard shard = GetParam();
+  std::map<std::string, int> endings;
+  for (int i = 0; i < shard.matches; ++i) {
+    const auto result = PlayMatch(army, shard.firstSeed + static_cast<std::uint32_t>(i), shard.play, false);
+    ASSERT_NE(result.how, "fault") << ResultLine(result, i);
+    EXPECT_GT(result.moves, 0) << ResultLine(result, i);
+    if (result.how != "stalled") {
+      EXPECT_FALSE(result.winner.empty()) << ResultLine(result, i);
+    }
+    ++endings[Ending(result)];
+  }
+  std::ostringstream summary;
+  for (auto& [ending, count] : endings) summary << ending << ": " << count << "; ";
+  RecordProperty("endings", summary.str());
+  EXPECT_GT(endings["flag local"] + endings["flag computer"], 0) << summary.str();
+  EXPECT_GT(endings["no movable zombie local"] + endings["no movable zombie computer"], 0) << summary.str();
+}
+
+// 260 matches: four shards with the forward stand-in, whose matches are short, and one with
+// the fully random one, whose matches run to a couple of thousand steps.
+INSTANTIATE_TEST_SUITE_P(Shards, MatchSuite,
+                         ::testing::Values(Shard{1000, 60, StandInPlay::Forward}, Shard{2000, 60, StandInPlay::Forward},
+                                           Shard{3000, 60, StandInPlay::Forward}, Shard{4000, 60, StandInPlay::Forward},
+                                           Shard{5000, 20, StandInPlay::Random}));
+
+TEST(MatchRun, ABadArmyFileIsRefusedBeforeAnyMatch) {
+  MatchOptions options;
+  options.armyFile = "/nonexistent/army.txt";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunMatches(options, out, err), 2);
+  EXPECT_TRUE(out.str().empty());
+  EXPECT_NE(err.str().find("/nonexistent/army.txt"), std::string::npos);
+}
+
+TEST(MatchRun, TheResultLineSaysWhoWonHowAndHowLong) {
+  std::vector<ArmyEntry> army;
+  std::string error;
+  ASSERT_TRUE(ArmyFile::Read(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::DEFAULT_ARMY, army, error)) << error;
+  const auto result = PlayMatch(army, 1, StandInPlay::Forward);
+  const std::string line = ResultLine(result, 0);
+  for (const char* part : {"\"match\":0", "\"seed\":1", "\"winner\":", "\"how\":", "\"moves\":", "\"gameSeconds\":"})
+    EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+  EXPECT_GT(result.gameSeconds, 2.0) << "the computer alone thinks 2 s per step";
+  int steps = 0;
+  for (auto& event : result.events) steps += event.find("\"event\":\"step\"") != std::string::npos;
+  EXPECT_EQ(steps, result.moves);
+}
+
+}  // namespace
+}  // namespace horde

@@ -1,5 +1,6 @@
-// Full headless single-player matches (the computer against the random stand-in, as
-// horde-sim --match plays them) per CPU-second.
+// Full headless single-player matches (the computer against a stand-in, as horde-sim --match
+// plays them, no event log kept) per CPU-second, with the stand-in playing at random (0) or
+// forward (1). gameSeconds/s is how much game time the runtime simulates per CPU-second.
 
 #include <benchmark/benchmark.h>
 
@@ -17,20 +18,22 @@ void BM_FullMatch(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  const StandInPlay play = state.range(0) == 0 ? StandInPlay::Random : StandInPlay::Forward;
   std::uint32_t seed = 1;
-  std::int64_t moves = 0;
+  double moves = 0;
   double gameSeconds = 0;
   for (auto _ : state) {
-    const auto result = PlayMatch(army, seed++);
+    const auto result = PlayMatch(army, seed++, play, false);
     moves += result.moves;
     gameSeconds += result.gameSeconds;
     benchmark::DoNotOptimize(result.moves);
   }
-  state.counters["matches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["moves/match"] = static_cast<double>(moves) / static_cast<double>(state.iterations());
-  state.counters["gameSeconds/match"] = gameSeconds / static_cast<double>(state.iterations());
+  const double matches = static_cast<double>(state.iterations());
+  state.counters["matches/s"] = benchmark::Counter(matches, benchmark::Counter::kIsRate);
+  state.counters["gameSeconds/s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["moves/match"] = moves / matches;
 }
-BENCHMARK(BM_FullMatch)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FullMatch)->ArgName("forward")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 }  // namespace
 }  // namespace horde

@@ -94,10 +94,12 @@ class BoardFixture : public ::testing::Test {
   }
 
   void RunSeconds(double seconds) { game->AdvanceSeconds(seconds); }
-  /// Runs frames until game time reaches `time` (seconds since the engine started).
+  /// Runs frames until game time reaches `time` (seconds since the engine started), or for
+  /// at most MAX_FRAMES frames: the end of a match freezes game time.
   void RunUntil(double time) {
-    while (Time().time + STEP / 2 < time) game->Advance();
+    for (int frame = 0; frame < MAX_FRAMES && Time().time + STEP / 2 < time; ++frame) game->Advance();
   }
+  static constexpr int MAX_FRAMES = 2000;
   /// A press on the piece or tile as a player makes it, through the pointer path.
   void Press(const Tile& tile) {
     Vector3 at = tile.Position();

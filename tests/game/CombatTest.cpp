@@ -1,0 +1,289 @@
+// Fights by rank with the copycat and the exploder, bombs and sappers, the flag, and the
+// timelines of each from the moment of contact.
+
+#include "tests/game/BoardFixture.h"
+
+#include "platform/render/ParticleEffect.h"
+
+namespace horde {
+namespace {
+
+enum class Winner { Attacker, Defender, Both };
+
+class CombatTest : public BoardFixture {
+ protected:
+  /// A (local, 4,5) attacks D (opponent, 4,6); returns once they touch, with the game time of
+  /// the contact.
+  double AttackAndTouch(Zombie& attacker, PlayerSoldier& defender) {
+    attacker.MarkAvailableTilesToStep();
+    defender.CurrentTile()->MakeStep();
+    EXPECT_TRUE(attacker.IsInWar());
+    EXPECT_TRUE(game->StepUntil(200, [&] { return !attacker.IsInWar(); }));
+    // The contact comes before the attacker arrives.
+    EXPECT_TRUE(attacker.IsWalking());
+    return Time().time;
+  }
+  bool InList(const PlayerSoldier* piece) {
+    for (auto* list : {&Army().LocalPlayerList(), &Army().EnemyList()})
+      for (auto& entry : *list)
+        if (entry.Get() == piece) return true;
+    return false;
+  }
+};
+
+TEST_F(CombatTest, RankTable) {
+  struct Case {
+    int a, d;
+    Winner winner;
+    const char* why;
+  };
+  const Case cases[] = {
+      {5, 4, Winner::Attacker, "higher rank wins"},
+      {14, 1, Winner::Attacker, "the low-rank exceptions hold only for the attacker"},
+      {13, 1, Winner::Attacker, "a defender of rank 1 has no exception"},
+      {1, 13, Winner::Attacker, "rank 1 attacking above 12"},
+      {1, 14, Winner::Attacker, "rank 1 attacking above 12"},
+      {1, 15, Winner::Attacker, "rank 1 attacking above 12"},
+      {1, 12, Winner::Defender, "rank 1 attacking 12 is no exception"},
+      {2, 14, Winner::Attacker, "rank 2 attacking above 13"},
+      {2, 15, Winner::Attacker, "rank 2 attacking above 13"},
+      {2, 13, Winner::Defender, "rank 2 attacking 13 is no exception"},
+      {3, 15, Winner::Attacker, "rank 3 attacking exactly 15"},
+      {3, 14, Winner::Defender, "rank 3 attacking 14 is no exception"},
+      {4, 5, Winner::Defender, "any other lower rank loses"},
+      {7, 7, Winner::Both, "equal ranks both die"},
+      {10, 6, Winner::Both, "a defending exploder takes the attacker's rank"},
+      {1, 6, Winner::Both, "a defending exploder takes the attacker's rank"},
+      {6, 5, Winner::Attacker, "an attacking rank 6 has no special rule"},
+      {6, 7, Winner::Defender, "an attacking rank 6 has no special rule"},
+      {10, 11, Winner::Defender, "a defending copycat fights as 11"},
+      {12, 11, Winner::Attacker, "a defending copycat fights as 11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " attacks " + std::to_string(c.d) + ": " + c.why);
+    Army().ClearSoldiers();
+    Board().ClearTiles();
+    game->Advance();
+    Ref<Zombie> a = PlaceZombie(4, 5, c.a);
+    Ref<Zombie> d = PlaceZombie(4, 6, c.d, true);
+    Army().HideAllSoldiers();
+    double contact = AttackAndTouch(*a, *d);
+    EXPECT_EQ(d->Object().Tag(), "Zombie");
+    EXPECT_FALSE(a->IsHidden());
+    EXPECT_FALSE(d->IsHidden());
+
+    RunUntil(contact + Zombie::FIGHT_DECISION_SECONDS - 2 * STEP);
+    EXPECT_FALSE(a->IsDying());
+    EXPECT_FALSE(d->IsDying());
+    RunUntil(contact + Zombie::FIGHT_DECISION_SECONDS + 2 * STEP);
+    const bool attackerDies = c.winner != Winner::Attacker;
+    const bool defenderDies = c.winner != Winner::Defender;
+    EXPECT_EQ(a->IsDying(), attackerDies);
+    EXPECT_EQ(d->IsDying(), defenderDies);
+    EXPECT_EQ(InList(a.Get()), !attackerDies);
+    EXPECT_EQ(InList(d.Get()), !defenderDies);
+
+    RunUntil(contact + Zombie::FIGHT_DECISION_SECONDS + Zombie::DEATH_SECONDS - 2 * STEP);
+    EXPECT_TRUE(a && d) << "the dead stay on the board for 3 seconds";
+    RunUntil(contact + Zombie::FIGHT_DECISION_SECONDS + Zombie::DEATH_SECONDS + 3 * STEP);
+    EXPECT_EQ(static_cast<bool>(a), !attackerDies);
+    EXPECT_EQ(static_cast<bool>(d), !defenderDies);
+    PlayerSoldier* holder = At(4, 6).Soldier();
+    if (c.winner == Winner::Attacker) {
+      EXPECT_EQ(holder, a.Get());
+      EXPECT_EQ(a->Rank(), c.a);
+    } else if (c.winner == Winner::Defender) {
+      EXPECT_EQ(holder, d.Get());
+    } else {
+      EXPECT_EQ(holder, nullptr);
+    }
+  }
+}
+
+TEST_F(CombatTest, FightPlaysAttackTwiceAndTheLoserDies) {
+  Zombie* a = PlaceZombie(4, 5, 5);
+  Zombie* d = PlaceZombie(4, 6, 4, true);
+  double contact = AttackAndTouch(*a, *d);
+  (void)contact;
+  EXPECT_EQ(game->Sounds().Count("zombieWalkShort"), 1);
+  EXPECT_EQ(game->Sounds().Count("zombieAttack"), 2);
+  EXPECT_EQ(a->anim->CurrentState(), "Attack");
+  EXPECT_EQ(d->anim->CurrentState(), "Attack");
+  RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
+  EXPECT_EQ(d->anim->CurrentState(), "Die");
+  EXPECT_EQ(game->Sounds().Count("zombieDie"), 1);
+}
+
+TEST_F(CombatTest, DefenderThatTurnedFacesForwardAgainWhenItWins) {
+  // An opponent zombie attacks backwards (towards higher columns): both turn.
+  Zombie* a = PlaceZombie(4, 6, 4, true);
+  Zombie* d = PlaceZombie(4, 7, 5);
+  const float attackerFacing = a->Object().Scale().x;
+  const float defenderFacing = d->Object().Scale().x;
+  a->MarkAvailableTilesToStep();
+  At(4, 7).MakeStep();
+  EXPECT_EQ(d->Object().Scale().x, -defenderFacing);
+  EXPECT_EQ(a->Object().Scale().x, -attackerFacing);
+  ASSERT_TRUE(game->StepUntil(200, [&] { return !a->IsInWar(); }));
+  RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
+  EXPECT_TRUE(a->IsDying());
+  EXPECT_EQ(d->Object().Scale().x, defenderFacing);
+  EXPECT_FALSE(d->isFlipped);
+  EXPECT_EQ(At(4, 7).Soldier(), d);
+}
+
+TEST_F(CombatTest, ExploderDiesExplodingWithItsAttacker) {
+  Ref<Zombie> a = PlaceZombie(4, 5, 14);
+  Ref<Zombie> d = PlaceZombie(4, 6, 6, true);
+  AttackAndTouch(*a, *d);
+  EXPECT_EQ(d->Rank(), 14);
+  EXPECT_TRUE(d->isExploder);
+  RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
+  EXPECT_EQ(d->anim->CurrentState(), "Exploding");
+  EXPECT_EQ(a->anim->CurrentState(), "Die");
+  EXPECT_EQ(game->Sounds().Count("explode"), 1);
+  RunSeconds(Zombie::DEATH_SECONDS + 2 * STEP);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(d);
+  EXPECT_EQ(At(4, 6).Soldier(), nullptr);
+}
+
+TEST_F(CombatTest, CopycatFightsWithADrawnRankWithoutTheLowRankExceptions) {
+  // Seeds whose first draw is the rank wanted, as the fight will draw it.
+  auto seedDrawing = [](int wanted) {
+    for (std::uint32_t seed = 1; seed < 10000; ++seed) {
+      Random::InitState(seed);
+      if (Random::Range(0, Zombie::COPYCAT_RANK_LIMIT) == wanted) return seed;
+    }
+    return 0u;
+  };
+  struct Case {
+    int drawn, d;
+    Winner winner;
+  };
+  for (Case c : {Case{1, 15, Winner::Defender}, Case{14, 12, Winner::Attacker}, Case{3, 3, Winner::Both},
+                 Case{0, 1, Winner::Defender}}) {
+    SCOPED_TRACE("copycat draws " + std::to_string(c.drawn) + " against " + std::to_string(c.d));
+    Army().ClearSoldiers();
+    Board().ClearTiles();
+    game->Advance();
+    game->Sounds().Clear();
+    Ref<Zombie> a = PlaceZombie(4, 5, Globals::RANK_OF_COPYCAT);
+    Ref<Zombie> d = PlaceZombie(4, 6, c.d, true);
+    std::uint32_t seed = seedDrawing(c.drawn);
+    ASSERT_NE(seed, 0u);
+    Random::InitState(seed);
+    AttackAndTouch(*a, *d);
+    EXPECT_EQ(a->Rank(), c.drawn);
+    EXPECT_TRUE(a->IsCopycat());
+    EXPECT_EQ(game->Sounds().Count("copycat"), 1);
+    RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
+    EXPECT_EQ(a->IsDying(), c.winner != Winner::Attacker);
+    EXPECT_EQ(d->IsDying(), c.winner != Winner::Defender);
+    if (c.winner == Winner::Attacker) {
+      EXPECT_EQ(a->Rank(), Globals::RANK_OF_COPYCAT);
+      EXPECT_FALSE(a->IsCopycat());
+    }
+    RunSeconds(Zombie::DEATH_SECONDS + STEP);
+  }
+}
+
+TEST_F(CombatTest, BombTimelineForAnyZombieButASapper) {
+  Ref<Zombie> a = PlaceZombie(4, 5, 8);
+  Ref<Bomb> bomb = Place<Bomb>(4, 6, "Bomb", true);
+  double contact = AttackAndTouch(*a, *bomb);
+  EXPECT_EQ(bomb->Object().Tag(), "Bomb");
+  EXPECT_EQ(a->anim->CurrentState(), "Attack");
+  EXPECT_EQ(game->Sounds().Count("zombieAttack"), 1);
+
+  RunUntil(contact + 0.5 + 2 * STEP);
+  EXPECT_EQ(bomb->anim->CurrentState(), "Explode");
+  EXPECT_EQ(game->Sounds().Count("bombExplode"), 1);
+  EXPECT_FALSE(a->IsDying());
+
+  RunUntil(contact + 1.5 + 2 * STEP);
+  EXPECT_TRUE(a->IsDying());
+  EXPECT_TRUE(bomb);
+
+  RunUntil(contact + 2.0 + 3 * STEP);
+  EXPECT_FALSE(bomb) << "the bomb vanishes 1.5 s after its explosion began";
+  EXPECT_TRUE(a);
+
+  RunUntil(contact + 4.5 + 3 * STEP);
+  EXPECT_FALSE(a);
+  EXPECT_EQ(At(4, 6).Soldier(), nullptr);
+  EXPECT_TRUE(Army().EnemyList().empty());
+}
+
+TEST_F(CombatTest, SapperDefusesTheBombAndTakesItsTile) {
+  Ref<Zombie> a = PlaceZombie(4, 5, Globals::RANK_OF_SAPPER);
+  Ref<Bomb> bomb = Place<Bomb>(4, 6, "Bomb", true);
+  double contact = AttackAndTouch(*a, *bomb);
+  RunUntil(contact + 0.5 + 2 * STEP);
+  EXPECT_FALSE(bomb) << "a defused bomb vanishes at once";
+  EXPECT_EQ(game->Sounds().Count("bombBought"), 1);
+  EXPECT_EQ(game->Sounds().Count("bombExplode"), 0);
+  EXPECT_EQ(At(4, 6).Soldier(), a.Get());
+  RunUntil(contact + 5);
+  EXPECT_TRUE(a);
+  EXPECT_FALSE(a->IsDying());
+  EXPECT_EQ(a->CurrentTile(), &At(4, 6));
+}
+
+TEST_F(CombatTest, CopycatAttackingABombInSinglePlayerKeepsItsRankAndDies) {
+  Ref<Zombie> a = PlaceZombie(4, 5, Globals::RANK_OF_COPYCAT);
+  Ref<Bomb> bomb = Place<Bomb>(4, 6, "Bomb", true);
+  double contact = AttackAndTouch(*a, *bomb);
+  RunUntil(contact + 1.5 + 2 * STEP);
+  EXPECT_EQ(a->Rank(), Globals::RANK_OF_COPYCAT);
+  EXPECT_TRUE(a->IsDying());
+}
+
+TEST_F(CombatTest, ReachingTheFlagEndsTheMatchAfterOneAndAHalfSeconds) {
+  GameManager& match = StartMatch();
+  MatchEventRecorder events;
+  Ref<Zombie> a = PlaceZombie(4, 5, 3);
+  PlaceZombie(0, 0, 3);
+  Ref<Flag> flag = Place<Flag>(4, 6, "RedFlag", true);
+  PlaceZombie(8, 11, 3, true);
+  double contact = AttackAndTouch(*a, *flag);
+  EXPECT_TRUE(match.IsGameOver()) << "received moves are ignored from the contact on";
+  EXPECT_EQ(flag->Object().Tag(), "Flag");
+  auto wins = [&] {
+    return std::count_if(events.Events().begin(), events.Events().end(),
+                         [](const MatchEvent& e) { return e.kind == MatchEventKind::Win; });
+  };
+  RunUntil(contact + 1.5 - 2 * STEP);
+  EXPECT_EQ(wins(), 0);
+  RunUntil(contact + 1.5 + 2 * STEP);
+  ASSERT_EQ(wins(), 1);
+  auto win = std::find_if(events.Events().begin(), events.Events().end(),
+                          [](const MatchEvent& e) { return e.kind == MatchEventKind::Win; });
+  EXPECT_EQ(win->side, GameSide::LeftSide);
+  EXPECT_TRUE(flag) << "the flag is neither removed nor destroyed";
+  EXPECT_TRUE(std::any_of(events.Events().begin(), events.Events().end(),
+                          [](const MatchEvent& e) { return e.kind == MatchEventKind::Flag; }));
+}
+
+TEST_F(CombatTest, LastMovableZombieDyingLosesThreeSecondsLater) {
+  StartMatch();
+  MatchEventRecorder events;
+  Zombie* a = PlaceZombie(4, 5, 4);
+  Place(0, 0, "BlueFlag");
+  Place(4, 6, "Zombie5", true);
+  Place(0, 11, "RedFlag", true);
+  PlaceZombie(8, 11, 3, true);
+  double contact = AttackAndTouch(*a, *At(4, 6).Soldier());
+  auto winAt = [&]() -> double {
+    for (auto& e : events.Events())
+      if (e.kind == MatchEventKind::Win) return e.time;
+    return -1;
+  };
+  RunUntil(contact + 0.5 + 3 - 2 * STEP);
+  EXPECT_LT(winAt(), 0);
+  RunUntil(contact + 0.5 + 3 + 3 * STEP);
+  EXPECT_NEAR(winAt(), contact + 3.5, 2 * STEP);
+}
+
+}  // namespace
+}  // namespace horde

@@ -11,6 +11,8 @@
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/ui/Widget.h"
+#include "presentation/Globals.h"
 #include "scenes/GameComponents.h"
 #include "sim/LocalStandIn.h"
 
@@ -104,6 +106,9 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
     if (!standIn.TryMove()) game.Advance();
   }
   result.gameSeconds = Time().time - start;
+  if (auto* globals = Globals::Instance())
+    if (auto* title = globals->StageObject("TitleWinner"))
+      if (auto* text = title->GetComponent<Text>()) result.title = text->GetText();
   const bool localWon = won && winSide != manager->PcSide();
   result.winner = !won ? "" : localWon ? "local" : "computer";
   const std::string how = result.how;

@@ -39,6 +39,8 @@ struct MatchResult {
   std::string how;
   /// What went wrong when `how` is "fault".
   std::string fault;
+  /// What the result window's "TitleWinner" reads at the end ("You Won !" or "You Lost !").
+  std::string title;
   int moves = 0;
   double gameSeconds = 0;
   /// The match's event log, one JSON object a line.

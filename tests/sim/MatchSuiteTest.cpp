@@ -35,6 +35,7 @@ TEST_P(MatchSuite, SeededMatchesAllEndWithoutAFault) {
     EXPECT_GT(result.moves, 0) << ResultLine(result, i);
     if (result.how != "stalled") {
       EXPECT_FALSE(result.winner.empty()) << ResultLine(result, i);
+      EXPECT_EQ(result.title, result.winner == "local" ? "You Won !" : "You Lost !") << ResultLine(result, i);
     }
     ++endings[Ending(result)];
   }
@@ -73,6 +74,27 @@ TEST(MatchRun, TheResultLineSaysWhoWonHowAndHowLong) {
   int steps = 0;
   for (auto& event : result.events) steps += event.find("\"event\":\"step\"") != std::string::npos;
   EXPECT_EQ(steps, result.moves);
+}
+
+TEST(MatchRun, ACapturedFlagWinsOneAndAHalfSecondsLater) {
+  std::vector<ArmyEntry> army;
+  std::string error;
+  ASSERT_TRUE(ArmyFile::Read(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::DEFAULT_ARMY, army, error)) << error;
+  // Seed 1 with the forward stand-in ends with the player taking the computer's flag.
+  const auto result = PlayMatch(army, 1, StandInPlay::Forward);
+  ASSERT_EQ(result.how, "flag");
+  EXPECT_EQ(result.winner, "local");
+  EXPECT_EQ(result.title, "You Won !");
+  auto timeOf = [&](const char* kind) {
+    for (auto& event : result.events)
+      if (event.find(std::string("\"event\":\"") + kind + "\"") != std::string::npos) {
+        const auto at = event.find("\"time\":") + 7;
+        return std::stod(event.substr(at));
+      }
+    return -1.0;
+  };
+  ASSERT_GE(timeOf("flag"), 0);
+  EXPECT_NEAR(timeOf("win") - timeOf("flag"), 1.5, 0.021);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "rooms/server/RoomRegistry.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace horde::rooms {
@@ -39,16 +40,23 @@ void RoomRegistry::Remove(const std::string& id) {
 
 std::vector<const Room*> RoomRegistry::WithUserCount(int minUsers, int maxUsers,
                                                      std::size_t limit) const {
-  std::vector<const Room*> found;
-  for (bool wantFull : {false, true}) {
-    for (const auto& [number, room] : rooms) {
-      if (found.size() >= limit) return found;
-      const auto count = static_cast<int>(room.Users().size());
-      const bool full = count >= room.MaxUsers();
-      if (full == wantFull && count >= minUsers && count <= maxUsers) found.push_back(&room);
-    }
+  std::vector<std::pair<std::uint64_t, const Room*>> found;
+  for (const auto& [number, room] : rooms) {
+    const auto count = static_cast<int>(room.Users().size());
+    if (count >= minUsers && count <= maxUsers) found.emplace_back(number, &room);
   }
-  return found;
+  const auto isFull = [](const Room* room) {
+    return room->Users().size() >= static_cast<std::size_t>(room->MaxUsers());
+  };
+  const auto order = [&](const auto& a, const auto& b) {
+    return std::pair(isFull(a.second), a.first) < std::pair(isFull(b.second), b.first);
+  };
+  const std::size_t kept = std::min(limit, found.size());
+  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(),
+                    order);
+  std::vector<const Room*> listed;
+  for (std::size_t i = 0; i < kept; ++i) listed.push_back(found[i].second);
+  return listed;
 }
 
 std::vector<std::string> RoomRegistry::OwnedBy(const std::string& owner) const {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +33,7 @@ class RoomRegistry {
   static bool ParseId(const std::string& id, std::uint64_t& number);
 
   std::uint64_t nextId = 1;
-  std::map<std::uint64_t, Room> rooms;
+  std::unordered_map<std::uint64_t, Room> rooms;
   std::unordered_map<std::string, std::size_t> ownedCount;
 };
 

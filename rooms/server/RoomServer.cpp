@@ -25,9 +25,7 @@ using tcp = net::ip::tcp;
 
 // A client that reads slower than its room talks is dropped rather than buffered for ever.
 constexpr std::size_t MAX_QUEUED_FRAMES = 1024;
-// Read buffers above this are given back once a frame has been handled, so that one large
-// frame does not cost an idle connection memory for the rest of its life.
-constexpr std::size_t KEPT_READ_BUFFER_BYTES = 2048;
+using Clock = std::chrono::steady_clock;
 constexpr auto SHUTDOWN_GRACE = std::chrono::milliseconds(500);
 
 websocket::close_code CloseCodeOf(CloseReason reason) {
@@ -58,7 +56,8 @@ class RoomServer::Impl : public Outbox {
         acceptor(ioc),
         tickTimer(ioc),
         retryTimer(ioc),
-        graceTimer(ioc) {}
+        graceTimer(ioc),
+        aliveTimer(ioc) {}
 
   class Session;
 
@@ -68,6 +67,9 @@ class RoomServer::Impl : public Outbox {
 
   void Send(SessionId session, const SharedText& text) override;
   void Close(SessionId session, CloseReason reason) override;
+  /// Writes what the service queued while it handled one event.
+  void FlushAll();
+  void Forget(SessionId session, const std::string& why);
 
   void Log(std::string_view line) const {
     if (log) log(line);
@@ -80,6 +82,7 @@ class RoomServer::Impl : public Outbox {
   net::steady_timer tickTimer;
   net::steady_timer retryTimer;
   net::steady_timer graceTimer;
+  net::steady_timer aliveTimer;
   std::unique_ptr<RoomService> service;
   std::unordered_map<SessionId, std::shared_ptr<Session>> sessions;
   SessionId nextSession = 1;
@@ -92,42 +95,72 @@ class RoomServer::Impl : public Outbox {
  private:
   void Accept();
   void Tick();
-  void Forget(SessionId session, const std::string& why);
+  void CheckAlive();
+
+  std::vector<std::shared_ptr<Session>> dirty;
 };
 
+// One client connection. Beast does the handshake, reads every frame and sends the close;
+// the service's own frames are written here, straight to the socket, so that all frames
+// queued for a connection while one request is handled (a reply and the notifications it
+// caused) leave in a single system call. Beast's keep-alive pings are off for the same
+// reason: a Beast write could interleave with ours. The one Beast write left is its automatic
+// answer to a client's ping or close; it can only meet a write of ours in flight when that
+// client is not reading, and then only spoils that client's own stream.
 class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, SessionId id, tcp::socket socket)
-      : server(server), id(id), ws(std::move(socket)) {}
+      : server(server), id(id), ws(std::move(socket)), lastHeard(Clock::now()) {}
 
   void Run() {
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = std::chrono::milliseconds(server.settings.handshakeTimeoutMs);
-    // Beast pings a connection silent for half the idle time and drops it at the full time.
-    timeouts.idle_timeout = std::chrono::milliseconds(2 * server.settings.pingIntervalMs);
-    timeouts.keep_alive_pings = true;
+    timeouts.idle_timeout = websocket::stream_base::none();
+    timeouts.keep_alive_pings = false;
     ws.set_option(timeouts);
     ws.read_message_max(server.settings.maxFrameBytes);
     ws.auto_fragment(false);
+    ws.control_callback([this](websocket::frame_type, beast::string_view) { Heard(); });
     ws.async_accept([self = shared_from_this()](beast::error_code error) {
       self->OnAccepted(error);
     });
   }
 
-  void Send(const SharedText& text) {
+  /// Queues a text frame; it leaves at the next Flush.
+  void Queue(const SharedText& text) {
     if (closed || closeSent) return;
-    if (queue.size() >= MAX_QUEUED_FRAMES) {
+    if (++queuedFrames > MAX_QUEUED_FRAMES) {
       server.Log("connection " + std::to_string(id) + " dropped: not reading its messages");
       return Abort();
     }
-    queue.push_back(text);
-    if (!writing) Write();
+    AppendFrame(OPCODE_TEXT, *text);
+  }
+
+  /// Writes everything queued, unless a write is in flight (its end writes the rest).
+  void Flush() {
+    if (writing || closed) return;
+    if (!pending.empty()) return Write();
+    if (closeReason && !closeSent) SendClose();
   }
 
   void Close(CloseReason reason) {
     if (closed || closeReason) return;
     closeReason = reason;
-    if (!writing) SendClose();
+  }
+
+  /// Called every half ping interval: pings a silent peer, drops one silent for two intervals.
+  void CheckAlive(Clock::time_point now) {
+    const auto interval = std::chrono::milliseconds(server.settings.pingIntervalMs);
+    if (!accepted || closed) return;
+    if (now - lastHeard > 2 * interval) {
+      deadPeer = true;
+      return Abort();
+    }
+    if (now - lastHeard > interval && !pingSent && !closeSent) {
+      pingSent = true;
+      AppendFrame(OPCODE_PING, {});
+      Flush();
+    }
   }
 
   /// Cuts the connection without a close handshake; the pending read then ends it.
@@ -138,66 +171,105 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
  private:
+  static constexpr std::uint8_t OPCODE_TEXT = 0x1;
+  static constexpr std::uint8_t OPCODE_PING = 0x9;
+
+  // A whole unmasked frame, as a server sends it (RFC 6455, 5.2).
+  void AppendFrame(std::uint8_t opcode, std::string_view payload) {
+    pending.push_back(static_cast<char>(0x80 | opcode));
+    const std::size_t size = payload.size();
+    if (size < 126) {
+      pending.push_back(static_cast<char>(size));
+    } else if (size <= 0xffff) {
+      pending.push_back(static_cast<char>(126));
+      for (int shift = 8; shift >= 0; shift -= 8) pending.push_back(static_cast<char>(size >> shift));
+    } else {
+      pending.push_back(static_cast<char>(127));
+      for (int shift = 56; shift >= 0; shift -= 8) pending.push_back(static_cast<char>(size >> shift));
+    }
+    pending.append(payload);
+  }
+
+  void Heard() {
+    lastHeard = Clock::now();
+    pingSent = false;
+  }
+
   void OnAccepted(const beast::error_code& error) {
     if (error) return server.Forget(id, "handshake failed: " + DescribeError(error));
+    accepted = true;
+    Heard();
     beast::error_code ignored;
     const auto peer = beast::get_lowest_layer(ws).remote_endpoint(ignored);
     server.service->Open(id, peer.address().to_string() + ":" + std::to_string(peer.port()));
-    Read();
+    server.FlushAll();
+    Read(IDLE_READ_BYTES);
   }
 
-  void Read() {
-    ws.async_read(buffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
-      self->OnRead(error);
-    });
+  // An idle connection waits with a read buffer of only a few bytes; once a frame has begun,
+  // the rest of it is read in one go.
+  void Read(std::size_t limit) {
+    ws.async_read_some(buffer, limit,
+                       [self = shared_from_this()](beast::error_code error, std::size_t) {
+                         self->OnRead(error);
+                       });
   }
 
   void OnRead(const beast::error_code& error) {
     if (error) {
       closed = true;
-      return server.Forget(id, DescribeError(error));
+      return server.Forget(id, deadPeer ? "no answer to ping" : DescribeError(error));
     }
+    Heard();
+    if (!ws.is_message_done()) return Read(server.settings.maxFrameBytes);
     const auto data = buffer.cdata();
     server.service->Receive(
         id, std::string_view(static_cast<const char*>(data.data()), data.size()), ws.got_text());
-    buffer.consume(buffer.size());
-    if (buffer.capacity() > KEPT_READ_BUFFER_BYTES) buffer.shrink_to_fit();
-    if (!closed) Read();
+    buffer.clear();
+    buffer.shrink_to_fit();
+    server.FlushAll();
+    if (!closed) Read(IDLE_READ_BYTES);
   }
 
   void Write() {
     writing = true;
-    ws.text(true);
-    ws.async_write(net::buffer(*queue.front()),
-                   [self = shared_from_this()](beast::error_code error, std::size_t) {
-                     self->OnWritten(error);
-                   });
+    auto batch = std::make_shared<std::string>(std::move(pending));
+    pending.clear();
+    queuedFrames = 0;
+    net::async_write(beast::get_lowest_layer(ws), net::buffer(*batch),
+                     [self = shared_from_this(), batch](beast::error_code error, std::size_t) {
+                       self->OnWritten(error);
+                     });
   }
 
   void OnWritten(const beast::error_code& error) {
     writing = false;
-    queue.erase(queue.begin());
     // A failed write also fails the pending read, which ends the session.
     if (error || closed) return;
-    if (!queue.empty()) return Write();
-    if (closeReason) SendClose();
+    Flush();
   }
 
   void SendClose() {
     closeSent = true;
-    queue.clear();
     ws.async_close(CloseCodeOf(*closeReason), [self = shared_from_this()](beast::error_code) {});
   }
+
+  static constexpr std::size_t IDLE_READ_BYTES = 64;
 
   Impl& server;
   SessionId id;
   websocket::stream<tcp::socket> ws;
   beast::flat_buffer buffer;
-  std::vector<SharedText> queue;  // front is being written
+  std::string pending;  // frames queued, encoded, not yet written
+  std::size_t queuedFrames = 0;
+  Clock::time_point lastHeard;
   std::optional<CloseReason> closeReason;
+  bool accepted = false;
   bool writing = false;
   bool closeSent = false;
   bool closed = false;
+  bool pingSent = false;
+  bool deadPeer = false;
 };
 
 bool RoomServer::Impl::Open(std::string& error) {
@@ -229,6 +301,7 @@ bool RoomServer::Impl::Open(std::string& error) {
   Log("listening on " + settings.listenAddress + ":" + std::to_string(port.load()));
   Accept();
   Tick();
+  CheckAlive();
   return true;
 }
 
@@ -270,25 +343,52 @@ void RoomServer::Impl::Tick() {
   tickTimer.async_wait([this](beast::error_code error) {
     if (error || stopping) return;
     service->Tick();
+    FlushAll();
     roomCount = service->RoomCount();
     Tick();
   });
 }
 
+void RoomServer::Impl::CheckAlive() {
+  aliveTimer.expires_after(std::chrono::milliseconds(settings.pingIntervalMs / 2));
+  aliveTimer.async_wait([this](beast::error_code error) {
+    if (error || stopping) return;
+    const auto now = Clock::now();
+    // CheckAlive only cuts sockets; sessions leave the map later, in their read handlers.
+    for (auto& [id, session] : sessions) session->CheckAlive(now);
+    CheckAlive();
+  });
+}
+
+void RoomServer::Impl::FlushAll() {
+  // A flush may end a session and so queue more (the room hears that its user left).
+  while (!dirty.empty()) {
+    auto batch = std::exchange(dirty, {});
+    for (auto& session : batch) session->Flush();
+  }
+}
+
 void RoomServer::Impl::Forget(SessionId session, const std::string& why) {
   if (sessions.erase(session) == 0) return;
   service->Closed(session, why);
+  FlushAll();
   if (stopping && sessions.empty()) graceTimer.cancel();
   connectionCount = sessions.size();
   roomCount = service->RoomCount();
 }
 
 void RoomServer::Impl::Send(SessionId session, const SharedText& text) {
-  if (auto it = sessions.find(session); it != sessions.end()) it->second->Send(text);
+  if (auto it = sessions.find(session); it != sessions.end()) {
+    it->second->Queue(text);
+    dirty.push_back(it->second);
+  }
 }
 
 void RoomServer::Impl::Close(SessionId session, CloseReason reason) {
-  if (auto it = sessions.find(session); it != sessions.end()) it->second->Close(reason);
+  if (auto it = sessions.find(session); it != sessions.end()) {
+    it->second->Close(reason);
+    dirty.push_back(it->second);
+  }
 }
 
 void RoomServer::Impl::Stop() {
@@ -299,7 +399,9 @@ void RoomServer::Impl::Stop() {
     acceptor.close(ignored);
     tickTimer.cancel();
     retryTimer.cancel();
-    for (auto& [id, session] : sessions) session->Close(CloseReason::Shutdown);
+    aliveTimer.cancel();
+    for (auto& [id, session] : sessions) Close(id, CloseReason::Shutdown);
+    FlushAll();
     if (sessions.empty()) return;
     // Clients that do not answer the close in time are cut off.
     graceTimer.expires_after(SHUTDOWN_GRACE);

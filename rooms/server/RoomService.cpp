@@ -298,10 +298,8 @@ RoomService::Answer RoomService::Handle(Connection& connection, const SendMoveRe
   std::string nextUser;
   const ResultCode code = room->Move(connection.id, nextUser);
   if (code != ResultCode::Success) return {code};
-  Notify(*room, ServiceMessages::Event("moveCompleted", {{"roomId", room->Id()},
-                                                         {"sender", connection.user},
-                                                         {"move", request.move},
-                                                         {"nextTurn", std::move(nextUser)}}));
+  Notify(*room,
+         ServiceMessages::MoveCompleted(room->Id(), connection.user, request.move, nextUser));
   return {ResultCode::Success};
 }
 

@@ -56,7 +56,7 @@ class RoomService {
   // The answer a handler gives: a result code and the reply's fields.
   struct Answer {
     ResultCode code = ResultCode::Success;
-    nlohmann::json fields = nlohmann::json::object();
+    nlohmann::json fields = nullptr;  // null: a reply with no fields
   };
 
   Answer Handle(Connection& connection, const RequestBody& body);

@@ -19,8 +19,51 @@ SharedText ServiceMessages::Hello(std::size_t maxFrameBytes) {
                 {"maxFrameBytes", maxFrameBytes}});
 }
 
+void ServiceMessages::AppendQuoted(std::string& out, std::string_view text) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  out.push_back('"');
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (byte < 0x20) {
+      out.append("\\u00");
+      out.push_back(HEX[byte >> 4]);
+      out.push_back(HEX[byte & 0xf]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  out.push_back('"');
+}
+
+SharedText ServiceMessages::MoveCompleted(std::string_view roomId, std::string_view sender,
+                                          std::string_view move, std::string_view nextTurn) {
+  auto text = std::make_shared<std::string>();
+  text->reserve(96 + roomId.size() + sender.size() + move.size() + nextTurn.size());
+  text->append(R"({"event":"moveCompleted","roomId":)");
+  AppendQuoted(*text, roomId);
+  text->append(R"(,"sender":)");
+  AppendQuoted(*text, sender);
+  text->append(R"(,"move":)");
+  AppendQuoted(*text, move);
+  text->append(R"(,"nextTurn":)");
+  AppendQuoted(*text, nextTurn);
+  text->push_back('}');
+  return text;
+}
+
 SharedText ServiceMessages::Reply(std::string_view op, std::optional<std::uint64_t> id,
                                   ResultCode code, json fields) {
+  if (fields.is_null() || fields.empty()) {
+    // The answer of most requests: no fields, written without building a JSON value.
+    auto text = std::make_shared<std::string>(R"({"reply":)");
+    AppendQuoted(*text, op.empty() ? std::string_view("error") : op);
+    if (id) text->append(R"(,"id":)").append(std::to_string(*id));
+    text->append(R"(,"code":)").append(std::to_string(static_cast<int>(code))).push_back('}');
+    return text;
+  }
   fields["reply"] = op.empty() ? std::string_view("error") : op;
   if (id) fields["id"] = *id;
   fields["code"] = static_cast<int>(code);

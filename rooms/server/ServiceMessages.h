@@ -19,9 +19,16 @@ class ServiceMessages {
   static SharedText Hello(std::size_t maxFrameBytes);
   /// The answer to a request: its op and id, the result code and any fields of the answer.
   static SharedText Reply(std::string_view op, std::optional<std::uint64_t> id, ResultCode code,
-                          nlohmann::json fields = nlohmann::json::object());
+                          nlohmann::json fields = nullptr);
   /// A notification named event with its fields.
   static SharedText Event(std::string_view event, nlohmann::json fields);
+  /// The move notification, written directly: it is by far the most frequent frame.
+  static SharedText MoveCompleted(std::string_view roomId, std::string_view sender,
+                                  std::string_view move, std::string_view nextTurn);
+
+  /// Appends text as a JSON string. The text must be valid UTF-8 (the parser has checked every
+  /// text that comes from a client).
+  static void AppendQuoted(std::string& out, std::string_view text);
 };
 
 }  // namespace horde::rooms

@@ -28,7 +28,7 @@ struct ServiceSettings {
   double requestBurst = 100;       ///< requests a connection may send at once
   int maxStrikes = 16;             ///< bad or refused requests before a connection is closed
   int maxAuthFailures = 3;         ///< failed connects before a connection is closed
-  int pingIntervalMs = 4000;       ///< a silent peer is pinged after this, dropped after twice it
+  int pingIntervalMs = 3000;       ///< a silent peer is pinged after this, dropped after twice it
   int handshakeTimeoutMs = 5000;   ///< time for the WebSocket handshake
   int authTimeoutMs = 10000;       ///< time from open to a successful connect
   int maxClockSkewSeconds = 300;   ///< how far a connect's timestamp may be from ours

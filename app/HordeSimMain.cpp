@@ -2,6 +2,7 @@
 // and prints what happened as JSON lines (see docs/sim.md).
 
 #include <iostream>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "platform/headless/HeadlessGame.h"
@@ -9,12 +10,15 @@
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Settings.h"
 #include "scenes/GameComponents.h"
+#ifdef HORDE_HAS_SIM_LIB
+#include "sim/MatchRunner.h"
+#endif
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: horde-sim --scenario FILE\n"
-    "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--quiet]\n"
+    "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--player random|forward] [--quiet]\n"
     "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n";
 
 // Loads each scene and runs a few frames: the quickest proof that the data and the runtime
@@ -49,6 +53,11 @@ int main(int argc, char** argv) {
   // The simulator never touches the player's stored army and settings.
   horde::PreferenceStore::UseInMemory();
   horde::Settings::UseGenerated();
+#ifdef HORDE_HAS_SIM_LIB
+  // The match mode reads its own options (sim/SimMain.cpp).
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--match") return horde::SimMain(argc, argv);
+#endif
   horde::CommandLine args(argc, argv, {"scenario", "seed", "matches", "army"});
   if (!args.Errors().empty()) {
     for (auto& error : args.Errors()) std::cerr << "horde-sim: " << error << "\n";

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "armies/MatchEvents.h"
+#include "armies/SoldierManager.h"
 #include "match/GameManager.h"
 #include "match/SinglePlayerStart.h"
 #include "platform/Runtime.h"
@@ -87,6 +88,8 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
   if (!StartMatchScene(game)) return finish("fault", "the match scene could not be started");
   auto* manager = GameManager::Instance();
   if (!manager) return finish("fault", "no GameManager in the match scene");
+  if (SoldierManager::Instance()->LocalPlayerList().size() != army.size())
+    return finish("fault", "an army entry names no piece template");
   const double start = Time().time;
   LocalStandIn standIn(game, seed, play);
 

@@ -62,6 +62,12 @@ TEST(MatchRun, ABadArmyFileIsRefusedBeforeAnyMatch) {
   EXPECT_NE(err.str().find("/nonexistent/army.txt"), std::string::npos);
 }
 
+TEST(MatchRun, AnArmyNamingAnUnknownPieceFaults) {
+  const auto result = PlayMatch({{0, 0, "BlueFlag"}, {0, 1, "Zombie99"}}, 1);
+  EXPECT_EQ(result.how, "fault");
+  EXPECT_NE(result.fault.find("no piece template"), std::string::npos) << result.fault;
+}
+
 TEST(MatchRun, TheResultLineSaysWhoWonHowAndHowLong) {
   std::vector<ArmyEntry> army;
   std::string error;

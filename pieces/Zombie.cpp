@@ -124,8 +124,6 @@ void Zombie::Walk(Tile& tile) {
 
 void Zombie::GetCloser(PlayerSoldier& enemy) {
   UnMarkAvailableTilesToStep();
-  CoverSoldier();
-  enemy.CoverSoldier();
   Tile* enemyTile = enemy.CurrentTile();
   if (!enemyTile) return;
   if (MatchEvents::HasListeners()) {
@@ -138,6 +136,9 @@ void Zombie::GetCloser(PlayerSoldier& enemy) {
     event.toColumn = enemyTile->Column();
     MatchEvents::Report(event);
   }
+  // A fight is fought in the open.
+  CoverSoldier();
+  enemy.CoverSoldier();
   auto* defender = dynamic_cast<Zombie*>(&enemy);
   if (IsBackwardTo(*enemyTile)) {
     isFlipped = true;

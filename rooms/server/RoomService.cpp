@@ -194,7 +194,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ConnectReq
     return {ResultCode::NameTaken};
   }
   connection.user = request.user;
-  online.emplace(request.user, connection.id);
+  online.emplace(connection.user, connection.id);
   Log(Who(connection) + " connected");
   return {ResultCode::Success, {{"user", request.user}}};
 }

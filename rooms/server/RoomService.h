@@ -91,7 +91,8 @@ class RoomService {
   Authenticator authenticator;
   RoomRegistry rooms;
   std::unordered_map<SessionId, Connection> connections;
-  std::unordered_map<std::string, SessionId> online;  // user name -> its connection
+  // User name (the connection's own text; its node never moves) -> its connection.
+  std::unordered_map<std::string_view, SessionId> online;
   // Set while a reply is being made, so that notifications follow the reply on the wire.
   std::vector<std::pair<std::vector<SessionId>, SharedText>> pendingNotices;
 };

@@ -74,14 +74,14 @@ void BM_HasZombiesFullArmy(benchmark::State& state) {
 }
 BENCHMARK(BM_HasZombiesFullArmy);
 
-void BM_FixedStepWith72Pieces(benchmark::State& state) {
+void BM_BoardFixedStepWith72Pieces(benchmark::State& state) {
   FullBoard full;
   Engine& engine = full.game->GetEngine();
   for (auto _ : state) engine.RunFrame(FIXED_STEP);
   state.counters["pieces"] = static_cast<double>(SoldierManager::Instance()->LocalPlayerList().size() +
                                                  SoldierManager::Instance()->EnemyList().size());
 }
-BENCHMARK(BM_FixedStepWith72Pieces);
+BENCHMARK(BM_BoardFixedStepWith72Pieces);
 
 }  // namespace
 }  // namespace horde

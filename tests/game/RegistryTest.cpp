@@ -67,15 +67,16 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, InstanceRebindsToTheNewSceneAfterASwitch) {
   ASSERT_TRUE(game->LoadScene("First"));
   TestManager* first = TestManager::Instance();
-  Globals* firstGlobals = Globals::Instance();
   ASSERT_NE(first, nullptr);
-  ASSERT_NE(firstGlobals, nullptr);
+  ASSERT_NE(Globals::Instance(), nullptr);
   EXPECT_EQ(TestManager::Instance(), first) << "held while it lives";
+  // The new scene's manager may reuse the old one's memory; objects are told apart by id.
+  const int firstObject = first->Object().Id();
 
   SwitchTo("Second");
   TestManager* second = TestManager::Instance();
   ASSERT_NE(second, nullptr);
-  EXPECT_NE(second, first);
+  EXPECT_NE(second->Object().Id(), firstObject);
   EXPECT_EQ(second->Object().Name(), "Manager");
   ASSERT_NE(Globals::Instance(), nullptr);
   EXPECT_EQ(Globals::Instance()->StageObjects().count("Other"), 1u);

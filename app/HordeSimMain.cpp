@@ -12,6 +12,7 @@
 #include "scenes/GameComponents.h"
 #ifdef HORDE_HAS_SIM_LIB
 #include "sim/MatchRunner.h"
+#include "sim/ScenarioRunner.h"
 #endif
 
 namespace {
@@ -68,5 +69,15 @@ int main(int argc, char** argv) {
     std::cout << USAGE;
     return 0;
   }
+#ifdef HORDE_HAS_SIM_LIB
+  if (args.Has("scenario")) {
+    const std::string path = args.Value("scenario");
+    if (path.empty()) {
+      std::cerr << "horde-sim: --scenario needs a file\n" << USAGE;
+      return 2;
+    }
+    return horde::RunScenario(path, std::cout, std::cerr);
+  }
+#endif
   return CheckScenes();
 }

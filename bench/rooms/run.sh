@@ -46,4 +46,4 @@ scenario "relay: 1,000 rooms, 200 moves each, as fast as the players answer" \
   --rooms 1000 --moves 200 --threads 4
 scenario "idle: 10,000 connections" --rooms 5000 --idle --threads 4
 scenario "paced: 10,000 connections, each moving about once a second" \
-  --rooms 5000 --moves 20 --move-delay 0.5 --threads 4
+  --rooms 5000 --moves 20 --move-delay 0.5 --threads 8

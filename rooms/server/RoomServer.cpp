@@ -52,7 +52,8 @@ class RoomServer::Impl : public Outbox {
   Impl(ServiceSettings settings, LogSink log)
       : settings(std::move(settings)),
         log(std::move(log)),
-        ioc(1),
+        // Only the serving thread does I/O; Stop() merely posts to it.
+        ioc(BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO),
         acceptor(ioc),
         tickTimer(ioc),
         retryTimer(ioc),

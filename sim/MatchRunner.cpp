@@ -91,6 +91,14 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
   if (SoldierManager::Instance()->LocalPlayerList().size() != army.size())
     return finish("fault", "an army entry names no piece template");
   const double start = Time().time;
+  if (keepEvents)
+    result.events.insert(result.events.begin(),
+                         nlohmann::ordered_json({{"event", "match"},
+                                                 {"time", start},
+                                                 {"seed", seed},
+                                                 {"pcSide", MatchEvents::SideName(manager->PcSide())},
+                                                 {"localPieces", army.size()}})
+                             .dump());
   LocalStandIn standIn(game, seed, play);
 
   int movesAtLastCheck = result.moves;
@@ -103,7 +111,10 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
       movesAtLastCheck = result.moves;
       lastProgress = now;
     } else if (now - lastProgress > STALL_GAME_SECONDS && !manager->IsGameOver()) {
-      if (!standIn.SideCanMove(GameManager::CURRENT_TURN)) return finish("stalled");
+      // The computer's move makes no step only when it had no zombie that could move as its
+      // turn began, and then the turn stays with it; the player is stuck when boxed in.
+      const GameSide toMove = GameManager::CURRENT_TURN;
+      if (toMove == manager->PcSide() || !standIn.SideCanMove(toMove)) return finish("stalled");
       return finish("fault", "no step for " + std::to_string(STALL_GAME_SECONDS) + " s of game time");
     }
     if (!standIn.TryMove()) game.Advance();

@@ -10,10 +10,8 @@
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Settings.h"
 #include "scenes/GameComponents.h"
-#ifdef HORDE_HAS_SIM_LIB
 #include "sim/MatchRunner.h"
 #include "sim/ScenarioRunner.h"
-#endif
 
 namespace {
 
@@ -54,12 +52,10 @@ int main(int argc, char** argv) {
   // The simulator never touches the player's stored army and settings.
   horde::PreferenceStore::UseInMemory();
   horde::Settings::UseGenerated();
-#ifdef HORDE_HAS_SIM_LIB
-  // The match mode reads its own options (sim/SimMain.cpp).
+  // Match mode reads its own options (seed, matches, army, player, quiet).
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--match") return horde::SimMain(argc, argv);
-#endif
-  horde::CommandLine args(argc, argv, {"scenario", "seed", "matches", "army"});
+  horde::CommandLine args(argc, argv, {"scenario"});
   if (!args.Errors().empty()) {
     for (auto& error : args.Errors()) std::cerr << "horde-sim: " << error << "\n";
     std::cerr << USAGE;
@@ -69,7 +65,6 @@ int main(int argc, char** argv) {
     std::cout << USAGE;
     return 0;
   }
-#ifdef HORDE_HAS_SIM_LIB
   if (args.Has("scenario")) {
     const std::string path = args.Value("scenario");
     if (path.empty()) {
@@ -78,6 +73,5 @@ int main(int argc, char** argv) {
     }
     return horde::RunScenario(path, std::cout, std::cerr);
   }
-#endif
   return CheckScenes();
 }

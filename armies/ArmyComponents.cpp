@@ -30,13 +30,13 @@ bool ReadSoldierManager(SceneObject& object, const nlohmann::json& data) {
 
 bool ReadSoundManager(SceneObject& object, const nlohmann::json& data) {
   auto& sounds = object.AddComponent<SoundManager>();
-  for (auto clip : {&SoundManager::buttonPress, &SoundManager::singlePlayerWin, &SoundManager::singlePlayerLose,
-                    &SoundManager::zombieBought, &SoundManager::bombBought, &SoundManager::flagBought,
-                    &SoundManager::bombExplode, &SoundManager::soldierSold, &SoundManager::zombieWalk,
-                    &SoundManager::zombieWalkShort, &SoundManager::zombieDie, &SoundManager::zombieAttack,
-                    &SoundManager::zombieCancelBomb, &SoundManager::clockTickOne, &SoundManager::clockTickTwo,
-                    &SoundManager::description, &SoundManager::copycat, &SoundManager::explode,
-                    &SoundManager::inGameMusic}) {
+  for (auto clip :
+       {&SoundManager::buttonPress, &SoundManager::singlePlayerWin, &SoundManager::singlePlayerLose,
+        &SoundManager::zombieBought, &SoundManager::bombBought, &SoundManager::flagBought, &SoundManager::bombExplode,
+        &SoundManager::soldierSold, &SoundManager::zombieWalk, &SoundManager::zombieWalkShort, &SoundManager::zombieDie,
+        &SoundManager::zombieAttack, &SoundManager::zombieCancelBomb, &SoundManager::clockTickOne,
+        &SoundManager::clockTickTwo, &SoundManager::description, &SoundManager::copycat, &SoundManager::explode,
+        &SoundManager::inGameMusic}) {
     // The field's own name is its key in the data and its default clip.
     const std::string field = sounds.*clip;
     sounds.*clip = json_read::Value<std::string>(data, field.c_str(), field);

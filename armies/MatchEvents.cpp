@@ -47,14 +47,22 @@ void MatchEvents::Report(const MatchEvent& event) {
 
 const char* MatchEvents::KindName(MatchEventKind kind) {
   switch (kind) {
-    case MatchEventKind::Step: return "step";
-    case MatchEventKind::Fight: return "fight";
-    case MatchEventKind::Death: return "death";
-    case MatchEventKind::Bomb: return "bomb";
-    case MatchEventKind::Flag: return "flag";
-    case MatchEventKind::Reveal: return "reveal";
-    case MatchEventKind::Turn: return "turn";
-    case MatchEventKind::Win: return "win";
+    case MatchEventKind::Step:
+      return "step";
+    case MatchEventKind::Fight:
+      return "fight";
+    case MatchEventKind::Death:
+      return "death";
+    case MatchEventKind::Bomb:
+      return "bomb";
+    case MatchEventKind::Flag:
+      return "flag";
+    case MatchEventKind::Reveal:
+      return "reveal";
+    case MatchEventKind::Turn:
+      return "turn";
+    case MatchEventKind::Win:
+      return "win";
   }
   return "unknown";
 }

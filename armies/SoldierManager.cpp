@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "board/Tile.h"
+#include "board/TileManager.h"
 #include "match/GameManager.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
 #include "pieces/Zombie.h"
-#include "board/TileManager.h"
 #include "platform/Runtime.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"

@@ -42,7 +42,8 @@ void SoldierManager::InitPcBoard() {
   const auto& flagTiles = board->PotentialFlagTiles();
   // Guards against scene data without a free tile for the flag or the pieces, which would
   // make the draws below loop for ever.
-  if (enemyFlagPrototype && HasFreeTile(flagTiles)) PlaceSoldier(*DrawFreeEnemyTile(flagTiles), *enemyFlagPrototype, true);
+  if (enemyFlagPrototype && HasFreeTile(flagTiles))
+    PlaceSoldier(*DrawFreeEnemyTile(flagTiles), *enemyFlagPrototype, true);
 
   std::int32_t money = Globals::TOTAL_MONEY;
   for (int i = 0; i < Globals::MAX_BOMBS && bombPrototype && HasFreeTile(tiles); ++i) {

@@ -98,8 +98,7 @@ void Tile::MakeStep() {
 void Tile::Press() {
   if (isReadyToStep && !Globals::IS_SINGLE_PLAYER) {
     PlayerSoldier* mover = attackingZombie ? attackingZombie.Get() : Soldier();
-    if (auto* manager = GameManager::Instance(); manager && mover)
-      manager->PassTurn(mover->CurrentTile(), this);
+    if (auto* manager = GameManager::Instance(); manager && mover) manager->PassTurn(mover->CurrentTile(), this);
   }
   MakeStep();
 }

@@ -21,7 +21,8 @@ void TileManager::Init() {
     if (auto* tile = object->GetComponent<Tile>()) buildTiles.emplace_back(object->Id(), tile);
   for (Tile* tile : FindObjectsOfType<Tile>()) {
     allTiles.emplace_back(tile->Object().Id(), tile);
-    if (tile->Row() >= 0 && tile->Row() < GameConstants::ROWS && tile->Column() >= 0 && tile->Column() < GameConstants::COLUMNS)
+    if (tile->Row() >= 0 && tile->Row() < GameConstants::ROWS && tile->Column() >= 0 &&
+        tile->Column() < GameConstants::COLUMNS)
       matrixTiles[tile->Row()][tile->Column()] = tile;
   }
   potentialFlagTiles = GetAllPotentialFlagTiles();

@@ -98,15 +98,17 @@ bool ParseEntry(const nlohmann::json& value, Entry& entry) {
       !OnBoard(entry.cell) || items[2].empty())
     return false;
   entry.name = items[2];
-  return std::all_of(entry.name.begin(), entry.name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-  });
+  return std::all_of(entry.name.begin(), entry.name.end(),
+                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 bool ParseSide(const nlohmann::json& value, GameSide& side) {
-  if (value == "LeftSide") side = GameSide::LeftSide;
-  else if (value == "RightSide") side = GameSide::RightSide;
-  else return false;
+  if (value == "LeftSide")
+    side = GameSide::LeftSide;
+  else if (value == "RightSide")
+    side = GameSide::RightSide;
+  else
+    return false;
   return true;
 }
 
@@ -157,7 +159,8 @@ bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
         return false;
       }
       if (!used.insert({entry.cell.row, entry.cell.column}).second) {
-        error = std::string(key) + " entry " + std::to_string(i + 1) + " " + value.dump() + " stands on a tile already used";
+        error = std::string(key) + " entry " + std::to_string(i + 1) + " " + value.dump() +
+                " stands on a tile already used";
         return false;
       }
       list->push_back(entry);
@@ -172,8 +175,8 @@ bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
       const auto& value = (*moves)[i];
       Move move;
       const std::string where = "move " + std::to_string(i + 1) + " " + value.dump();
-      if (!value.is_object() || !value.contains("from") || !value.contains("to") || !ParseCell(value["from"], move.from) ||
-          !ParseCell(value["to"], move.to)) {
+      if (!value.is_object() || !value.contains("from") || !value.contains("to") ||
+          !ParseCell(value["from"], move.from) || !ParseCell(value["to"], move.to)) {
         error = where + " needs \"from\" and \"to\" as \"row,column\" on the board";
         return false;
       }
@@ -300,8 +303,10 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
   GameSide turn = scenario.turn;
   for (std::size_t i = 0; i < scenario.moves.size(); ++i) {
     const Move& move = scenario.moves[i];
-    bool rested = move.after ? runUntil([&, until = Time().time + *move.after - FRAME_SECONDS / 2] { return Time().time >= until; })
-                             : runUntil([&] { return AtRest(engine); });
+    bool rested =
+        move.after
+            ? runUntil([&, until = Time().time + *move.after - FRAME_SECONDS / 2] { return Time().time >= until; })
+            : runUntil([&] { return AtRest(engine); });
     if (!rested) {
       err << "horde-sim: the scenario did not come to rest within " << MAX_SCENARIO_SECONDS << " s\n";
       return 1;

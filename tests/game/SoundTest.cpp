@@ -26,11 +26,11 @@ TEST_F(SoundTest, TakesMusicFirstAndEffectsSecond) {
 TEST_F(SoundTest, EveryClipHasItsSoundFile) {
   SoundManager& sounds = *SoundManager::Instance();
   for (const std::string& clip :
-       {sounds.ButtonPress(), sounds.SinglePlayerWin(), sounds.SinglePlayerLose(), sounds.ZombieBought(),
-        sounds.BombBought(), sounds.FlagBought(), sounds.BombExplode(), sounds.SoldierSold(), sounds.ZombieWalk(),
-        sounds.ZombieWalkShort(), sounds.ZombieDie(), sounds.ZombieAttack(), sounds.ZombieCancelBomb(),
-        sounds.ClockTickOne(), sounds.ClockTickTwo(), sounds.Description(), sounds.Copycat(), sounds.Explode(),
-        sounds.InGameMusic(), sounds.Music()->clip}) {
+       {sounds.ButtonPress(),      sounds.SinglePlayerWin(), sounds.SinglePlayerLose(), sounds.ZombieBought(),
+        sounds.BombBought(),       sounds.FlagBought(),      sounds.BombExplode(),      sounds.SoldierSold(),
+        sounds.ZombieWalk(),       sounds.ZombieWalkShort(), sounds.ZombieDie(),        sounds.ZombieAttack(),
+        sounds.ZombieCancelBomb(), sounds.ClockTickOne(),    sounds.ClockTickTwo(),     sounds.Description(),
+        sounds.Copycat(),          sounds.Explode(),         sounds.InGameMusic(),      sounds.Music()->clip}) {
     std::ifstream file(std::string(HORDE_ASSETS_DIR) + "/sounds/" + clip + ".json");
     EXPECT_TRUE(file.good()) << clip;
   }

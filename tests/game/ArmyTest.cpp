@@ -186,5 +186,33 @@ TEST_F(ArmyTest, ComputerStepsTwoSecondsAfterItsTurnBegins) {
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide);
 }
 
+TEST_F(ArmyTest, ComputerArmyAtTheEdgesOfTheBudget) {
+  struct Case {
+    int bombPrice;
+    int zombiePriceFloor;  // every zombie template costs at least this
+    std::size_t pieces;
+    const char* why;
+  };
+  const Case cases[] = {
+      {34, 0, 7, "six bombs above 33 leave less than 2: no zombies"},
+      {33, 0, 8, "2 left buys one zombie of price 1 or 2, then 1 or 0 is left"},
+      {5, 171, 7, "no zombie is affordable: the purchase ends instead of drawing for ever"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Army().ClearSoldiers();
+    Board().ClearTiles();
+    game->Advance();
+    Army().bombPrototype->price = c.bombPrice;
+    for (auto& zombie : Army().zombiePrototypes) zombie->price = std::max(zombie->price, c.zombiePriceFloor);
+    Army().InitPcBoard();
+    EXPECT_EQ(Army().EnemyList().size(), c.pieces);
+    auto* flag = dynamic_cast<Flag*>(Army().EnemyList().front().Get());
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->CurrentTile()->Column(), 11);
+    EXPECT_EQ(flag->CurrentSide(), GameSide::RightSide);
+  }
+}
+
 }  // namespace
 }  // namespace horde

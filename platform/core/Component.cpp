@@ -9,6 +9,12 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroyRequested_ && object_ && object_->ActiveInHierarchy();
 }
 
+void Component::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (object_ && object_->engine_) object_->engine_->activityChanged_ = true;
+}
+
 void Component::StartSequence(Sequence sequence) {
   if (!object_) return;
   Engine::Current().StartSequence(*object_, std::move(sequence));

@@ -59,7 +59,7 @@ class Component {
   /// Destroy was asked for; the component goes at the end of the frame.
   bool DestroyRequested() const { return destroyRequested_; }
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void SetEnabled(bool enabled);
   /// Enabled, and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
   std::uint32_t Hooks() const { return hooks_; }

@@ -14,6 +14,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Widget.h"
 
 namespace horde {
 
@@ -254,11 +255,13 @@ void Engine::RebuildHookLists() {
   updateList_.clear();
   fixedList_.clear();
   colliders_.clear();
+  widgets_.clear();
   for (auto* object : liveObjects_) {
     for (auto& component : object->components_) {
       if (component->hooks_ & HookUpdate) updateList_.push_back(component.get());
       if (component->hooks_ & HookFixedUpdate) fixedList_.push_back(component.get());
       if (auto* collider = dynamic_cast<PolygonCollider*>(component.get())) colliders_.push_back(collider);
+      else if (auto* widget = dynamic_cast<Widget*>(component.get())) widgets_.push_back(widget);
     }
   }
 }
@@ -268,7 +271,29 @@ const std::vector<PolygonCollider*>& Engine::Colliders() {
   return colliders_;
 }
 
+const std::vector<Widget*>& Engine::Widgets() {
+  RebuildHookLists();
+  return widgets_;
+}
+
 void Engine::RunStarts() {
+  // Components of inactive objects wait (without being moved around every frame) until their
+  // object is shown; Start may create objects, whose components queue for the next pass.
+  std::size_t kept = 0;
+  const std::size_t waiting = activityChanged_ ? waitingStarts_.size() : 0;
+  activityChanged_ = false;
+  if (waiting == 0) kept = waitingStarts_.size();
+  for (std::size_t i = 0; i < waiting; ++i) {
+    Component* component = waitingStarts_[i].Get();
+    if (!component || component->started_ || component->destroyRequested_) continue;
+    if (!component->IsActiveAndEnabled()) {
+      waitingStarts_[kept++] = waitingStarts_[i];
+      continue;
+    }
+    component->started_ = true;
+    component->Start();
+  }
+  waitingStarts_.resize(kept);
   if (pendingStarts_.empty()) return;
   auto pending = std::move(pendingStarts_);
   pendingStarts_.clear();
@@ -276,7 +301,7 @@ void Engine::RunStarts() {
     Component* component = ref.Get();
     if (!component || component->started_ || component->destroyRequested_) continue;
     if (!component->IsActiveAndEnabled()) {
-      pendingStarts_.push_back(ref);  // starts in the first frame it runs
+      waitingStarts_.push_back(ref);
       continue;
     }
     component->started_ = true;

@@ -139,6 +139,7 @@ class Engine {
 
  private:
   friend class SceneObject;
+  friend class Component;
   SceneObject& NewObject(std::string name, std::string tag, SceneObject* parent, bool isTemplate);
   SceneObject& CopyTree(const SceneObject& original, SceneObject* parent);
   void AwakeTree(SceneObject& object);
@@ -157,6 +158,8 @@ class Engine {
  public:
   /// Every live contact shape (rebuilt when objects change).
   const std::vector<class PolygonCollider*>& Colliders();
+  /// Every widget of a live object, shown or not, in creation order.
+  const std::vector<class Widget*>& Widgets();
 
  private:
 
@@ -170,6 +173,10 @@ class Engine {
   std::vector<SceneObject*> liveObjects_;
   std::unordered_map<std::string, SceneObject*> templates_;
   std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<Component>> waitingStarts_;
+  // Set when any object is shown or hidden, so waiting Starts are only looked at then.
+  bool activityChanged_ = false;
+  std::vector<class Widget*> widgets_;
   std::vector<SceneObject*> pendingObjectDestroys_;
   std::vector<Component*> pendingComponentDestroys_;
   bool hookListsDirty_ = true;

@@ -22,6 +22,12 @@ bool SceneObject::ActiveInHierarchy() const {
   return true;
 }
 
+void SceneObject::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (engine_) engine_->activityChanged_ = true;
+}
+
 Vector3 SceneObject::Position() const {
   Vector3 position = localPosition_;
   for (const SceneObject* p = parent_; p; p = p->parent_) position = position + p->localPosition_;

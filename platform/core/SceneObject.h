@@ -33,7 +33,7 @@ class SceneObject {
   bool ActiveSelf() const { return active_; }
   /// Active itself and every parent active.
   bool ActiveInHierarchy() const;
-  void SetActive(bool active) { active_ = active; }
+  void SetActive(bool active);
 
   /// World position. Children follow their parent's moves.
   Vector3 Position() const;
@@ -91,6 +91,7 @@ class SceneObject {
 
  private:
   friend class Engine;
+  friend class Component;
   std::string name_;
   std::string tag_;
   int id_;

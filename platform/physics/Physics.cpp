@@ -64,8 +64,19 @@ bool Physics::Overlaps(const PolygonCollider& a, const PolygonCollider& b) {
 }
 
 void Physics::Step(const std::vector<PolygonCollider*>& colliders) {
-  std::size_t used = 0;
+  // Contacts only start where a trigger is involved, and most steps of a match have none:
+  // then nothing can start and nothing is touching.
   bool anyTrigger = false;
+  for (PolygonCollider* collider : colliders)
+    if (collider->isTrigger && collider->detectsContacts && collider->IsActiveAndEnabled()) {
+      anyTrigger = true;
+      break;
+    }
+  if (!anyTrigger) {
+    touching_.clear();
+    return;
+  }
+  std::size_t used = 0;
   for (PolygonCollider* collider : colliders) {
     if (!collider->detectsContacts || !collider->IsActiveAndEnabled()) continue;
     if (used == shapes_.size()) shapes_.emplace_back();
@@ -73,11 +84,10 @@ void Physics::Step(const std::vector<PolygonCollider*>& colliders) {
     shape.collider = collider;
     collider->WorldPoints(shape.corners);
     Bounds(shape);
-    anyTrigger |= collider->isTrigger;
   }
   scratch_.clear();
   started_.clear();
-  if (anyTrigger) {
+  {
     // Sweep along x: after sorting by left edge, a shape can only touch the shapes that start
     // before it ends.
     order_.clear();

@@ -7,20 +7,13 @@
 
 namespace horde {
 
-namespace {
-void Collect(const SceneObject& object, std::vector<Widget*>& out) {
-  if (!object.ActiveSelf() || object.IsDestroyRequested()) return;
-  for (auto& component : object.Components())
-    if (auto* widget = dynamic_cast<Widget*>(component.get()); widget && widget->Enabled()) out.push_back(widget);
-  for (auto* child : object.Children()) Collect(*child, out);
-}
-}  // namespace
-
 std::vector<Widget*> Canvas::VisibleWidgets() const {
-  std::vector<Widget*> widgets;
-  for (SceneObject* object : engine_.AllObjects())
-    if (!object->Parent()) Collect(*object, widgets);
-  return widgets;
+  std::vector<Widget*> visible;
+  for (Widget* widget : engine_.Widgets())
+    if (widget->Enabled() && !widget->DestroyRequested() && !widget->Object().IsDestroyRequested() &&
+        widget->Object().ActiveInHierarchy())
+      visible.push_back(widget);
+  return visible;
 }
 
 Widget* Canvas::WidgetAt(Vector2 screen) const {

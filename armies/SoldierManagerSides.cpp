@@ -87,8 +87,10 @@ Sequence SoldierManager::MarkEnemyTiles() {
     shown.emplace_back(tile);
   }
   co_await WaitSeconds(ENEMY_TILES_SHOWN_SECONDS);
+  // A tile that another selection has highlighted meanwhile keeps its highlight: the player
+  // must still see that it can be chosen.
   for (auto& tile : shown)
-    if (tile) tile->UnColorTile();
+    if (tile && !tile->IsMarked()) tile->UnColorTile();
 }
 
 void SoldierManager::LoadStrategy() {

@@ -104,5 +104,21 @@ TEST_F(ConcealmentTest, MarkEnemyTilesShowsRevealedOpponentsForTwoSeconds) {
   EXPECT_TRUE(At(4, 6).IsMarked());
 }
 
+TEST_F(ConcealmentTest, AHighlightMadeWhileTheTilesAreShownOutlastsTheShow) {
+  StartMatch();
+  auto* first = PlaceZombie(0, 6, 5);
+  auto* second = PlaceZombie(2, 5, 5);
+  auto* revealed = PlaceZombie(2, 6, 5, true);
+  revealed->CoverSoldier();
+  Press(*first->CurrentTile());  // shows (2,6) in red for 2 seconds
+  EXPECT_EQ(At(2, 6).spriteRenderer->GetColor(), At(2, 6).redColor);
+  RunSeconds(1);
+  Press(*second->CurrentTile());  // (2,6) is now reachable and highlighted
+  EXPECT_TRUE(At(2, 6).IsMarked());
+  RunSeconds(1.5);
+  EXPECT_TRUE(At(2, 6).IsMarked());
+  EXPECT_TRUE(At(2, 6).IsReadyToStep());
+}
+
 }  // namespace
 }  // namespace horde

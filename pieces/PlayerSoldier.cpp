@@ -89,16 +89,14 @@ EventPiece PlayerSoldier::AsEventPiece() const {
   return piece;
 }
 
-bool PlayerSoldier::ForwardPressToAttackedTile() {
+bool PlayerSoldier::PressCommon() {
+  clickTime = static_cast<float>(Time().time);
   Tile* tile = CurrentTile();
   if (!tile || !tile->IsReadyToStep() || !tile->AttackingZombie() || tile->Soldier() != this) return false;
   tile->Press();
   return true;
 }
 
-void PlayerSoldier::OnPointerDown(const PointerEvent&) {
-  clickTime = static_cast<float>(Time().time);
-  ForwardPressToAttackedTile();
-}
+void PlayerSoldier::OnPointerDown(const PointerEvent&) { PressCommon(); }
 
 }  // namespace horde

@@ -102,14 +102,15 @@ class PlayerSoldier : public Component {
   /// The piece as a match event names it.
   EventPiece AsEventPiece() const;
 
-  /// The press common to every piece: records the press time. A press on an opponent's piece
-  /// that stands on a tile ready to be attacked is a press on that tile, since the piece is
-  /// drawn over its tile and takes the pointer first.
+  /// A press on the piece: the handling common to every piece (PressCommon).
   void OnPointerDown(const PointerEvent& event) override;
 
  protected:
-  /// Passes the press to the tile when this piece is the target of the prepared attack.
-  bool ForwardPressToAttackedTile();
+  /// The press handling common to every piece: records the press time. A press on an
+  /// opponent's piece that stands on a tile ready to be attacked is a press on that tile, since
+  /// the piece is drawn over its tile and takes the pointer first; true when the press went
+  /// there and nothing else is to happen.
+  bool PressCommon();
 
  private:
   Ref<Tile> currentTile;

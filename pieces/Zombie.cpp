@@ -55,8 +55,7 @@ bool Zombie::CanBeSelected() const {
 }
 
 void Zombie::OnPointerDown(const PointerEvent&) {
-  clickTime = static_cast<float>(Time().time);
-  if (ForwardPressToAttackedTile()) return;
+  if (PressCommon()) return;
   if (!CanBeSelected()) return;
   if (isGridMarked || isDying) {
     UnMarkAvailableTilesToStep();

@@ -29,30 +29,25 @@ bool HeadlessGame::StepUntil(int maxFrames, const std::function<bool()>& done) {
   return done();
 }
 
-void HeadlessGame::PressWorld(Vector2 world, int button) {
+void HeadlessGame::Pointer(InputEvent::Kind kind, Vector2 screen, int button) {
   InputEvent event;
-  event.kind = InputEvent::Kind::PointerDown;
-  event.screen = engine_->GetCamera().WorldToScreen(world);
+  event.kind = kind;
+  event.screen = screen;
   event.button = button;
   backend_.Inject(event);
   Advance();
+}
+
+void HeadlessGame::PressWorld(Vector2 world, int button) {
+  Pointer(InputEvent::Kind::PointerDown, engine_->GetCamera().WorldToScreen(world), button);
 }
 
 void HeadlessGame::ReleaseWorld(Vector2 world, int button) {
-  InputEvent event;
-  event.kind = InputEvent::Kind::PointerUp;
-  event.screen = engine_->GetCamera().WorldToScreen(world);
-  event.button = button;
-  backend_.Inject(event);
-  Advance();
+  Pointer(InputEvent::Kind::PointerUp, engine_->GetCamera().WorldToScreen(world), button);
 }
 
 void HeadlessGame::DragWorld(Vector2 world) {
-  InputEvent event;
-  event.kind = InputEvent::Kind::PointerMove;
-  event.screen = engine_->GetCamera().WorldToScreen(world);
-  backend_.Inject(event);
-  Advance();
+  Pointer(InputEvent::Kind::PointerMove, engine_->GetCamera().WorldToScreen(world), 0);
 }
 
 void HeadlessGame::ClickWorld(Vector2 world, int button) {
@@ -61,16 +56,8 @@ void HeadlessGame::ClickWorld(Vector2 world, int button) {
 }
 
 void HeadlessGame::ClickScreen(Vector2 screen, int button) {
-  InputEvent down;
-  down.kind = InputEvent::Kind::PointerDown;
-  down.screen = screen;
-  down.button = button;
-  backend_.Inject(down);
-  Advance();
-  InputEvent up = down;
-  up.kind = InputEvent::Kind::PointerUp;
-  backend_.Inject(up);
-  Advance();
+  Pointer(InputEvent::Kind::PointerDown, screen, button);
+  Pointer(InputEvent::Kind::PointerUp, screen, button);
 }
 
 bool HeadlessGame::ClickWidget(const std::string& objectName) {

@@ -50,6 +50,8 @@ class HeadlessGame {
   void Type(const std::string& text);
 
  private:
+  // One pointer event through the real dispatch, then the frame that delivers it.
+  void Pointer(InputEvent::Kind kind, Vector2 screen, int button);
   HeadlessBackend backend_;
   std::unique_ptr<Engine> engine_;
 };

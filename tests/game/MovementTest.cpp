@@ -265,10 +265,16 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
   EXPECT_TRUE(zombie->IsGridMarked());
   Press(At(5, 5));  // not ready: nothing sent
   EXPECT_TRUE(online->sentMessages.empty());
+  MatchEventRecorder events;
   Press(At(3, 2));
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::RightSide);
   EXPECT_EQ(online->sentMessages.size(), 1u);
   EXPECT_TRUE(zombie->IsWalking());
+  // The turn passed, and the move went out, before the zombie took its first step.
+  ASSERT_EQ(events.Events().size(), 2u);
+  EXPECT_EQ(events.Events()[0].kind, MatchEventKind::Turn);
+  EXPECT_EQ(events.Events()[1].kind, MatchEventKind::Step);
+  EXPECT_EQ(events.Events()[1].piece.row, 4);
 }
 
 }  // namespace

@@ -10,14 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "armies/ArmyComponents.h"
 #include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
-#include "board/BoardComponents.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
-#include "pieces/PieceComponents.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
@@ -255,9 +252,6 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     return 2;
   }
   RegisterGameComponents();
-  RegisterBoardComponents();
-  RegisterPieceComponents();
-  RegisterArmyComponents();
   // The rules alone: no match, so no computer moves and no turn changes but the scenario's.
   Globals::IS_SINGLE_PLAYER = true;
   HeadlessGame game;

@@ -5,12 +5,9 @@
 
 #include <memory>
 
-#include "armies/ArmyComponents.h"
 #include "armies/SoldierManager.h"
-#include "board/BoardComponents.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "pieces/PieceComponents.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
@@ -31,9 +28,6 @@ class FullBoard {
   FullBoard() {
     PreferenceStore::UseInMemory();
     RegisterGameComponents();
-    RegisterBoardComponents();
-    RegisterPieceComponents();
-    RegisterArmyComponents();
     Globals::IS_SINGLE_PLAYER = true;
     game = std::make_unique<HeadlessGame>();
     game->Backend().frameSeconds = FIXED_STEP;

@@ -135,7 +135,6 @@ TEST_F(ArmyTest, TemplatesArePricedForArmiesOfTwentyFiveToThirtyFivePieces) {
 }
 
 TEST_F(ArmyTest, LoadStrategyPlacesTheSavedArmyWithoutFallbackFlag) {
-  PreferenceStore::UseInMemory();
   auto& store = PreferenceStore::Shared();
   store.DeleteAll();
   store.SetString("0,0", "BlueFlag");

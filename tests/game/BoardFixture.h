@@ -9,18 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "armies/ArmyComponents.h"
 #include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
-#include "board/BoardComponents.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
-#include "match/MatchComponents.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
-#include "pieces/PieceComponents.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
@@ -37,10 +33,6 @@ class BoardFixture : public ::testing::Test {
  protected:
   BoardFixture() {
     RegisterGameComponents();
-    RegisterBoardComponents();
-    RegisterPieceComponents();
-    RegisterArmyComponents();
-    RegisterMatchComponents();
     Globals::IS_SINGLE_PLAYER = true;
     game = std::make_unique<HeadlessGame>();
     game->Backend().frameSeconds = STEP;

@@ -59,6 +59,11 @@ void ReportFight(const Zombie& attacker, const Zombie& defender, const char* res
 void Zombie::OnContactStart(PolygonCollider& other) {
   if (!isInWar) return;
   SceneObject& otherObject = other.Object();
+  // Only the attacked piece starts the fight: the one still standing on the tile the attacker
+  // is bound for. Another war-tagged piece gliding past (one that was attacked while it was
+  // still walking) would otherwise be fought in its place.
+  Tile* target = CurrentTile();
+  if (!target || !target->Soldier() || &target->Soldier()->Object() != &otherObject) return;
   if (otherObject.CompareTag(BoardTags::IN_WAR)) {
     auto* enemy = otherObject.GetComponent<Zombie>();
     if (!enemy) return;

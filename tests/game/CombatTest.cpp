@@ -100,6 +100,23 @@ TEST_F(CombatTest, RankTable) {
   }
 }
 
+TEST_F(CombatTest, OnlyTheAttackedPieceStartsTheFight) {
+  Zombie* a = PlaceZombie(4, 5, 5);
+  Zombie* d = PlaceZombie(4, 6, 4, true);
+  Zombie* passer = PlaceZombie(2, 6, 3, true);
+  a->MarkAvailableTilesToStep();
+  At(4, 6).MakeStep();
+  // Another attacked piece that touches the attacker on its way is no fight of its own.
+  passer->SetWarTag();
+  a->OnContactStart(*passer->PlayerCollider());
+  EXPECT_TRUE(a->IsInWar());
+  EXPECT_FALSE(passer->IsFightUndecided());
+  ASSERT_TRUE(game->StepUntil(200, [&] { return !a->IsInWar(); }));
+  RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
+  EXPECT_TRUE(d->IsDying());
+  EXPECT_FALSE(passer->IsDying());
+}
+
 TEST_F(CombatTest, FightPlaysAttackTwiceAndTheLoserDies) {
   Zombie* a = PlaceZombie(4, 5, 5);
   Zombie* d = PlaceZombie(4, 6, 4, true);

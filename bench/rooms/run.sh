@@ -3,13 +3,16 @@
 # scenario, puts horde-rooms-load on other cores, and prints the figures that
 # docs/benchmarks.md ("Room service") quotes. Bounded: about a minute in all.
 #
-#   bench/rooms/run.sh [BUILD_DIR]      (default: build; needs horde-rooms and horde-rooms-load)
+#   bench/rooms/run.sh [BUILD_DIR]   (default: build; needs horde-rooms, horde-rooms-load and
+#                                    horde-rooms-floor)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build}
 server=$build/rooms/horde-rooms
 load=$build/bench/rooms/horde-rooms-load
-[ -x "$server" ] && [ -x "$load" ] || { echo "build horde-rooms and horde-rooms-load first" >&2; exit 1; }
+floor=$build/bench/rooms/horde-rooms-floor
+[ -x "$server" ] && [ -x "$load" ] && [ -x "$floor" ] ||
+  { echo "build horde-rooms, horde-rooms-load and horde-rooms-floor first" >&2; exit 1; }
 
 # 10,000 connections on each side need more descriptors than the usual 1024.
 ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
@@ -26,7 +29,7 @@ cat > "$work/settings.json" <<JSON
 JSON
 chmod 600 "$work/settings.json"
 cores=$(nproc)
-loadCores="1-$((cores > 8 ? 8 : cores - 1))"
+loadCores=${LOAD_CORES:-"1-$((cores > 8 ? 8 : cores - 1))"}  # the generator stays off the server's core
 
 scenario() {
   local title=$1
@@ -47,3 +50,14 @@ scenario "relay: 1,000 rooms, 200 moves each, as fast as the players answer" \
 scenario "idle: 10,000 connections" --rooms 5000 --idle --threads 4
 scenario "paced: 10,000 connections, each moving about once a second" \
   --rooms 5000 --moves 20 --move-delay 0.5 --threads 8
+
+for mode in relay echo; do
+  echo "== floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"
+  taskset -c 0 "$floor" server "$port" "$mode" &
+  pid=$!
+  sleep 0.2
+  taskset -c "$loadCores" "$floor" client "$port" 1000 200 4
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+done

@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
     std::cerr << "hidden-horde: the scene " << scene << " could not be built\n";
     return 1;
   }
+  horde::QuickStart::WireButtons(engine);
+  // The scene's objects start in the first frame; a match starts from a started menu.
+  if (single) engine.RunFrame(0);
   if (single && !horde::QuickStart::SinglePlayer(engine)) {
     std::cerr << "hidden-horde: the single-player match could not be started\n";
     return 1;

@@ -230,6 +230,7 @@ void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 bool Engine::LoadSceneNow(const std::string& name) {
   activeScene_ = name;
+  ++sceneSwitches_;
   return loader_->Build(name);
 }
 

@@ -101,6 +101,8 @@ class Engine {
   /// Builds the scene now (used at program start).
   bool LoadSceneNow(const std::string& name);
   const std::string& ActiveSceneName() const { return activeScene_; }
+  /// How many scenes were built so far (a scene opened again counts again).
+  long SceneSwitchCount() const { return sceneSwitches_; }
   /// Fades to `color`, switches scene and fades back; `speed` 1 takes about a second each way.
   void FadeToScene(const std::string& name, Color color, float speed);
   SceneLoader& Loader() { return *loader_; }
@@ -197,6 +199,7 @@ class Engine {
   std::unique_ptr<DrawList> drawList_;
   Engine* previous_ = nullptr;
   int batchDepth_ = 0;
+  long sceneSwitches_ = 0;
   std::vector<Ref<SceneObject>> batchObjects_;
   std::vector<class PolygonCollider*> colliders_;
   Ref<SceneObject> pressedObject_;

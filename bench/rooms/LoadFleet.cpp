@@ -33,14 +33,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 std::int64_t NowNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 std::int64_t WallClockSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -135,8 +132,7 @@ void Client::Open() {
     ws.async_handshake(worker.settings.host, "/", [this](beast::error_code error) {
       if (error) return Failed();
       Read();
-      Send(RequestWriter::Connect(nextId++, user, worker.settings.appKey,
-                                  worker.settings.secretKey, WallClockSeconds(),
+      Send(RequestWriter::Connect(nextId++, user, worker.settings.appKey, worker.settings.secretKey, WallClockSeconds(),
                                   ConnectSignature::RandomHex(16)));
     });
   });
@@ -177,8 +173,8 @@ void Client::SendMove() {
   char move[192];
   std::snprintf(move, sizeof move,
                 R"({"UserName":"%s","oldTileRow":%d,"oldTileColumn":%d,"newTileRow":%d,"newTileColumn":%d,"t":%lld})",
-                user.c_str(), moveNumber % 9, moveNumber % 12, (moveNumber + 1) % 9,
-                moveNumber % 12, static_cast<long long>(NowNanos()));
+                user.c_str(), moveNumber % 9, moveNumber % 12, (moveNumber + 1) % 9, moveNumber % 12,
+                static_cast<long long>(NowNanos()));
   ++moveNumber;
   Send(RequestWriter::SendMove(nextId++, room->id, move));
 }
@@ -235,8 +231,8 @@ void Client::OnMoveCompleted(const json& event) {
     return;
   }
   if (worker.settings.moveDelaySeconds <= 0) return SendMove();
-  room->timer.expires_after(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(worker.settings.moveDelaySeconds)));
+  room->timer.expires_after(
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(worker.settings.moveDelaySeconds)));
   room->timer.async_wait([this](beast::error_code error) {
     if (!error) SendMove();
   });
@@ -276,8 +272,8 @@ LoadFleet::LoadFleet(LoadSettings settings) : impl(std::make_unique<Impl>()) {
     Worker& worker = *impl->workers[r % s.threads];
     auto room = std::make_unique<PairRoom>(worker.ioc);
     for (bool owner : {true, false}) {
-      auto client = std::make_unique<Client>(
-          worker, "load" + std::to_string(r) + (owner ? "a" : "b") + "#" + run, owner);
+      auto client =
+          std::make_unique<Client>(worker, "load" + std::to_string(r) + (owner ? "a" : "b") + "#" + run, owner);
       client->room = room.get();
       (owner ? room->owner : room->guest) = client.get();
       worker.clients.push_back(std::move(client));
@@ -307,8 +303,7 @@ bool LoadFleet::OpenRooms(std::chrono::seconds timeout) {
   impl->OnEveryWorker([](Worker& worker) {
     for (auto& room : worker.rooms) {
       Client& owner = *room->owner;
-      owner.Send(RequestWriter::CreateRoom(owner.nextId++, owner.user, owner.user, 2,
-                                           {{"Password", "12345"}}, 30));
+      owner.Send(RequestWriter::CreateRoom(owner.nextId++, owner.user, owner.user, 2, {{"Password", "12345"}}, 30));
     }
   });
   const auto rooms = static_cast<std::size_t>(impl->settings.rooms);
@@ -325,8 +320,8 @@ bool LoadFleet::Play(std::chrono::seconds timeout) {
         continue;
       }
       // Paced rooms start spread over one delay, so the load is even rather than in waves.
-      room->timer.expires_after(std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(offset(worker.random))));
+      room->timer.expires_after(
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(offset(worker.random))));
       room->timer.async_wait([owner = room->owner](beast::error_code error) {
         if (!error) owner->SendMove();
       });

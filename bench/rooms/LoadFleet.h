@@ -16,11 +16,11 @@ struct LoadSettings {
   std::uint16_t port = 7171;
   std::string appKey;
   std::string secretKey;
-  int rooms = 1000;           ///< pairs of clients; the fleet opens twice as many connections
-  int movesPerRoom = 200;     ///< moves of both players together
-  int threads = 4;            ///< network threads of the generator
+  int rooms = 1000;             ///< pairs of clients; the fleet opens twice as many connections
+  int movesPerRoom = 200;       ///< moves of both players together
+  int threads = 4;              ///< network threads of the generator
   double moveDelaySeconds = 0;  ///< 0: answer a move at once; else wait this long first
-  int openWindow = 256;       ///< connections being opened at once
+  int openWindow = 256;         ///< connections being opened at once
 };
 
 class LoadFleet {

@@ -55,8 +55,7 @@ int Serve(int port, bool echo) {
   int one = 1;
   setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   const sockaddr_in address = Loopback(port);
-  if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 4096) != 0) {
+  if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener, 4096) != 0) {
     std::perror("listen");
     return 1;
   }
@@ -163,10 +162,9 @@ int Play(int port, int pairs, int moves, int threads) {
   }
   for (auto& worker : workers) worker.join();
   const double seconds =
-      static_cast<double>(std::chrono::steady_clock::now().time_since_epoch().count() -
-                          startNanos) / 1e9;
-  std::printf("bare relay: %ld moves in %.2f s = %.0f per second\n",
-              relayed.load(), seconds, static_cast<double>(relayed.load()) / seconds);
+      static_cast<double>(std::chrono::steady_clock::now().time_since_epoch().count() - startNanos) / 1e9;
+  std::printf("bare relay: %ld moves in %.2f s = %.0f per second\n", relayed.load(), seconds,
+              static_cast<double>(relayed.load()) / seconds);
   return 0;
 }
 
@@ -179,7 +177,6 @@ int main(int argc, char** argv) {
   if (argc == 6 && std::string_view(argv[1]) == "client") {
     return Play(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   }
-  std::fprintf(stderr,
-               "usage: horde-rooms-floor server PORT [echo] | client PORT PAIRS MOVES THREADS\n");
+  std::fprintf(stderr, "usage: horde-rooms-floor server PORT [echo] | client PORT PAIRS MOVES THREADS\n");
   return 2;
 }

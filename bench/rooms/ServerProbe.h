@@ -2,8 +2,8 @@
 // what the service paid for the load.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace horde::rooms::load {
 

@@ -23,9 +23,7 @@ namespace {
 using namespace horde::rooms::load;
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from) {
-  return std::chrono::duration<double>(Clock::now() - from).count();
-}
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 double Percentile(std::vector<double>& values, double fraction) {
   if (values.empty()) return 0;
@@ -62,14 +60,22 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) return Fail(flag + " needs a value");
     const std::string value = argv[++i];
-    if (flag == "--settings") settingsPath = value;
-    else if (flag == "--server-pid") serverPid = std::atoi(value.c_str());
-    else if (flag == "--port") settings.port = static_cast<std::uint16_t>(std::atoi(value.c_str()));
-    else if (flag == "--rooms") settings.rooms = std::atoi(value.c_str());
-    else if (flag == "--moves") settings.movesPerRoom = std::atoi(value.c_str());
-    else if (flag == "--threads") settings.threads = std::atoi(value.c_str());
-    else if (flag == "--move-delay") settings.moveDelaySeconds = std::atof(value.c_str());
-    else return Fail("unknown flag " + flag);
+    if (flag == "--settings")
+      settingsPath = value;
+    else if (flag == "--server-pid")
+      serverPid = std::atoi(value.c_str());
+    else if (flag == "--port")
+      settings.port = static_cast<std::uint16_t>(std::atoi(value.c_str()));
+    else if (flag == "--rooms")
+      settings.rooms = std::atoi(value.c_str());
+    else if (flag == "--moves")
+      settings.movesPerRoom = std::atoi(value.c_str());
+    else if (flag == "--threads")
+      settings.threads = std::atoi(value.c_str());
+    else if (flag == "--move-delay")
+      settings.moveDelaySeconds = std::atof(value.c_str());
+    else
+      return Fail("unknown flag " + flag);
   }
   // The keys come from the service's own settings file, never from the command line, where
   // every user of the machine could read them.
@@ -89,16 +95,15 @@ int main(int argc, char** argv) {
   const auto connectStart = Clock::now();
   const bool allConnected = fleet.ConnectAll(std::chrono::seconds(120));
   const double connectSeconds = Seconds(connectStart);
-  std::printf("connections: %zu of %zu in %.2f s = %.0f per second\n", fleet.Connected(),
-              connections, connectSeconds, static_cast<double>(fleet.Connected()) / connectSeconds);
+  std::printf("connections: %zu of %zu in %.2f s = %.0f per second\n", fleet.Connected(), connections, connectSeconds,
+              static_cast<double>(fleet.Connected()) / connectSeconds);
   if (!allConnected) return Fail("not every client connected");
 
   if (idle) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long rssIdle = server.RssKiB();
-    std::printf("server memory: %ld KiB before, %ld KiB with %zu idle connections = %.2f KiB each\n",
-                rssBefore, rssIdle, connections,
-                static_cast<double>(rssIdle - rssBefore) / static_cast<double>(connections));
+    std::printf("server memory: %ld KiB before, %ld KiB with %zu idle connections = %.2f KiB each\n", rssBefore,
+                rssIdle, connections, static_cast<double>(rssIdle - rssBefore) / static_cast<double>(connections));
     std::printf("server peak memory: %ld KiB\n", server.PeakRssKiB());
     return 0;
   }
@@ -111,14 +116,12 @@ int main(int argc, char** argv) {
   const double cpu = server.CpuSeconds() - cpuBefore;
   const auto moves = fleet.MovesRelayed();
   auto latencies = fleet.Latencies();
-  std::printf("rooms: %d, moves per room: %d, move delay: %.3f s, generator threads: %d\n",
-              settings.rooms, settings.movesPerRoom, settings.moveDelaySeconds, settings.threads);
-  std::printf("relayed moves: %llu in %.2f s = %.0f per second\n",
-              static_cast<unsigned long long>(moves), playSeconds,
+  std::printf("rooms: %d, moves per room: %d, move delay: %.3f s, generator threads: %d\n", settings.rooms,
+              settings.movesPerRoom, settings.moveDelaySeconds, settings.threads);
+  std::printf("relayed moves: %llu in %.2f s = %.0f per second\n", static_cast<unsigned long long>(moves), playSeconds,
               static_cast<double>(moves) / playSeconds);
-  std::printf("relay latency: p50 %.0f us, p99 %.0f us, max %.0f us\n",
-              Percentile(latencies, 0.50), Percentile(latencies, 0.99),
-              Percentile(latencies, 1.0));
+  std::printf("relay latency: p50 %.0f us, p99 %.0f us, max %.0f us\n", Percentile(latencies, 0.50),
+              Percentile(latencies, 0.99), Percentile(latencies, 1.0));
   std::printf("server CPU: %.2f s = %.1f us per relayed move (%.0f%% of a core)\n", cpu,
               moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0, 100 * cpu / playSeconds);
   std::printf("server peak memory: %ld KiB\n", server.PeakRssKiB());

@@ -59,8 +59,7 @@ bool LoadSettings(const std::string& path, ServiceSettings& settings) {
       PrintLine("cannot start: " + error);
       return false;
     }
-    PrintLine("created " + path +
-              " with new keys; give the same appKey and secretKey to the game's settings");
+    PrintLine("created " + path + " with new keys; give the same appKey and secretKey to the game's settings");
   }
   if (!SettingsFile::Read(path, settings, error)) {
     PrintLine("cannot start: " + error);

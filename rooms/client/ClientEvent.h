@@ -40,18 +40,18 @@ struct ClientEvent {
   ResultCode code = ResultCode::Success;
 
   std::string roomId;
-  RoomData room;                    ///< createRoom, joinRoom, getRoomInfo; UserJoined, UserLeft,
-                                    ///< PropertiesChanged
-  std::vector<RoomData> rooms;      ///< getRooms
-  std::vector<std::string> users;   ///< getRoomInfo: joined user names, in joining order
+  RoomData room;                                         ///< createRoom, joinRoom, getRoomInfo; UserJoined, UserLeft,
+                                                         ///< PropertiesChanged
+  std::vector<RoomData> rooms;                           ///< getRooms
+  std::vector<std::string> users;                        ///< getRoomInfo: joined user names, in joining order
   nlohmann::json properties = nlohmann::json::object();  ///< getRoomInfo, PropertiesChanged
-  bool started = false;             ///< getRoomInfo: a game runs
-  std::string turn;                 ///< getRoomInfo: whose turn it is while a game runs
-  int turnTime = 0;                 ///< GameStarted
-  std::string user;                 ///< connect reply, UserJoined, UserLeft
-  std::string sender;               ///< PropertiesChanged, GameStarted, MoveCompleted
-  std::string nextTurn;             ///< GameStarted, MoveCompleted
-  std::optional<std::string> move;  ///< MoveCompleted: the move text
+  bool started = false;                                  ///< getRoomInfo: a game runs
+  std::string turn;                                      ///< getRoomInfo: whose turn it is while a game runs
+  int turnTime = 0;                                      ///< GameStarted
+  std::string user;                                      ///< connect reply, UserJoined, UserLeft
+  std::string sender;                                    ///< PropertiesChanged, GameStarted, MoveCompleted
+  std::string nextTurn;                                  ///< GameStarted, MoveCompleted
+  std::optional<std::string> move;                       ///< MoveCompleted: the move text
 
   bool IsSuccess() const { return code == ResultCode::Success; }
 };

@@ -27,9 +27,7 @@ using tcp = net::ip::tcp;
 using Stream = websocket::stream<beast::tcp_stream>;
 
 std::int64_t WallClockSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 ClientEvent FailedReply(std::uint64_t id, const std::string& op, ResultCode code) {
@@ -110,20 +108,19 @@ class RoomClient::Impl {
     const auto generation = ++streamGeneration;
     stream = std::make_shared<Stream>(ioc);
     buffer.clear();
-    resolver.async_resolve(
-        settings.host, std::to_string(settings.port),
-        [this, generation](beast::error_code error, tcp::resolver::results_type results) {
-          if (generation != streamGeneration) return;
-          if (error) return Fail();
-          auto& tcpStream = beast::get_lowest_layer(*stream);
-          tcpStream.expires_after(std::chrono::milliseconds(settings.connectTimeoutMs));
-          tcpStream.async_connect(results, [this, generation](beast::error_code error,
-                                                              const tcp::endpoint&) {
-            if (generation != streamGeneration) return;
-            if (error) return Fail();
-            OnTcpConnected(generation);
-          });
-        });
+    resolver.async_resolve(settings.host, std::to_string(settings.port),
+                           [this, generation](beast::error_code error, tcp::resolver::results_type results) {
+                             if (generation != streamGeneration) return;
+                             if (error) return Fail();
+                             auto& tcpStream = beast::get_lowest_layer(*stream);
+                             tcpStream.expires_after(std::chrono::milliseconds(settings.connectTimeoutMs));
+                             tcpStream.async_connect(results,
+                                                     [this, generation](beast::error_code error, const tcp::endpoint&) {
+                                                       if (generation != streamGeneration) return;
+                                                       if (error) return Fail();
+                                                       OnTcpConnected(generation);
+                                                     });
+                           });
   }
 
   void OnTcpConnected(std::uint64_t generation) {
@@ -134,20 +131,18 @@ class RoomClient::Impl {
     auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeouts.handshake_timeout = std::chrono::milliseconds(settings.connectTimeoutMs);
     stream->set_option(timeouts);
-    stream->async_handshake(
-        settings.host + ":" + std::to_string(settings.port), "/",
-        [this, generation](beast::error_code error) {
-          if (generation != streamGeneration) return;
-          if (error) return Fail();
-          state = State::Open;
-          Read(generation);
-          if (!queue.empty() && !writing) Write();
-        });
+    stream->async_handshake(settings.host + ":" + std::to_string(settings.port), "/",
+                            [this, generation](beast::error_code error) {
+                              if (generation != streamGeneration) return;
+                              if (error) return Fail();
+                              state = State::Open;
+                              Read(generation);
+                              if (!queue.empty() && !writing) Write();
+                            });
   }
 
   void Read(std::uint64_t generation) {
-    stream->async_read(buffer, [this, generation, keep = stream](beast::error_code error,
-                                                                 std::size_t) {
+    stream->async_read(buffer, [this, generation, keep = stream](beast::error_code error, std::size_t) {
       if (generation != streamGeneration) return;
       if (error) {
         if (!disconnecting) {
@@ -159,8 +154,7 @@ class RoomClient::Impl {
         return Fail();
       }
       const auto data = buffer.cdata();
-      auto event = ServerMessageReader::Read(
-          std::string_view(static_cast<const char*>(data.data()), data.size()));
+      auto event = ServerMessageReader::Read(std::string_view(static_cast<const char*>(data.data()), data.size()));
       buffer.consume(buffer.size());
       if (event) {
         if (event->kind == ClientEventKind::Reply && event->op == "connect" && event->IsSuccess()) {
@@ -194,8 +188,7 @@ class RoomClient::Impl {
     writing = false;
     for (const auto& request : queue) {
       const bool disconnect = request.op == "disconnect";
-      Push(FailedReply(request.id, request.op,
-                       disconnect ? ResultCode::Success : ResultCode::ConnectionFailed));
+      Push(FailedReply(request.id, request.op, disconnect ? ResultCode::Success : ResultCode::ConnectionFailed));
     }
     queue.clear();
     disconnecting = false;
@@ -220,45 +213,37 @@ class RoomClient::Impl {
   std::vector<ClientEvent> events;
 };
 
-RoomClient::RoomClient(RoomClientSettings settings)
-    : impl(std::make_unique<Impl>(std::move(settings))) {}
+RoomClient::RoomClient(RoomClientSettings settings) : impl(std::make_unique<Impl>(std::move(settings))) {}
 
 RoomClient::~RoomClient() = default;
 
 std::uint64_t RoomClient::Connect(const std::string& user) {
   return impl->Request("connect", [&](std::uint64_t id) {
     const auto& settings = impl->settings;
-    return RequestWriter::Connect(id, user, settings.appKey, settings.secretKey,
-                                  WallClockSeconds(), ConnectSignature::RandomHex(16));
+    return RequestWriter::Connect(id, user, settings.appKey, settings.secretKey, WallClockSeconds(),
+                                  ConnectSignature::RandomHex(16));
   });
 }
 
 std::uint64_t RoomClient::GetRoomsInRange(int minUsers, int maxUsers) {
-  return impl->Request("getRooms", [&](std::uint64_t id) {
-    return RequestWriter::GetRooms(id, minUsers, maxUsers);
-  });
+  return impl->Request("getRooms", [&](std::uint64_t id) { return RequestWriter::GetRooms(id, minUsers, maxUsers); });
 }
 
-std::uint64_t RoomClient::CreateTurnRoom(const std::string& name, const std::string& owner,
-                                         int maxUsers, const nlohmann::json& properties,
-                                         int turnTime) {
+std::uint64_t RoomClient::CreateTurnRoom(const std::string& name, const std::string& owner, int maxUsers,
+                                         const nlohmann::json& properties, int turnTime) {
   return impl->Request("createRoom", [&](std::uint64_t id) {
     return RequestWriter::CreateRoom(id, name, owner, maxUsers, properties, turnTime);
   });
 }
 
-std::uint64_t RoomClient::UpdateRoomProperties(const std::string& roomId,
-                                               const nlohmann::json& set,
+std::uint64_t RoomClient::UpdateRoomProperties(const std::string& roomId, const nlohmann::json& set,
                                                const std::vector<std::string>& remove) {
-  return impl->Request("updateProperties", [&](std::uint64_t id) {
-    return RequestWriter::UpdateProperties(id, roomId, set, remove);
-  });
+  return impl->Request("updateProperties",
+                       [&](std::uint64_t id) { return RequestWriter::UpdateProperties(id, roomId, set, remove); });
 }
 
 std::uint64_t RoomClient::SendMove(const std::string& roomId, const std::string& move) {
-  return impl->Request("sendMove", [&](std::uint64_t id) {
-    return RequestWriter::SendMove(id, roomId, move);
-  });
+  return impl->Request("sendMove", [&](std::uint64_t id) { return RequestWriter::SendMove(id, roomId, move); });
 }
 
 std::uint64_t RoomClient::Disconnect() {
@@ -269,16 +254,10 @@ std::uint64_t RoomClient::ForRoom(const char* op, const std::string& roomId) {
   return impl->Request(op, [&](std::uint64_t id) { return RequestWriter::ForRoom(id, op, roomId); });
 }
 
-std::uint64_t RoomClient::GetLiveRoomInfo(const std::string& roomId) {
-  return ForRoom("getRoomInfo", roomId);
-}
+std::uint64_t RoomClient::GetLiveRoomInfo(const std::string& roomId) { return ForRoom("getRoomInfo", roomId); }
 std::uint64_t RoomClient::JoinRoom(const std::string& roomId) { return ForRoom("joinRoom", roomId); }
-std::uint64_t RoomClient::SubscribeRoom(const std::string& roomId) {
-  return ForRoom("subscribeRoom", roomId);
-}
-std::uint64_t RoomClient::UnsubscribeRoom(const std::string& roomId) {
-  return ForRoom("unsubscribeRoom", roomId);
-}
+std::uint64_t RoomClient::SubscribeRoom(const std::string& roomId) { return ForRoom("subscribeRoom", roomId); }
+std::uint64_t RoomClient::UnsubscribeRoom(const std::string& roomId) { return ForRoom("unsubscribeRoom", roomId); }
 std::uint64_t RoomClient::StartGame(const std::string& roomId) { return ForRoom("startGame", roomId); }
 std::uint64_t RoomClient::LeaveRoom(const std::string& roomId) { return ForRoom("leaveRoom", roomId); }
 

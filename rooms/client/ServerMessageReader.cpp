@@ -73,8 +73,7 @@ std::optional<ClientEvent> ServerMessageReader::Read(std::string_view frame) {
       if (user.is_string()) event.users.push_back(user.get<std::string>());
     }
   }
-  if (auto properties = message.find("properties");
-      properties != message.end() && properties->is_object()) {
+  if (auto properties = message.find("properties"); properties != message.end() && properties->is_object()) {
     event.properties = *properties;
   }
   if (auto started = message.find("started"); started != message.end() && started->is_boolean()) {

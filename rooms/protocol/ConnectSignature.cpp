@@ -46,8 +46,7 @@ std::string Hmac(std::string_view key, std::string_view message) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
   HMAC(EVP_sha256(), keyBytes.data(), static_cast<int>(keyBytes.size()),
-       reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(),
-       &length);
+       reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(), &length);
   OPENSSL_cleanse(const_cast<unsigned char*>(keyBytes.data()), keyBytes.size());
   return ToHex(digest.data(), length);
 }
@@ -64,9 +63,8 @@ bool ConnectSignature::IsKeyText(std::string_view key) {
 
 std::string ConnectSignature::KeyId(std::string_view appKey) { return Hmac(appKey, KEY_ID_LABEL); }
 
-std::string ConnectSignature::Sign(std::string_view appKey, std::string_view secretKey,
-                                   std::string_view user, std::int64_t timestamp,
-                                   std::string_view nonce) {
+std::string ConnectSignature::Sign(std::string_view appKey, std::string_view secretKey, std::string_view user,
+                                   std::int64_t timestamp, std::string_view nonce) {
   // The application key itself is signed, not only its public id, so the signature proves
   // both keys. Lines cannot run into each other: names and nonces hold no control characters.
   std::string message(SIGNATURE_LABEL);

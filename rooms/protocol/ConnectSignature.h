@@ -20,8 +20,8 @@ class ConnectSignature {
   static std::string KeyId(std::string_view appKey);
 
   /// The signature of a connect (64 lower-case hex characters). Both keys in settings form.
-  static std::string Sign(std::string_view appKey, std::string_view secretKey,
-                          std::string_view user, std::int64_t timestamp, std::string_view nonce);
+  static std::string Sign(std::string_view appKey, std::string_view secretKey, std::string_view user,
+                          std::int64_t timestamp, std::string_view nonce);
 
   /// Compares two signatures in time independent of where they differ.
   static bool Equal(std::string_view a, std::string_view b);

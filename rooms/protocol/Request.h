@@ -17,7 +17,7 @@ namespace horde::rooms {
 struct ConnectRequest {
   int protocol = 0;
   std::string user;
-  std::string keyId;      ///< proves which application key the client holds, never the key
+  std::string keyId;           ///< proves which application key the client holds, never the key
   std::int64_t timestamp = 0;  ///< seconds since 1970-01-01 UTC
   std::string nonce;
   std::string signature;  ///< HMAC-SHA256 with the secret key, see ConnectSignature
@@ -26,7 +26,9 @@ struct GetRoomsRequest {
   int minUsers = 0;
   int maxUsers = 0;
 };
-struct RoomInfoRequest { std::string room; };
+struct RoomInfoRequest {
+  std::string room;
+};
 struct CreateRoomRequest {
   std::string name;
   std::string owner;
@@ -34,27 +36,35 @@ struct CreateRoomRequest {
   nlohmann::json properties = nlohmann::json::object();
   int turnTime = 0;
 };
-struct JoinRoomRequest { std::string room; };
-struct SubscribeRoomRequest { std::string room; };
-struct UnsubscribeRoomRequest { std::string room; };
+struct JoinRoomRequest {
+  std::string room;
+};
+struct SubscribeRoomRequest {
+  std::string room;
+};
+struct UnsubscribeRoomRequest {
+  std::string room;
+};
 struct UpdatePropertiesRequest {
   std::string room;
   nlohmann::json set = nlohmann::json::object();
   std::vector<std::string> remove;
 };
-struct StartGameRequest { std::string room; };
+struct StartGameRequest {
+  std::string room;
+};
 struct SendMoveRequest {
   std::string room;
   std::string move;
 };
-struct LeaveRoomRequest { std::string room; };
+struct LeaveRoomRequest {
+  std::string room;
+};
 struct DisconnectRequest {};
 
-using RequestBody =
-    std::variant<std::monostate, ConnectRequest, GetRoomsRequest, RoomInfoRequest,
-                 CreateRoomRequest, JoinRoomRequest, SubscribeRoomRequest, UnsubscribeRoomRequest,
-                 UpdatePropertiesRequest, StartGameRequest, SendMoveRequest, LeaveRoomRequest,
-                 DisconnectRequest>;
+using RequestBody = std::variant<std::monostate, ConnectRequest, GetRoomsRequest, RoomInfoRequest, CreateRoomRequest,
+                                 JoinRoomRequest, SubscribeRoomRequest, UnsubscribeRoomRequest, UpdatePropertiesRequest,
+                                 StartGameRequest, SendMoveRequest, LeaveRoomRequest, DisconnectRequest>;
 
 /// One frame as the parser understood it. When code is not Success, body is empty and
 /// problem says (for the log, never with secrets) what was wrong; op and id are filled in as

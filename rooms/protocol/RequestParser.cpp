@@ -39,8 +39,7 @@ class FieldReader {
     if (!value) return 0;
     if (!value->is_number_integer()) return Fail(key, "must be an integer"), 0;
     // A number that does not fit a signed 64-bit value is stored unsigned.
-    if (value->is_number_unsigned() &&
-        value->get<std::uint64_t>() > static_cast<std::uint64_t>(max)) {
+    if (value->is_number_unsigned() && value->get<std::uint64_t>() > static_cast<std::uint64_t>(max)) {
       return Fail(key, "is out of range"), 0;
     }
     const auto number = value->get<std::int64_t>();
@@ -102,8 +101,7 @@ void CheckProperties(const json& properties, const ParserLimits& limits, FieldRe
   if (properties.dump().size() > limits.maxPropertyBytes) reader.Fail("properties", "is too large");
 }
 
-RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReader& reader,
-                     bool& known) {
+RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReader& reader, bool& known) {
   known = true;
   const auto room = [&] { return reader.Text("room", limits.maxRoomIdBytes); };
   if (op == "connect") {
@@ -166,9 +164,12 @@ std::size_t JsonNesting(std::string_view text) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {

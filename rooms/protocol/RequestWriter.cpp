@@ -11,9 +11,8 @@ namespace {
 json Base(std::uint64_t id, std::string_view op) { return json{{"op", op}, {"id", id}}; }
 }  // namespace
 
-std::string RequestWriter::Connect(std::uint64_t id, std::string_view user,
-                                   std::string_view appKey, std::string_view secretKey,
-                                   std::int64_t timestamp, std::string_view nonce) {
+std::string RequestWriter::Connect(std::uint64_t id, std::string_view user, std::string_view appKey,
+                                   std::string_view secretKey, std::int64_t timestamp, std::string_view nonce) {
   json request = Base(id, "connect");
   request["protocol"] = PROTOCOL_VERSION;
   request["user"] = user;
@@ -37,8 +36,7 @@ std::string RequestWriter::ForRoom(std::uint64_t id, std::string_view op, std::s
   return request.dump();
 }
 
-std::string RequestWriter::CreateRoom(std::uint64_t id, std::string_view name,
-                                      std::string_view owner, int maxUsers,
+std::string RequestWriter::CreateRoom(std::uint64_t id, std::string_view name, std::string_view owner, int maxUsers,
                                       const json& properties, int turnTime) {
   json request = Base(id, "createRoom");
   request["name"] = name;
@@ -49,8 +47,7 @@ std::string RequestWriter::CreateRoom(std::uint64_t id, std::string_view name,
   return request.dump();
 }
 
-std::string RequestWriter::UpdateProperties(std::uint64_t id, std::string_view room,
-                                            const json& set,
+std::string RequestWriter::UpdateProperties(std::uint64_t id, std::string_view room, const json& set,
                                             const std::vector<std::string>& remove) {
   json request = Base(id, "updateProperties");
   request["room"] = room;
@@ -59,8 +56,7 @@ std::string RequestWriter::UpdateProperties(std::uint64_t id, std::string_view r
   return request.dump();
 }
 
-std::string RequestWriter::SendMove(std::uint64_t id, std::string_view room,
-                                    std::string_view move) {
+std::string RequestWriter::SendMove(std::uint64_t id, std::string_view room, std::string_view move) {
   json request = Base(id, "sendMove");
   request["room"] = room;
   request["move"] = move;

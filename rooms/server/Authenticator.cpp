@@ -23,8 +23,7 @@ Authenticator::~Authenticator() {
   OPENSSL_cleanse(secretKey.data(), secretKey.size());
 }
 
-ResultCode Authenticator::Check(const ConnectRequest& request, std::int64_t nowSeconds,
-                                std::string& problem) {
+ResultCode Authenticator::Check(const ConnectRequest& request, std::int64_t nowSeconds, std::string& problem) {
   if (!ConnectSignature::Equal(request.keyId, keyId)) {
     problem = "unknown application key";
     return ResultCode::AuthFailed;
@@ -33,21 +32,24 @@ ResultCode Authenticator::Check(const ConnectRequest& request, std::int64_t nowS
     problem = "nonce too short";
     return ResultCode::AuthFailed;
   }
-  const auto expected = ConnectSignature::Sign(appKey, secretKey, request.user,
-                                               request.timestamp, request.nonce);
+  const auto expected = ConnectSignature::Sign(appKey, secretKey, request.user, request.timestamp, request.nonce);
   if (!ConnectSignature::Equal(request.signature, expected)) {
     problem = "bad signature";
     return ResultCode::AuthFailed;
   }
-  if (request.timestamp < nowSeconds - maxSkewSeconds ||
-      request.timestamp > nowSeconds + maxSkewSeconds) {
+  if (request.timestamp < nowSeconds - maxSkewSeconds || request.timestamp > nowSeconds + maxSkewSeconds) {
     problem = "timestamp " + std::to_string(request.timestamp - nowSeconds) + " s off";
     return ResultCode::StaleTimestamp;
   }
   switch (nonces.Remember(request.nonce, nowSeconds)) {
-    case NonceCache::Outcome::Fresh: return ResultCode::Success;
-    case NonceCache::Outcome::Reused: problem = "nonce reused"; return ResultCode::NonceReused;
-    case NonceCache::Outcome::Full: problem = "too many recent connects"; return ResultCode::LimitReached;
+    case NonceCache::Outcome::Fresh:
+      return ResultCode::Success;
+    case NonceCache::Outcome::Reused:
+      problem = "nonce reused";
+      return ResultCode::NonceReused;
+    case NonceCache::Outcome::Full:
+      problem = "too many recent connects";
+      return ResultCode::LimitReached;
   }
   return ResultCode::AuthFailed;
 }

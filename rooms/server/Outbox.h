@@ -13,10 +13,10 @@ namespace horde::rooms {
 using SharedText = std::shared_ptr<const std::string>;
 
 enum class CloseReason {
-  Normal,     ///< the client asked to disconnect
-  Abuse,      ///< too many bad requests or failed connects
+  Normal,       ///< the client asked to disconnect
+  Abuse,        ///< too many bad requests or failed connects
   AuthTimeout,  ///< no successful connect in time
-  Shutdown,   ///< the service is stopping
+  Shutdown,     ///< the service is stopping
 };
 
 class Outbox {

@@ -4,8 +4,7 @@
 
 namespace horde::rooms {
 
-Room::Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime,
-           nlohmann::json properties)
+Room::Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime, nlohmann::json properties)
     : id(std::move(id)),
       name(std::move(name)),
       owner(std::move(owner)),
@@ -16,8 +15,8 @@ Room::Room(std::string id, std::string name, std::string owner, int maxUsers, in
 std::string Room::TurnUser() const { return turn ? users[*turn].user : std::string{}; }
 
 std::size_t Room::IndexOf(SessionId session) const {
-  auto it = std::find_if(users.begin(), users.end(),
-                         [&](const RoomMember& member) { return member.session == session; });
+  auto it =
+      std::find_if(users.begin(), users.end(), [&](const RoomMember& member) { return member.session == session; });
   return static_cast<std::size_t>(it - users.begin());
 }
 
@@ -53,8 +52,7 @@ void Room::Subscribe(SessionId session) {
 }
 
 void Room::Unsubscribe(SessionId session) {
-  subscribers.erase(std::remove(subscribers.begin(), subscribers.end(), session),
-                    subscribers.end());
+  subscribers.erase(std::remove(subscribers.begin(), subscribers.end(), session), subscribers.end());
 }
 
 ResultCode Room::Start(SessionId requester) {
@@ -75,8 +73,7 @@ ResultCode Room::Move(SessionId mover, std::string& nextUser) {
   return ResultCode::Success;
 }
 
-ResultCode Room::UpdateProperties(const nlohmann::json& set,
-                                  const std::vector<std::string>& remove,
+ResultCode Room::UpdateProperties(const nlohmann::json& set, const std::vector<std::string>& remove,
                                   const ParserLimits& limits) {
   nlohmann::json updated = properties;
   for (const auto& key : remove) updated.erase(key);
@@ -89,8 +86,7 @@ ResultCode Room::UpdateProperties(const nlohmann::json& set,
 }
 
 nlohmann::json Room::Summary() const {
-  return {{"id", id}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers},
-          {"turnTime", turnTime}};
+  return {{"id", id}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers}, {"turnTime", turnTime}};
 }
 
 }  // namespace horde::rooms

@@ -21,8 +21,7 @@ struct RoomMember {
 
 class Room {
  public:
-  Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime,
-       nlohmann::json properties);
+  Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime, nlohmann::json properties);
 
   const std::string& Id() const { return id; }
   const std::string& Name() const { return name; }

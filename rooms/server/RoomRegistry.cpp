@@ -5,11 +5,11 @@
 
 namespace horde::rooms {
 
-Room& RoomRegistry::Create(const std::string& name, const std::string& owner, int maxUsers,
-                           int turnTime, nlohmann::json properties) {
+Room& RoomRegistry::Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime,
+                           nlohmann::json properties) {
   const std::uint64_t number = nextId++;
-  auto [it, inserted] = rooms.try_emplace(number, std::to_string(number), name, owner, maxUsers,
-                                          turnTime, std::move(properties));
+  auto [it, inserted] =
+      rooms.try_emplace(number, std::to_string(number), name, owner, maxUsers, turnTime, std::move(properties));
   ++ownedCount[owner];
   return it->second;
 }
@@ -38,8 +38,7 @@ void RoomRegistry::Remove(const std::string& id) {
   rooms.erase(number);
 }
 
-std::vector<const Room*> RoomRegistry::WithUserCount(int minUsers, int maxUsers,
-                                                     std::size_t limit) const {
+std::vector<const Room*> RoomRegistry::WithUserCount(int minUsers, int maxUsers, std::size_t limit) const {
   std::vector<std::pair<std::uint64_t, const Room*>> found;
   for (const auto& [number, room] : rooms) {
     const auto count = static_cast<int>(room.Users().size());
@@ -52,8 +51,7 @@ std::vector<const Room*> RoomRegistry::WithUserCount(int minUsers, int maxUsers,
     return std::pair(isFull(a.second), a.first) < std::pair(isFull(b.second), b.first);
   };
   const std::size_t kept = std::min(limit, found.size());
-  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(),
-                    order);
+  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept), found.end(), order);
   std::vector<const Room*> listed;
   for (std::size_t i = 0; i < kept; ++i) listed.push_back(found[i].second);
   return listed;

@@ -30,10 +30,14 @@ constexpr auto SHUTDOWN_GRACE = std::chrono::milliseconds(500);
 
 websocket::close_code CloseCodeOf(CloseReason reason) {
   switch (reason) {
-    case CloseReason::Normal: return websocket::close_code::normal;
-    case CloseReason::Abuse: return websocket::close_code::policy_error;
-    case CloseReason::AuthTimeout: return websocket::close_code::policy_error;
-    case CloseReason::Shutdown: return websocket::close_code::going_away;
+    case CloseReason::Normal:
+      return websocket::close_code::normal;
+    case CloseReason::Abuse:
+      return websocket::close_code::policy_error;
+    case CloseReason::AuthTimeout:
+      return websocket::close_code::policy_error;
+    case CloseReason::Shutdown:
+      return websocket::close_code::going_away;
   }
   return websocket::close_code::normal;
 }
@@ -122,9 +126,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     ws.read_message_max(server.settings.maxFrameBytes);
     ws.auto_fragment(false);
     ws.control_callback([this](websocket::frame_type, beast::string_view) { Heard(); });
-    ws.async_accept([self = shared_from_this()](beast::error_code error) {
-      self->OnAccepted(error);
-    });
+    ws.async_accept([self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
   }
 
   /// Queues a text frame; it leaves at the next Flush.
@@ -211,9 +213,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // the rest of it is read in one go.
   void Read(std::size_t limit) {
     ws.async_read_some(buffer, limit,
-                       [self = shared_from_this()](beast::error_code error, std::size_t) {
-                         self->OnRead(error);
-                       });
+                       [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
   }
 
   void OnRead(const beast::error_code& error) {
@@ -224,8 +224,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     Heard();
     if (!ws.is_message_done()) return Read(server.settings.maxFrameBytes);
     const auto data = buffer.cdata();
-    server.service->Receive(
-        id, std::string_view(static_cast<const char*>(data.data()), data.size()), ws.got_text());
+    server.service->Receive(id, std::string_view(static_cast<const char*>(data.data()), data.size()), ws.got_text());
     buffer.clear();
     buffer.shrink_to_fit();
     server.FlushAll();
@@ -237,10 +236,9 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     auto batch = std::make_shared<std::string>(std::move(pending));
     pending.clear();
     queuedFrames = 0;
-    net::async_write(beast::get_lowest_layer(ws), net::buffer(*batch),
-                     [self = shared_from_this(), batch](beast::error_code error, std::size_t) {
-                       self->OnWritten(error);
-                     });
+    net::async_write(
+        beast::get_lowest_layer(ws), net::buffer(*batch),
+        [self = shared_from_this(), batch](beast::error_code error, std::size_t) { self->OnWritten(error); });
   }
 
   void OnWritten(const beast::error_code& error) {
@@ -291,8 +289,7 @@ bool RoomServer::Impl::Open(std::string& error) {
   if (!code) acceptor.bind(endpoint, code);
   if (!code) acceptor.listen(net::socket_base::max_listen_connections, code);
   if (code) {
-    error = "cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port) +
-            ": " + code.message();
+    error = "cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port) + ": " + code.message();
     beast::error_code ignored;
     acceptor.close(ignored);
     return false;

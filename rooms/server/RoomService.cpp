@@ -16,9 +16,7 @@ namespace {
 constexpr std::size_t MAX_SUBSCRIPTIONS = 32;
 
 std::int64_t WallClockSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 json UserNames(const Room& room) {
@@ -33,8 +31,7 @@ void Erase(std::vector<std::string>& ids, const std::string& id) {
 
 }  // namespace
 
-RoomService::Connection::Connection(SessionId id, const ServiceSettings& settings,
-                                    Clock::time_point now)
+RoomService::Connection::Connection(SessionId id, const ServiceSettings& settings, Clock::time_point now)
     : id(id), openedAt(now), limiter(settings.requestsPerSecond, settings.requestBurst, now) {}
 
 RoomService::RoomService(const ServiceSettings& settings, Outbox& outbox, LogSink log)
@@ -81,8 +78,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
     return Strike(connection, "request before connect");
   }
   Answer answer = Handle(connection, parsed.body);
-  outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, answer.code,
-                                              std::move(answer.fields)));
+  outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, answer.code, std::move(answer.fields)));
   FlushNotices();
   if (std::holds_alternative<DisconnectRequest>(parsed.body)) {
     CloseFor(connection, CloseReason::Normal, "asked to disconnect");
@@ -132,8 +128,7 @@ void RoomService::Tick() {
 
 void RoomService::Strike(Connection& connection, std::string_view problem) {
   if (++connection.strikes >= settings.maxStrikes) {
-    CloseFor(connection, CloseReason::Abuse,
-             "too many bad requests, the last " + std::string(problem));
+    CloseFor(connection, CloseReason::Abuse, "too many bad requests, the last " + std::string(problem));
   }
 }
 
@@ -159,9 +154,8 @@ void RoomService::LeaveRoom(Connection& connection, Room& room) {
   room.Leave(connection.id);
   Erase(connection.joined, room.Id());
   Erase(connection.subscribed, room.Id());
-  Notify(room, ServiceMessages::Event("userLeft", {{"roomId", room.Id()},
-                                                   {"room", room.Summary()},
-                                                   {"user", connection.user}}));
+  Notify(room, ServiceMessages::Event("userLeft",
+                                      {{"roomId", room.Id()}, {"room", room.Summary()}, {"user", connection.user}}));
   if (room.Users().empty()) rooms.Remove(room.Id());
 }
 
@@ -201,8 +195,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ConnectReq
 
 RoomService::Answer RoomService::Handle(Connection&, const GetRoomsRequest& request) {
   json found = json::array();
-  for (const Room* room :
-       rooms.WithUserCount(request.minUsers, request.maxUsers, settings.maxRoomsListed)) {
+  for (const Room* room : rooms.WithUserCount(request.minUsers, request.maxUsers, settings.maxRoomsListed)) {
     json summary = room->Summary();
     summary["users"] = room->Users().size();
     found.push_back(std::move(summary));
@@ -221,14 +214,12 @@ RoomService::Answer RoomService::Handle(Connection&, const RoomInfoRequest& requ
            {"turn", room->TurnUser()}}};
 }
 
-RoomService::Answer RoomService::Handle(Connection& connection,
-                                        const CreateRoomRequest& request) {
+RoomService::Answer RoomService::Handle(Connection& connection, const CreateRoomRequest& request) {
   if (request.owner != connection.user) return {ResultCode::NotPermitted};
   if (rooms.CountOwnedBy(connection.user) >= settings.maxRoomsPerUser) {
     return {ResultCode::LimitReached};
   }
-  const Room& room = rooms.Create(request.name, request.owner, request.maxUsers,
-                                  request.turnTime, request.properties);
+  const Room& room = rooms.Create(request.name, request.owner, request.maxUsers, request.turnTime, request.properties);
   return {ResultCode::Success, {{"room", room.Summary()}}};
 }
 
@@ -239,14 +230,12 @@ RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRe
   const ResultCode code = room->Join(connection.id, connection.user);
   if (code != ResultCode::Success) return {code};
   connection.joined.push_back(room->Id());
-  Notify(*room, ServiceMessages::Event("userJoined", {{"roomId", room->Id()},
-                                                      {"room", room->Summary()},
-                                                      {"user", connection.user}}));
+  Notify(*room, ServiceMessages::Event("userJoined",
+                                       {{"roomId", room->Id()}, {"room", room->Summary()}, {"user", connection.user}}));
   return {ResultCode::Success, {{"room", room->Summary()}}};
 }
 
-RoomService::Answer RoomService::Handle(Connection& connection,
-                                        const SubscribeRoomRequest& request) {
+RoomService::Answer RoomService::Handle(Connection& connection, const SubscribeRoomRequest& request) {
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
   Erase(connection.subscribed, room->Id());
@@ -257,8 +246,7 @@ RoomService::Answer RoomService::Handle(Connection& connection,
   return {ResultCode::Success, {{"room", room->Summary()}}};
 }
 
-RoomService::Answer RoomService::Handle(Connection& connection,
-                                        const UnsubscribeRoomRequest& request) {
+RoomService::Answer RoomService::Handle(Connection& connection, const UnsubscribeRoomRequest& request) {
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
   room->Unsubscribe(connection.id);
@@ -266,8 +254,7 @@ RoomService::Answer RoomService::Handle(Connection& connection,
   return {ResultCode::Success, {{"room", room->Summary()}}};
 }
 
-RoomService::Answer RoomService::Handle(Connection& connection,
-                                        const UpdatePropertiesRequest& request) {
+RoomService::Answer RoomService::Handle(Connection& connection, const UpdatePropertiesRequest& request) {
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
   if (!room->IsJoined(connection.id)) return {ResultCode::NotJoined};
@@ -298,8 +285,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const SendMoveRe
   std::string nextUser;
   const ResultCode code = room->Move(connection.id, nextUser);
   if (code != ResultCode::Success) return {code};
-  Notify(*room,
-         ServiceMessages::MoveCompleted(room->Id(), connection.user, request.move, nextUser));
+  Notify(*room, ServiceMessages::MoveCompleted(room->Id(), connection.user, request.move, nextUser));
   return {ResultCode::Success};
 }
 

@@ -48,7 +48,7 @@ class RoomService {
     int strikes = 0;
     int authFailures = 0;
     bool closing = false;
-    bool departed = false;  // has left its rooms and given up its name
+    bool departed = false;                // has left its rooms and given up its name
     std::vector<std::string> joined;      // room ids
     std::vector<std::string> subscribed;  // room ids
   };

@@ -38,8 +38,8 @@ void ServiceMessages::AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-SharedText ServiceMessages::MoveCompleted(std::string_view roomId, std::string_view sender,
-                                          std::string_view move, std::string_view nextTurn) {
+SharedText ServiceMessages::MoveCompleted(std::string_view roomId, std::string_view sender, std::string_view move,
+                                          std::string_view nextTurn) {
   auto text = std::make_shared<std::string>();
   text->reserve(96 + roomId.size() + sender.size() + move.size() + nextTurn.size());
   text->append(R"({"event":"moveCompleted","roomId":)");
@@ -54,8 +54,7 @@ SharedText ServiceMessages::MoveCompleted(std::string_view roomId, std::string_v
   return text;
 }
 
-SharedText ServiceMessages::Reply(std::string_view op, std::optional<std::uint64_t> id,
-                                  ResultCode code, json fields) {
+SharedText ServiceMessages::Reply(std::string_view op, std::optional<std::uint64_t> id, ResultCode code, json fields) {
   if (fields.is_null() || fields.empty()) {
     // The answer of most requests: no fields, written without building a JSON value.
     auto text = std::make_shared<std::string>(R"({"reply":)");

@@ -23,8 +23,8 @@ class ServiceMessages {
   /// A notification named event with its fields.
   static SharedText Event(std::string_view event, nlohmann::json fields);
   /// The move notification, written directly: it is by far the most frequent frame.
-  static SharedText MoveCompleted(std::string_view roomId, std::string_view sender,
-                                  std::string_view move, std::string_view nextTurn);
+  static SharedText MoveCompleted(std::string_view roomId, std::string_view sender, std::string_view move,
+                                  std::string_view nextTurn);
 
   /// Appends text as a JSON string. The text must be valid UTF-8 (the parser has checked every
   /// text that comes from a client).

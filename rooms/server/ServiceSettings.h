@@ -24,17 +24,17 @@ struct ServiceSettings {
   std::size_t maxConnections = 16384;
   std::size_t maxRoomsPerUser = 4;
   std::size_t maxRoomsListed = 100;  ///< rooms in one search answer
-  double requestsPerSecond = 50;   ///< sustained rate per connection
-  double requestBurst = 100;       ///< requests a connection may send at once
-  int maxStrikes = 16;             ///< bad or refused requests before a connection is closed
-  int maxAuthFailures = 3;         ///< failed connects before a connection is closed
-  int pingIntervalMs = 3000;       ///< a silent peer is pinged after this, dropped after twice it
-  int handshakeTimeoutMs = 5000;   ///< time for the WebSocket handshake
-  int authTimeoutMs = 10000;       ///< time from open to a successful connect
-  int maxClockSkewSeconds = 300;   ///< how far a connect's timestamp may be from ours
-  std::size_t maxNonces = 200000;  ///< remembered connect nonces; beyond it connects are refused
+  double requestsPerSecond = 50;     ///< sustained rate per connection
+  double requestBurst = 100;         ///< requests a connection may send at once
+  int maxStrikes = 16;               ///< bad or refused requests before a connection is closed
+  int maxAuthFailures = 3;           ///< failed connects before a connection is closed
+  int pingIntervalMs = 3000;         ///< a silent peer is pinged after this, dropped after twice it
+  int handshakeTimeoutMs = 5000;     ///< time for the WebSocket handshake
+  int authTimeoutMs = 10000;         ///< time from open to a successful connect
+  int maxClockSkewSeconds = 300;     ///< how far a connect's timestamp may be from ours
+  std::size_t maxNonces = 200000;    ///< remembered connect nonces; beyond it connects are refused
 
-  ParserLimits limits;             ///< lengths, property map bounds, users per room, turn time
+  ParserLimits limits;  ///< lengths, property map bounds, users per room, turn time
 
   /// Empty when the settings can serve, else what is wrong, in words for an operator.
   /// Never quotes a key.

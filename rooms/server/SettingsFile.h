@@ -16,8 +16,7 @@ class SettingsFile {
   /// Reads path over the values already in settings. False with the reason in error.
   static bool Read(const std::string& path, ServiceSettings& settings, std::string& error);
   /// The same from a parsed object.
-  static bool FromJson(const nlohmann::json& object, ServiceSettings& settings,
-                       std::string& error);
+  static bool FromJson(const nlohmann::json& object, ServiceSettings& settings, std::string& error);
   /// Writes a new settings file with the defaults and freshly drawn keys, readable by its
   /// owner only. Refuses to overwrite an existing file.
   static bool CreateWithNewKeys(const std::string& path, std::string& error);

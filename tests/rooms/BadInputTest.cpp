@@ -30,14 +30,10 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
       return client.NextReply();
     };
   };
-  const auto request = [](json message) {
-    return [message](WsTestClient& client) { return client.Request(message); };
-  };
-  const auto connectWith = [&](std::string appKey, std::string secretKey, std::int64_t at,
-                               std::string user = "Eve#1") {
+  const auto request = [](json message) { return [message](WsTestClient& client) { return client.Request(message); }; };
+  const auto connectWith = [&](std::string appKey, std::string secretKey, std::int64_t at, std::string user = "Eve#1") {
     return [=](WsTestClient& client) {
-      return client.Request(TestService::ConnectRequest(user, appKey, secretKey, at,
-                                                        ConnectSignature::RandomHex(16)));
+      return client.Request(TestService::ConnectRequest(user, appKey, secretKey, at, ConnectSignature::RandomHex(16)));
     };
   };
   const std::int64_t now = TestService::Now();
@@ -54,8 +50,7 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
       {"not JSON", raw("hello there"), Code(ResultCode::BadRequest)},
       {"truncated JSON", raw(R"({"op":"getRooms","minUsers":)"), Code(ResultCode::BadRequest)},
       {"not an object", raw("[1,2,3]"), Code(ResultCode::BadRequest)},
-      {"nested too deeply", raw(R"({"op":"getRooms","x":)" + Nested(50) + "}"),
-       Code(ResultCode::BadRequest)},
+      {"nested too deeply", raw(R"({"op":"getRooms","x":)" + Nested(50) + "}"), Code(ResultCode::BadRequest)},
       {"binary frame",
        [](WsTestClient& client) {
          client.SendBinary(std::string("\x00\x01\x02", 3));
@@ -73,18 +68,14 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
       {"request before connecting", request({{"op", "getRooms"}, {"minUsers", 1}, {"maxUsers", 2}}),
        Code(ResultCode::NotConnected)},
       {"move before connecting", request(Move(room, "{}")), Code(ResultCode::NotConnected)},
-      {"wrong key", connectWith(ConnectSignature::RandomHex(32), keys.secretKey, now),
-       Code(ResultCode::AuthFailed)},
-      {"bad signature", connectWith(keys.appKey, ConnectSignature::RandomHex(32), now),
-       Code(ResultCode::AuthFailed)},
-      {"old timestamp", connectWith(keys.appKey, keys.secretKey, now - 3600),
-       Code(ResultCode::StaleTimestamp)},
-      {"future timestamp", connectWith(keys.appKey, keys.secretKey, now + 3600),
-       Code(ResultCode::StaleTimestamp)},
+      {"wrong key", connectWith(ConnectSignature::RandomHex(32), keys.secretKey, now), Code(ResultCode::AuthFailed)},
+      {"bad signature", connectWith(keys.appKey, ConnectSignature::RandomHex(32), now), Code(ResultCode::AuthFailed)},
+      {"old timestamp", connectWith(keys.appKey, keys.secretKey, now - 3600), Code(ResultCode::StaleTimestamp)},
+      {"future timestamp", connectWith(keys.appKey, keys.secretKey, now + 3600), Code(ResultCode::StaleTimestamp)},
       {"reused nonce",
        [&](WsTestClient& client) {
-         const json connect = TestService::ConnectRequest("Eve#2", keys.appKey, keys.secretKey,
-                                                          now, ConnectSignature::RandomHex(16));
+         const json connect =
+             TestService::ConnectRequest("Eve#2", keys.appKey, keys.secretKey, now, ConnectSignature::RandomHex(16));
          auto first = Open();
          EXPECT_EQ(first->Code(connect), 0);
          first->Request({{"op", "disconnect"}});
@@ -92,10 +83,8 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
          return client.Request(connect);  // the same frame again, as an eavesdropper would
        },
        Code(ResultCode::NonceReused)},
-      {"taken user name", connectWith(keys.appKey, keys.secretKey, now, "Bystander#1"),
-       Code(ResultCode::NameTaken)},
-      {"user name of the wrong type", connectChanged("user", json::array({"Eve"})),
-       Code(ResultCode::BadRequest)},
+      {"taken user name", connectWith(keys.appKey, keys.secretKey, now, "Bystander#1"), Code(ResultCode::NameTaken)},
+      {"user name of the wrong type", connectChanged("user", json::array({"Eve"})), Code(ResultCode::BadRequest)},
       {"user name with a control character", connectWith(keys.appKey, keys.secretKey, now, "E\nve"),
        Code(ResultCode::BadRequest)},
       {"unsupported protocol", connectChanged("protocol", 99), Code(ResultCode::UnsupportedProtocol)},
@@ -108,7 +97,11 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
       {"negative turn time",
        {{"op", "createRoom"}, {"name", "n"}, {"owner", "Mal#1"}, {"maxUsers", 2}, {"turnTime", -1}}},
       {"properties as an array",
-       {{"op", "createRoom"}, {"name", "n"}, {"owner", "Mal#1"}, {"maxUsers", 2}, {"turnTime", 1},
+       {{"op", "createRoom"},
+        {"name", "n"},
+        {"owner", "Mal#1"},
+        {"maxUsers", 2},
+        {"turnTime", 1},
         {"properties", json::array()}}},
       {"room id as a number", {{"op", "joinRoom"}, {"room", 1}}},
       {"move as an object", {{"op", "sendMove"}, {"room", room}, {"move", json::object()}}},
@@ -139,8 +132,8 @@ TEST_F(BadInputTest, RepeatedAbuseClosesTheConnection) {
   auto guesser = Open();
   for (int i = 0; i < service.Config().maxAuthFailures; ++i) {
     guesser->Request(TestService::ConnectRequest("Eve#1", ConnectSignature::RandomHex(32),
-                                                 ConnectSignature::RandomHex(32),
-                                                 TestService::Now(), ConnectSignature::RandomHex(16)));
+                                                 ConnectSignature::RandomHex(32), TestService::Now(),
+                                                 ConnectSignature::RandomHex(16)));
   }
   EXPECT_EQ(guesser->WaitClosed(), 1008);
 }
@@ -162,8 +155,8 @@ TEST_F(BadInputTest, KeysNeverShowInRepliesOrLogLines) {
   const auto& keys = service.Config();
   auto client = Open();
   std::vector<json> frames = {client->Hello()};
-  frames.push_back(client->Request(TestService::ConnectRequest(
-      "Eve#1", keys.appKey, ConnectSignature::RandomHex(32), TestService::Now(), "0123456789abcdef")));
+  frames.push_back(client->Request(TestService::ConnectRequest("Eve#1", keys.appKey, ConnectSignature::RandomHex(32),
+                                                               TestService::Now(), "0123456789abcdef")));
   frames.push_back(client->Request(service.ConnectRequest("Ann#1")));
   OpenRoom(*client, "Ann#1", {{"Password", "54321"}});
   for (const auto& frame : frames) {

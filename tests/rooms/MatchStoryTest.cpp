@@ -22,8 +22,7 @@ TEST_F(MatchStoryTest, TwoPlayersFromRoomCreationToALeave) {
 
   // 1. A creates the room with its password and army, then joins and subscribes.
   auto clientA = Connected(a);
-  const std::string room =
-      OpenRoom(*clientA, a, {{"Password", "12345"}, {"HomePlayer" + a, armyA}});
+  const std::string room = OpenRoom(*clientA, a, {{"Password", "12345"}, {"HomePlayer" + a, armyA}});
 
   // B's search and inspection find the room with one user and the same password.
   auto clientB = Connected(b);
@@ -43,8 +42,7 @@ TEST_F(MatchStoryTest, TwoPlayersFromRoomCreationToALeave) {
   Enter(*clientB, room);
   EXPECT_EQ(clientB->Code({{"op", "updateProperties"},
                            {"room", room},
-                           {"set", {{"Password", "12345"}, {"HomePlayer" + b, armyB},
-                                    {"AwayPlayer", armyB}}},
+                           {"set", {{"Password", "12345"}, {"HomePlayer" + b, armyB}, {"AwayPlayer", armyB}}},
                            {"remove", json::array()}}),
             0);
 
@@ -57,9 +55,9 @@ TEST_F(MatchStoryTest, TwoPlayersFromRoomCreationToALeave) {
   for (auto* client : {clientA.get(), clientB.get()}) {
     const json changed = client->NextEvent("propertiesChanged");
     EXPECT_EQ(changed["sender"], b);
-    EXPECT_EQ(changed["properties"],
-              json({{"Password", "12345"}, {"HomePlayer" + a, armyA},
-                    {"HomePlayer" + b, armyB}, {"AwayPlayer", armyB}}));
+    EXPECT_EQ(
+        changed["properties"],
+        json({{"Password", "12345"}, {"HomePlayer" + a, armyA}, {"HomePlayer" + b, armyB}, {"AwayPlayer", armyB}}));
   }
 
   EXPECT_TRUE(clientB->NextEvent("userJoined", 0ms).is_null());
@@ -83,8 +81,8 @@ TEST_F(MatchStoryTest, TwoPlayersFromRoomCreationToALeave) {
     WsTestClient* mover;
     std::string sender, text, next;
   };
-  for (const Turn& turn : {Turn{clientA.get(), a, moveA, b}, Turn{clientB.get(), b, moveB, a},
-                           Turn{clientA.get(), a, quit, b}}) {
+  for (const Turn& turn :
+       {Turn{clientA.get(), a, moveA, b}, Turn{clientB.get(), b, moveB, a}, Turn{clientA.get(), a, quit, b}}) {
     EXPECT_EQ(turn.mover->Code(Move(room, turn.text)), 0);
     for (auto* client : {clientA.get(), clientB.get()}) {
       const json moved = client->NextEvent("moveCompleted");

@@ -25,8 +25,7 @@ std::vector<std::string> Seeds(const ServiceSettings& settings) {
       RequestWriter::GetRooms(2, 1, 2),
       RequestWriter::ForRoom(3, "getRoomInfo", "1"),
       RequestWriter::CreateRoom(4, "Room Name", "Ann#1", 2,
-                                {{"Password", "12345"}, {"HomePlayerAnn#1", "[\"0,0,BlueFlag\"]"}},
-                                30),
+                                {{"Password", "12345"}, {"HomePlayerAnn#1", "[\"0,0,BlueFlag\"]"}}, 30),
       RequestWriter::ForRoom(5, "joinRoom", "1"),
       RequestWriter::ForRoom(6, "subscribeRoom", "1"),
       RequestWriter::UpdateProperties(7, "1", {{"AwayPlayer", "[]"}, {"n", {1, {2, 3}}}}, {"x"}),
@@ -39,17 +38,29 @@ std::vector<std::string> Seeds(const ServiceSettings& settings) {
 
 std::string Mutate(std::string text, std::mt19937& random) {
   static const std::vector<std::string> tokens = {
-      "{", "}", "[", "]", "\"", ":", ",", "null", "true", "-1", "1e999", "18446744073709551616",
-      "\\u0000", "\\ud800", "\xff", "\"op\"", "\"room\"", "\"move\"", "0.5", "\"\"", "{}", "[]"};
+      "{",       "}",       "[",    "]",      "\"",       ":",
+      ",",       "null",    "true", "-1",     "1e999",    "18446744073709551616",
+      "\\u0000", "\\ud800", "\xff", "\"op\"", "\"room\"", "\"move\"",
+      "0.5",     "\"\"",    "{}",   "[]"};
   const int edits = 1 + static_cast<int>(random() % 4);
   for (int i = 0; i < edits && !text.empty(); ++i) {
     const std::size_t at = random() % text.size();
     switch (random() % 5) {
-      case 0: text[at] = static_cast<char>(random()); break;
-      case 1: text.erase(at, 1 + random() % 8); break;
-      case 2: text.insert(at, tokens[random() % tokens.size()]); break;
-      case 3: text.resize(at); break;
-      default: text.insert(at, text.substr(random() % text.size(), random() % 16)); break;
+      case 0:
+        text[at] = static_cast<char>(random());
+        break;
+      case 1:
+        text.erase(at, 1 + random() % 8);
+        break;
+      case 2:
+        text.insert(at, tokens[random() % tokens.size()]);
+        break;
+      case 3:
+        text.resize(at);
+        break;
+      default:
+        text.insert(at, text.substr(random() % text.size(), random() % 16));
+        break;
     }
   }
   return text;
@@ -85,8 +96,7 @@ TEST(RequestParserFuzzTest, RandomFramesParseToARequestOrAnError) {
   }
   std::mt19937 random(20240611);
   for (int round = 0; round < ROUNDS; ++round) {
-    const std::string frame =
-        round % 4 == 0 ? RandomBytes(random) : Mutate(seeds[random() % seeds.size()], random);
+    const std::string frame = round % 4 == 0 ? RandomBytes(random) : Mutate(seeds[random() % seeds.size()], random);
     const ParsedRequest parsed = ParseRequest(frame, settings.limits);
     const bool known = parsed.code == ResultCode::Success || parsed.code == ResultCode::BadRequest ||
                        parsed.code == ResultCode::UnknownRequest;
@@ -105,16 +115,15 @@ TEST(RequestParserFuzzTest, TheServiceAnswersEveryRandomFrameOnce) {
   CountingOutbox outbox;
   RoomService service(settings, outbox, {});
   // Two connections, so that rooms, joins and moves made by mutated frames meet each other.
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   for (SessionId session : {1, 2}) {
     service.Open(session, "fuzz");
     const std::string user = session == 1 ? "Ann#1" : "Bob#2";
-    service.Receive(session,
-                    RequestWriter::Connect(0, user, settings.appKey, settings.secretKey, now,
-                                           ConnectSignature::RandomHex(16)),
-                    true);
+    service.Receive(
+        session,
+        RequestWriter::Connect(0, user, settings.appKey, settings.secretKey, now, ConnectSignature::RandomHex(16)),
+        true);
   }
   auto seeds = Seeds(settings);
   seeds.erase(seeds.begin());  // both are connected already

@@ -9,10 +9,9 @@ namespace {
 using nlohmann::json;
 
 TEST(RequestParserTest, ReadsTheFieldsOfACreateRoom) {
-  const auto parsed = ParseRequest(
-      R"({"op":"createRoom","id":42,"name":"Room Name","owner":"Ann#1","maxUsers":2,)"
-      R"("properties":{"Password":"12345","n":[1,{"a":null}]},"turnTime":30})",
-      ParserLimits{});
+  const auto parsed = ParseRequest(R"({"op":"createRoom","id":42,"name":"Room Name","owner":"Ann#1","maxUsers":2,)"
+                                   R"("properties":{"Password":"12345","n":[1,{"a":null}]},"turnTime":30})",
+                                   ParserLimits{});
   ASSERT_EQ(parsed.code, ResultCode::Success) << parsed.problem;
   EXPECT_EQ(parsed.id, 42u);
   const auto& request = std::get<CreateRoomRequest>(parsed.body);
@@ -37,8 +36,9 @@ TEST(RequestParserTest, HoldsRequestsToTheLimits) {
   limits.maxPropertyKeys = 2;
   limits.maxNesting = 3;
   const auto create = [](const json& properties) {
-    return json{{"op", "createRoom"}, {"name", "n"}, {"owner", "o"}, {"maxUsers", 2},
-                {"turnTime", 1}, {"properties", properties}}.dump();
+    return json{{"op", "createRoom"}, {"name", "n"},   {"owner", "o"},
+                {"maxUsers", 2},      {"turnTime", 1}, {"properties", properties}}
+        .dump();
   };
   const std::vector<std::pair<std::string, ResultCode>> cases = {
       {R"({"op":"connect","protocol":1,"user":"123456789","keyId":"k","timestamp":1,"nonce":"n","signature":"s"})",

@@ -20,16 +20,18 @@ TEST_F(RequestResultsTest, EachRequestSucceedsAndFailsAsDocumented) {
   auto a = Connected("A#1");
   auto b = Connected("B#2");
   auto c = Connected("C#3");
-  const json created = a->Request({{"op", "createRoom"}, {"name", "Room Name"}, {"owner", "A#1"},
-                                   {"maxUsers", 2}, {"properties", {{"Password", "1"}}},
+  const json created = a->Request({{"op", "createRoom"},
+                                   {"name", "Room Name"},
+                                   {"owner", "A#1"},
+                                   {"maxUsers", 2},
+                                   {"properties", {{"Password", "1"}}},
                                    {"turnTime", 100}});
   ASSERT_EQ(created.value("code", -1), 0);
   const std::string room = created["room"]["id"];
   const auto onRoom = [&](const char* op) { return json{{"op", op}, {"room", room}}; };
   const json unknownRoom = {{"op", "joinRoom"}, {"room", "999999"}};
   const auto create = [](const char* owner) {
-    return json{{"op", "createRoom"}, {"name", "x"}, {"owner", owner}, {"maxUsers", 2},
-                {"turnTime", 30}};
+    return json{{"op", "createRoom"}, {"name", "x"}, {"owner", owner}, {"maxUsers", 2}, {"turnTime", 30}};
   };
   const auto update = [&](json set, json remove = json::array()) {
     return json{{"op", "updateProperties"}, {"room", room}, {"set", set}, {"remove", remove}};
@@ -41,7 +43,7 @@ TEST_F(RequestResultsTest, EachRequestSucceedsAndFailsAsDocumented) {
     ResultCode expected;
   };
   const std::vector<Row> rows = {
-      {a.get(), {{"op", "connect"}}, ResultCode::BadRequest},  // a connect without its fields
+      {a.get(), {{"op", "connect"}}, ResultCode::BadRequest},              // a connect without its fields
       {a.get(), service.ConnectRequest("A#9"), ResultCode::InvalidState},  // connected already
       {b.get(), {{"op", "getRooms"}, {"minUsers", 0}, {"maxUsers", 2}}, ResultCode::Success},
       {b.get(), {{"op", "getRooms"}, {"minUsers", 2}, {"maxUsers", 1}}, ResultCode::BadRequest},
@@ -56,7 +58,7 @@ TEST_F(RequestResultsTest, EachRequestSucceedsAndFailsAsDocumented) {
       {b.get(), onRoom("startGame"), ResultCode::NotJoined},
       {b.get(), onRoom("leaveRoom"), ResultCode::NotJoined},
       {a.get(), onRoom("joinRoom"), ResultCode::Success},
-      {a.get(), onRoom("joinRoom"), ResultCode::InvalidState},  // joined already
+      {a.get(), onRoom("joinRoom"), ResultCode::InvalidState},   // joined already
       {a.get(), onRoom("startGame"), ResultCode::InvalidState},  // alone in the room
       {b.get(), onRoom("joinRoom"), ResultCode::Success},
       {c.get(), onRoom("joinRoom"), ResultCode::RoomFull},
@@ -92,8 +94,8 @@ TEST_F(RequestResultsTest, EachRequestSucceedsAndFailsAsDocumented) {
 TEST_F(RequestResultsTest, ARoomIsRemovedWhenNoUserIsLeft) {
   auto a = Connected("A#1");
   const std::string joinedRoom = OpenRoom(*a, "A#1");
-  const json neverJoined = a->Request({{"op", "createRoom"}, {"name", "n"}, {"owner", "A#1"},
-                                       {"maxUsers", 2}, {"turnTime", 30}});
+  const json neverJoined =
+      a->Request({{"op", "createRoom"}, {"name", "n"}, {"owner", "A#1"}, {"maxUsers", 2}, {"turnTime", 30}});
   const std::string idle = neverJoined["room"]["id"];
   auto b = Connected("B#2");
   Enter(*b, joinedRoom);
@@ -108,8 +110,7 @@ TEST_F(RequestResultsTest, ARoomIsRemovedWhenNoUserIsLeft) {
 
   EXPECT_EQ(b->Code({{"op", "leaveRoom"}, {"room", joinedRoom}}), 0);
   EXPECT_EQ(b->Code({{"op", "getRoomInfo"}, {"room", joinedRoom}}), Code(ResultCode::RoomNotFound));
-  EXPECT_EQ(b->Request({{"op", "getRooms"}, {"minUsers", 0}, {"maxUsers", 2}})["rooms"],
-            json::array());
+  EXPECT_EQ(b->Request({{"op", "getRooms"}, {"minUsers", 0}, {"maxUsers", 2}})["rooms"], json::array());
 }
 
 }  // namespace

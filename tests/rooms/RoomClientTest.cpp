@@ -38,9 +38,8 @@ class PolledClient : public RoomClient {
     }
   }
   std::optional<ClientEvent> ReplyTo(std::uint64_t request) {
-    return WaitFor([&](const ClientEvent& event) {
-      return event.kind == ClientEventKind::Reply && event.requestId == request;
-    });
+    return WaitFor(
+        [&](const ClientEvent& event) { return event.kind == ClientEventKind::Reply && event.requestId == request; });
   }
   std::optional<ClientEvent> Next(ClientEventKind kind, std::chrono::milliseconds timeout = 2s) {
     return WaitFor([&](const ClientEvent& event) { return event.kind == kind; }, timeout);
@@ -122,8 +121,7 @@ TEST(RoomClientTest, ReportsAServiceThatIsNotThereOrGoesAway) {
   service.reset();
   EXPECT_TRUE(client.Next(ClientEventKind::ConnectionLost));
   EXPECT_FALSE(client.IsConnected());
-  EXPECT_EQ(client.ReplyTo(client.GetRoomsInRange(1, 2)).value().code,
-            ResultCode::ConnectionFailed);
+  EXPECT_EQ(client.ReplyTo(client.GetRoomsInRange(1, 2)).value().code, ResultCode::ConnectionFailed);
   // Nobody listens on the port any more.
   EXPECT_EQ(client.ReplyTo(client.Connect("Ann#1")).value().code, ResultCode::ConnectionFailed);
   EXPECT_TRUE(client.ReplyTo(client.Disconnect()).value().IsSuccess());

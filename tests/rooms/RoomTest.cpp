@@ -30,9 +30,9 @@ TEST(RoomTest, ALeavingUserKeepsOrPassesTheTurn) {
     SessionId mover, leaver;
     std::string expected;
   };
-  for (const Case& c : {Case{2, 1, "b"},    // someone before the mover leaves
-                        Case{2, 3, "b"},    // someone after the mover leaves
-                        Case{2, 2, "c"},    // the mover leaves: the next user moves
+  for (const Case& c : {Case{2, 1, "b"},     // someone before the mover leaves
+                        Case{2, 3, "b"},     // someone after the mover leaves
+                        Case{2, 2, "c"},     // the mover leaves: the next user moves
                         Case{3, 3, "a"}}) {  // the last user moves and leaves: round to the first
     Room room = RoomOfThree();
     ASSERT_EQ(room.Start(c.mover), ResultCode::Success);
@@ -57,12 +57,10 @@ TEST(RoomTest, APropertyUpdateOverTheBoundsChangesNothing) {
   ParserLimits limits;
   limits.maxPropertyBytes = 40;
   Room room("1", "r", "a", 2, 30, {{"Password", "12345"}});
-  EXPECT_EQ(room.UpdateProperties({{"army", std::string(40, 'x')}}, {}, limits),
-            ResultCode::LimitReached);
+  EXPECT_EQ(room.UpdateProperties({{"army", std::string(40, 'x')}}, {}, limits), ResultCode::LimitReached);
   EXPECT_EQ(room.Properties(), nlohmann::json({{"Password", "12345"}}));
   // Removing first makes the room that setting needs.
-  EXPECT_EQ(room.UpdateProperties({{"army", std::string(20, 'x')}}, {"Password"}, limits),
-            ResultCode::Success);
+  EXPECT_EQ(room.UpdateProperties({{"army", std::string(20, 'x')}}, {"Password"}, limits), ResultCode::Success);
   EXPECT_FALSE(room.Properties().contains("Password"));
 }
 

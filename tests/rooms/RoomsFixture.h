@@ -17,8 +17,7 @@ constexpr int Code(ResultCode code) { return static_cast<int>(code); }
 
 class RoomsFixture : public ::testing::Test {
  protected:
-  explicit RoomsFixture(ServiceSettings settings = TestService::Settings())
-      : service(std::move(settings)) {}
+  explicit RoomsFixture(ServiceSettings settings = TestService::Settings()) : service(std::move(settings)) {}
 
   std::unique_ptr<WsTestClient> Open() { return std::make_unique<WsTestClient>(service.Port()); }
 
@@ -31,10 +30,12 @@ class RoomsFixture : public ::testing::Test {
   }
 
   /// Creates a room of two owned by user, joins and subscribes it; returns its id.
-  std::string OpenRoom(WsTestClient& client, const std::string& user,
-                       const json& properties = json::object()) {
-    const json created = client.Request({{"op", "createRoom"}, {"name", user}, {"owner", user},
-                                         {"maxUsers", 2}, {"properties", properties},
+  std::string OpenRoom(WsTestClient& client, const std::string& user, const json& properties = json::object()) {
+    const json created = client.Request({{"op", "createRoom"},
+                                         {"name", user},
+                                         {"owner", user},
+                                         {"maxUsers", 2},
+                                         {"properties", properties},
                                          {"turnTime", 30}});
     EXPECT_EQ(created.value("code", -1), 0) << created.dump();
     const std::string room = created["room"].value("id", "");

@@ -17,8 +17,7 @@ using nlohmann::json;
 TEST(SettingsFileTest, ReadsWhatIsGivenAndKeepsDefaultsForTheRest) {
   ServiceSettings settings;
   std::string error;
-  ASSERT_TRUE(SettingsFile::FromJson({{"port", 9000}, {"pingIntervalMs", 50}, {"maxPropertyKeys", 8}},
-                                     settings, error))
+  ASSERT_TRUE(SettingsFile::FromJson({{"port", 9000}, {"pingIntervalMs", 50}, {"maxPropertyKeys", 8}}, settings, error))
       << error;
   EXPECT_EQ(settings.port, 9000);
   EXPECT_EQ(settings.pingIntervalMs, 50);
@@ -58,8 +57,7 @@ TEST(SettingsFileTest, KeysMustBeGivenAndWellFormed) {
 }
 
 TEST(SettingsFileTest, AFirstRunFileHasFreshKeysForItsOwnerOnly) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("horde-rooms-test-" + ConnectSignature::RandomHex(4));
+  const auto folder = std::filesystem::temp_directory_path() / ("horde-rooms-test-" + ConnectSignature::RandomHex(4));
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "settings.json").string();
   std::string error;

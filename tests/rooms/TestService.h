@@ -26,9 +26,8 @@ class TestService {
 
   /// A signed connect request for user, with this service's keys unless others are given.
   nlohmann::json ConnectRequest(const std::string& user) const;
-  static nlohmann::json ConnectRequest(const std::string& user, const std::string& appKey,
-                                       const std::string& secretKey, std::int64_t timestamp,
-                                       const std::string& nonce);
+  static nlohmann::json ConnectRequest(const std::string& user, const std::string& appKey, const std::string& secretKey,
+                                       std::int64_t timestamp, const std::string& nonce);
   static std::int64_t Now();
 
  private:

@@ -57,8 +57,7 @@ void WsTestClient::Write(const std::string& data, bool text) {
 void WsTestClient::SendText(const std::string& text) { Write(text, true); }
 void WsTestClient::SendBinary(const std::string& bytes) { Write(bytes, false); }
 
-json WsTestClient::Take(const std::function<bool(const json&)>& pick,
-                        std::chrono::milliseconds timeout) {
+json WsTestClient::Take(const std::function<bool(const json&)>& pick, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     for (auto it = backlog.begin(); it != backlog.end(); ++it) {
@@ -79,9 +78,9 @@ json WsTestClient::Request(json request, std::chrono::milliseconds timeout) {
   if (!request.contains("id")) request["id"] = nextId++;
   const json id = request["id"];
   SendText(request.dump());
-  return Take([&](const json& frame) { return frame.contains("reply") && frame.contains("id") && frame.at("id") == id;
-              },
-              timeout);
+  return Take(
+      [&](const json& frame) { return frame.contains("reply") && frame.contains("id") && frame.at("id") == id; },
+      timeout);
 }
 
 json WsTestClient::NextReply(std::chrono::milliseconds timeout) {

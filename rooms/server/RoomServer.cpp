@@ -23,8 +23,9 @@ namespace net = boost::asio;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
-// A client that reads slower than its room talks is dropped rather than buffered for ever.
-constexpr std::size_t MAX_QUEUED_FRAMES = 1024;
+// A client that reads slower than its rooms talk is dropped rather than buffered for ever;
+// bounded in bytes, so that many such clients cannot run the service out of memory.
+constexpr std::size_t MAX_QUEUED_BYTES = 1 << 20;
 using Clock = std::chrono::steady_clock;
 constexpr auto SHUTDOWN_GRACE = std::chrono::milliseconds(500);
 
@@ -132,7 +133,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   /// Queues a text frame; it leaves at the next Flush.
   void Queue(const SharedText& text) {
     if (closed || closeSent) return;
-    if (++queuedFrames > MAX_QUEUED_FRAMES) {
+    if (pending.size() + text->size() > MAX_QUEUED_BYTES) {
       server.Log("connection " + std::to_string(id) + " dropped: not reading its messages");
       return Abort();
     }
@@ -235,7 +236,6 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     writing = true;
     auto batch = std::make_shared<std::string>(std::move(pending));
     pending.clear();
-    queuedFrames = 0;
     net::async_write(
         beast::get_lowest_layer(ws), net::buffer(*batch),
         [self = shared_from_this(), batch](beast::error_code error, std::size_t) { self->OnWritten(error); });
@@ -260,7 +260,6 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   websocket::stream<tcp::socket> ws;
   beast::flat_buffer buffer;
   std::string pending;  // frames queued, encoded, not yet written
-  std::size_t queuedFrames = 0;
   Clock::time_point lastHeard;
   std::optional<CloseReason> closeReason;
   bool accepted = false;

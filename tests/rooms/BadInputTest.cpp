@@ -4,6 +4,8 @@
 // and no key ever shows in a reply or a log line.
 #include "RoomsFixture.h"
 
+#include <thread>
+
 #include "rooms/protocol/ConnectSignature.h"
 
 namespace horde::rooms::test {
@@ -190,6 +192,47 @@ TEST_F(DeadConnectionTest, APeerThatStopsAnsweringPingsLeavesItsRoom) {
   EXPECT_EQ(a->Request({{"op", "getRoomInfo"}, {"room", room}})["users"], json::array({"A#1"}));
   // The dead connection's name is free again.
   auto again = Connected("B#2");
+}
+
+}  // namespace
+}  // namespace horde::rooms::test
+
+namespace horde::rooms::test {
+namespace {
+
+class ServiceBoundsTest : public RoomsFixture {
+ protected:
+  static ServiceSettings Tight() {
+    auto settings = TestService::Settings();
+    settings.maxConnections = 2;
+    settings.authTimeoutMs = 50;
+    return settings;
+  }
+  ServiceBoundsTest() : RoomsFixture(Tight()) {}
+};
+
+TEST_F(ServiceBoundsTest, AConnectionThatNeverConnectsIsClosed) {
+  auto idle = Open();
+  // The service looks once a second, so this waits a little over that.
+  EXPECT_EQ(idle->WaitClosed(2500ms), 1008);
+}
+
+TEST_F(ServiceBoundsTest, ConnectionsBeyondTheLimitAreRefusedAndTheOthersServed) {
+  auto first = Connected("A#1");
+  auto second = Connected("B#2");
+  EXPECT_ANY_THROW(Open()) << "a third connection gets no WebSocket";
+  EXPECT_EQ(first->Code({{"op", "getRooms"}, {"minUsers", 0}, {"maxUsers", 2}}), 0);
+  second.reset();
+  // The freed place can be taken again once the service has seen the close.
+  std::unique_ptr<WsTestClient> third;
+  for (int attempt = 0; attempt < 50 && !third; ++attempt) {
+    try {
+      third = Connected("C#3");
+    } catch (const std::exception&) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  EXPECT_TRUE(third);
 }
 
 }  // namespace

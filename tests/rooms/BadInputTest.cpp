@@ -176,7 +176,7 @@ TEST_F(BadInputTest, KeysNeverShowInRepliesOrLogLines) {
 
 class DeadConnectionTest : public RoomsFixture {
  protected:
-  DeadConnectionTest() : RoomsFixture(TestService::Settings(/*pingMs=*/100)) {}
+  DeadConnectionTest() : RoomsFixture(TestService::Settings(/*pingMs=*/250)) {}
 };
 
 TEST_F(DeadConnectionTest, APeerThatStopsAnsweringPingsLeavesItsRoom) {

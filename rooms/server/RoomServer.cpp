@@ -45,7 +45,7 @@ websocket::close_code CloseCodeOf(CloseReason reason) {
 
 std::string DescribeError(const beast::error_code& error) {
   if (error == websocket::error::closed) return "closed by the client";
-  if (error == beast::error::timeout) return "no answer to ping";
+  if (error == beast::error::timeout) return "timed out";
   if (error == websocket::error::message_too_big) return "frame too large";
   return error.message();
 }
@@ -135,6 +135,8 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (closed || closeSent) return;
     if (pending.size() + text->size() > MAX_QUEUED_BYTES) {
       server.Log("connection " + std::to_string(id) + " dropped: not reading its messages");
+      closeSent = true;  // nothing more is queued for it
+      pending.clear();
       return Abort();
     }
     AppendFrame(OPCODE_TEXT, *text);

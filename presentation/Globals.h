@@ -13,6 +13,7 @@
 namespace horde {
 
 class SceneObject;
+class SoldierBtn;
 
 class Globals : public SingletonOf<Globals>, public GameConstants {
  public:
@@ -39,6 +40,9 @@ class Globals : public SingletonOf<Globals>, public GameConstants {
   const std::map<std::string, SceneObject*>& StageObjects() const { return stageObjects; }
   /// The registered element, or nullptr after logging the fault of the scene data once.
   SceneObject* StageObject(const std::string& name) const;
+
+  /// Every active shop button of the scene, keyed by the object name of the template it sells.
+  std::map<std::string, SoldierBtn*> GetAllSoldierBtns() const;
 
   MenuScreens CurrentScreen() const { return currentScreen; }
   void SetCurrentScreen(MenuScreens screen) { currentScreen = screen; }

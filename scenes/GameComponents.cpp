@@ -5,6 +5,7 @@
 #include "armies/ArmyComponents.h"
 #include "board/BoardComponents.h"
 #include "match/MatchComponents.h"
+#include "menu/MenuComponents.h"
 #include "pieces/PieceComponents.h"
 #include "platform/scene/SceneLoader.h"
 #include "presentation/Globals.h"
@@ -24,6 +25,7 @@ void RegisterGameComponents() {
   RegisterPieceComponents();
   RegisterArmyComponents();
   RegisterMatchComponents();
+  RegisterMenuComponents();
 }
 
 }  // namespace horde

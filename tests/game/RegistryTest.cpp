@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Singleton.h"
+#include "menu/SoldierBtn.h"
+#include "pieces/PlayerSoldier.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Log.h"
@@ -155,6 +157,33 @@ TEST(RealScenesTest, BothScenesBuildWithEveryRegisteredElementName) {
   game.Advance();
   ASSERT_NE(Globals::Instance(), nullptr);
   for (auto& name : matchNames) EXPECT_EQ(Globals::Instance()->StageObjects().count(name), 1u) << name;
+}
+
+}  // namespace
+}  // namespace horde
+
+namespace horde {
+namespace {
+
+TEST(ShopButtonsTest, EveryShopButtonIsFoundByItsTemplateAndShowsPriceAndRank) {
+  RegisterGameComponents();
+  HeadlessGame game;
+  ASSERT_TRUE(game.LoadScene("Main_Scene"));
+  // Read while the edit screen is still open, as the saved army is at the menu's start.
+  auto buttons = Globals::Instance()->GetAllSoldierBtns();
+  EXPECT_EQ(buttons.size(), 17u) << "fifteen ranks, the bomb and the flag";
+  ASSERT_EQ(buttons.count("Zombie9"), 1u);
+  EXPECT_EQ(buttons.at("Zombie9")->Object().Name(), "Btn_Zombie9");
+  EXPECT_EQ(buttons.count("BlueFlag"), 1u);
+  const auto* sapper = buttons.at("Zombie9");
+  // A button starts when its screen is first shown.
+  game.Advance();
+  Globals::Instance()->StageObjects().at("ScreenEdit")->SetActive(true);
+  game.Advance();
+  auto* price = sapper->Object().FindChild("Btn_Zombie9_Price")->GetComponent<Text>();
+  auto* rank = sapper->Object().FindChild("Btn_Zombie9_Rank")->GetComponent<Text>();
+  EXPECT_EQ(price->GetText(), std::to_string(sapper->SoldierObject()->Price()));
+  EXPECT_EQ(rank->GetText(), "9");
 }
 
 }  // namespace

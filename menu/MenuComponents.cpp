@@ -1,0 +1,26 @@
+#include "menu/MenuComponents.h"
+
+#include <nlohmann/json.hpp>
+
+#include "menu/SoldierBtn.h"
+#include "pieces/PlayerSoldier.h"
+#include "platform/Runtime.h"
+#include "platform/scene/JsonRead.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace horde {
+
+void RegisterMenuComponents() {
+  SceneLoader::Register("SoldierBtn", [](SceneObject& object, const nlohmann::json& data) {
+    // Templates are built before the scene's objects, so the one named here already exists.
+    SceneObject* soldierTemplate = FindTemplate(json_read::Value<std::string>(data, "soldierObject", ""));
+    PlayerSoldier* soldier = soldierTemplate ? soldierTemplate->GetComponent<PlayerSoldier>() : nullptr;
+    if (!soldier) return false;
+    auto& button = object.AddComponent<SoldierBtn>();
+    button.soldierObject = Ref<PlayerSoldier>(soldier);
+    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", soldier->Sprite());
+    return true;
+  });
+}
+
+}  // namespace horde

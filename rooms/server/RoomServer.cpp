@@ -104,6 +104,18 @@ class RoomServer::Impl : public Outbox {
   void CheckAlive();
 
   std::vector<std::shared_ptr<Session>> dirty;
+
+ public:
+  // When each connection was last heard from, by slot. The keep-alive sweep reads this compact
+  // array instead of visiting the scattered state of every connection, which with ten
+  // thousand of them would hold up the moves for more than a millisecond.
+  std::size_t TakeSlot(Session* owner);
+  void FreeSlot(std::size_t slot);
+  std::vector<Clock::rep> heardAt;
+
+ private:
+  std::vector<Session*> slotOwners;
+  std::vector<std::size_t> freeSlots;
 };
 
 // One client connection. Beast does the handshake, reads every frame and sends the close;
@@ -116,7 +128,9 @@ class RoomServer::Impl : public Outbox {
 class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, SessionId id, tcp::socket socket)
-      : server(server), id(id), ws(std::move(socket)), lastHeard(Clock::now()) {}
+      : server(server), id(id), slot(server.TakeSlot(this)), ws(std::move(socket)) {}
+
+  std::size_t Slot() const { return slot; }
 
   void Run() {
     websocket::stream_base::timeout timeouts{};
@@ -154,15 +168,16 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     closeReason = reason;
   }
 
-  /// Called every half ping interval: pings a silent peer, drops one silent for two intervals.
-  void CheckAlive(Clock::time_point now) {
+  /// Called for a peer silent for longer than the ping interval: pings it, or drops it when
+  /// it has been silent for two intervals.
+  void CheckAlive(Clock::duration silence) {
     const auto interval = std::chrono::milliseconds(server.settings.pingIntervalMs);
     if (!accepted || closed) return;
-    if (now - lastHeard > 2 * interval) {
+    if (silence > 2 * interval) {
       deadPeer = true;
       return Abort();
     }
-    if (now - lastHeard > interval && !pingSent && !closeSent) {
+    if (!pingSent && !closeSent) {
       pingSent = true;
       AppendFrame(OPCODE_PING, {});
       Flush();
@@ -197,7 +212,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void Heard() {
-    lastHeard = Clock::now();
+    server.heardAt[slot] = Clock::now().time_since_epoch().count();
     pingSent = false;
   }
 
@@ -259,10 +274,10 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   Impl& server;
   SessionId id;
+  std::size_t slot;
   websocket::stream<tcp::socket> ws;
   beast::flat_buffer buffer;
   std::string pending;  // frames queued, encoded, not yet written
-  Clock::time_point lastHeard;
   std::optional<CloseReason> closeReason;
   bool accepted = false;
   bool writing = false;
@@ -352,9 +367,15 @@ void RoomServer::Impl::CheckAlive() {
   aliveTimer.expires_after(std::chrono::milliseconds(settings.pingIntervalMs / 2));
   aliveTimer.async_wait([this](beast::error_code error) {
     if (error || stopping) return;
-    const auto now = Clock::now();
-    // CheckAlive only cuts sockets; sessions leave the map later, in their read handlers.
-    for (auto& [id, session] : sessions) session->CheckAlive(now);
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const Clock::rep interval = Clock::duration(std::chrono::milliseconds(settings.pingIntervalMs)).count();
+    // Session::CheckAlive only cuts sockets; sessions give up their slots later, in their read
+    // handlers, so the array does not change under this loop.
+    for (std::size_t slot = 0; slot < heardAt.size(); ++slot) {
+      if (slotOwners[slot] && now - heardAt[slot] > interval) {
+        slotOwners[slot]->CheckAlive(Clock::duration(now - heardAt[slot]));
+      }
+    }
     CheckAlive();
   });
 }
@@ -367,8 +388,30 @@ void RoomServer::Impl::FlushAll() {
   }
 }
 
+std::size_t RoomServer::Impl::TakeSlot(Session* owner) {
+  std::size_t slot = heardAt.size();
+  if (freeSlots.empty()) {
+    heardAt.push_back(0);
+    slotOwners.push_back(nullptr);
+  } else {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  }
+  heardAt[slot] = Clock::now().time_since_epoch().count();
+  slotOwners[slot] = owner;
+  return slot;
+}
+
+void RoomServer::Impl::FreeSlot(std::size_t slot) {
+  slotOwners[slot] = nullptr;
+  freeSlots.push_back(slot);
+}
+
 void RoomServer::Impl::Forget(SessionId session, const std::string& why) {
-  if (sessions.erase(session) == 0) return;
+  auto it = sessions.find(session);
+  if (it == sessions.end()) return;
+  FreeSlot(it->second->Slot());
+  sessions.erase(it);
   service->Closed(session, why);
   FlushAll();
   if (stopping && sessions.empty()) graceTimer.cancel();

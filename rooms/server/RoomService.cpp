@@ -49,6 +49,7 @@ std::string RoomService::Who(const Connection& connection) const {
 
 void RoomService::Open(SessionId session, std::string_view peer) {
   connections.try_emplace(session, session, settings, Clock::now());
+  unconnected.insert(session);
   Log("connection " + std::to_string(session) + " opened from " + std::string(peer));
   outbox.Send(session, ServiceMessages::Hello(settings.maxFrameBytes));
 }
@@ -94,6 +95,7 @@ void RoomService::Closed(SessionId session, std::string_view why) {
   Depart(it->second);
   FlushNotices();
   Log(Who(it->second) + " closed: " + std::string(why));
+  unconnected.erase(session);
   connections.erase(it);
 }
 
@@ -118,9 +120,12 @@ void RoomService::Depart(Connection& connection) {
 }
 
 void RoomService::Tick() {
+  // Only the few connections still to connect are looked at: walking all of ten thousand
+  // would hold up every move for a millisecond or more.
   const auto deadline = Clock::now() - std::chrono::milliseconds(settings.authTimeoutMs);
-  for (auto& [id, connection] : connections) {
-    if (connection.user.empty() && !connection.closing && connection.openedAt < deadline) {
+  for (const SessionId id : std::vector<SessionId>(unconnected.begin(), unconnected.end())) {
+    Connection& connection = connections.at(id);
+    if (!connection.closing && connection.openedAt < deadline) {
       CloseFor(connection, CloseReason::AuthTimeout, "did not connect in time");
     }
   }
@@ -189,6 +194,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ConnectReq
   }
   connection.user = request.user;
   online.emplace(connection.user, connection.id);
+  unconnected.erase(connection.id);
   Log(Who(connection) + " connected");
   return {ResultCode::Success, {{"user", request.user}}};
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "rooms/protocol/Request.h"
@@ -91,6 +92,7 @@ class RoomService {
   Authenticator authenticator;
   RoomRegistry rooms;
   std::unordered_map<SessionId, Connection> connections;
+  std::unordered_set<SessionId> unconnected;  // open, but no successful connect yet
   // User name (the connection's own text; its node never moves) -> its connection.
   std::unordered_map<std::string_view, SessionId> online;
   // Set while a reply is being made, so that notifications follow the reply on the wire.

@@ -22,19 +22,23 @@ SharedText ServiceMessages::Hello(std::size_t maxFrameBytes) {
 void ServiceMessages::AppendQuoted(std::string& out, std::string_view text) {
   static constexpr char HEX[] = "0123456789abcdef";
   out.push_back('"');
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  // Runs of characters that need no escape are copied whole.
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    out.append(text, runStart, i - runStart);
+    runStart = i + 1;
+    if (byte >= 0x20) {
       out.push_back('\\');
-      out.push_back(c);
-    } else if (byte < 0x20) {
+      out.push_back(static_cast<char>(byte));
+    } else {
       out.append("\\u00");
       out.push_back(HEX[byte >> 4]);
       out.push_back(HEX[byte & 0xf]);
-    } else {
-      out.push_back(c);
     }
   }
+  out.append(text, runStart, text.size() - runStart);
   out.push_back('"');
 }
 

@@ -222,7 +222,7 @@ RoomService::Answer RoomService::Handle(Connection&, const RoomInfoRequest& requ
 
 RoomService::Answer RoomService::Handle(Connection& connection, const CreateRoomRequest& request) {
   if (request.owner != connection.user) return {ResultCode::NotPermitted};
-  if (rooms.CountOwnedBy(connection.user) >= settings.maxRoomsPerUser) {
+  if (rooms.CountOwnedBy(connection.user) >= settings.maxRoomsPerUser || rooms.Size() >= settings.maxRooms) {
     return {ResultCode::LimitReached};
   }
   const Room& room = rooms.Create(request.name, request.owner, request.maxUsers, request.turnTime, request.properties);

@@ -13,7 +13,7 @@ std::string ServiceSettings::Problem() const {
     return "maxFrameBytes must lie between 1024 and 16777216";
   }
   if (maxConnections < 1) return "maxConnections must be at least 1";
-  if (maxRoomsPerUser < 1) return "maxRoomsPerUser must be at least 1";
+  if (maxRoomsPerUser < 1 || maxRooms < 1) return "maxRoomsPerUser and maxRooms must be at least 1";
   if (maxRoomsListed < 1) return "maxRoomsListed must be at least 1";
   if (!(requestsPerSecond > 0) || !(requestBurst >= 1)) {
     return "requestsPerSecond must be positive and requestBurst at least 1";

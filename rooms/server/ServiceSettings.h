@@ -23,6 +23,7 @@ struct ServiceSettings {
   std::size_t maxFrameBytes = 32 * 1024;
   std::size_t maxConnections = 16384;
   std::size_t maxRoomsPerUser = 4;
+  std::size_t maxRooms = 20000;      ///< rooms of all users together (each may hold maxPropertyBytes)
   std::size_t maxRoomsListed = 100;  ///< rooms in one search answer
   double requestsPerSecond = 50;     ///< sustained rate per connection
   double requestBurst = 100;         ///< requests a connection may send at once

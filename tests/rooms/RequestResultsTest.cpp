@@ -10,6 +10,7 @@ class RequestResultsTest : public RoomsFixture {
   static ServiceSettings FewRooms() {
     auto settings = TestService::Settings();
     settings.maxRoomsPerUser = 2;
+    settings.maxRooms = 4;
     settings.limits.maxPropertyKeys = 4;
     return settings;
   }
@@ -53,6 +54,8 @@ TEST_F(RequestResultsTest, EachRequestSucceedsAndFailsAsDocumented) {
       {b.get(), create("B#2"), ResultCode::Success},
       {b.get(), create("B#2"), ResultCode::Success},
       {b.get(), create("B#2"), ResultCode::LimitReached},  // two rooms per user here
+      {c.get(), create("C#3"), ResultCode::Success},       // the fourth room of the service
+      {c.get(), create("C#3"), ResultCode::LimitReached},  // four rooms in all here
       {b.get(), unknownRoom, ResultCode::RoomNotFound},
       {b.get(), update({{"k", 1}}), ResultCode::NotJoined},
       {b.get(), onRoom("startGame"), ResultCode::NotJoined},

@@ -19,27 +19,20 @@ namespace {
 
 using FieldReader = std::function<bool(const json&, ServiceSettings&)>;
 
-template <typename T>
-FieldReader Number(T ServiceSettings::*field, double min, double max) {
+// A number setting of ServiceSettings itself or of its parser limits, held to [min, max];
+// whole-number fields take only whole numbers.
+template <typename Owner, typename T>
+FieldReader Number(T Owner::*field, double min, double max) {
   return [=](const json& value, ServiceSettings& settings) {
     if (!value.is_number()) return false;
+    if (std::is_integral_v<T> && !value.is_number_integer()) return false;
     const double number = value.get<double>();
     if (number < min || number > max) return false;
-    if constexpr (std::is_integral_v<T>) {
-      if (!value.is_number_integer()) return false;
+    if constexpr (std::is_same_v<Owner, ParserLimits>) {
+      settings.limits.*field = static_cast<T>(number);
+    } else {
+      settings.*field = static_cast<T>(number);
     }
-    settings.*field = static_cast<T>(number);
-    return true;
-  };
-}
-
-template <typename T>
-FieldReader Limit(T ParserLimits::*field, double min, double max) {
-  return [=](const json& value, ServiceSettings& settings) {
-    if (!value.is_number_integer()) return false;
-    const double number = value.get<double>();
-    if (number < min || number > max) return false;
-    settings.limits.*field = static_cast<T>(number);
     return true;
   };
 }
@@ -73,14 +66,14 @@ const std::map<std::string, FieldReader>& Fields() {
       {"authTimeoutMs", Number(&ServiceSettings::authTimeoutMs, 10, 600000)},
       {"maxClockSkewSeconds", Number(&ServiceSettings::maxClockSkewSeconds, 1, 86400)},
       {"maxNonces", Number(&ServiceSettings::maxNonces, 1, BIG)},
-      {"maxUserNameBytes", Limit(&ParserLimits::maxUserNameBytes, 1, 1024)},
-      {"maxRoomNameBytes", Limit(&ParserLimits::maxRoomNameBytes, 1, 1024)},
-      {"maxMoveBytes", Limit(&ParserLimits::maxMoveBytes, 1, BIG)},
-      {"maxUsersPerRoom", Limit(&ParserLimits::maxUsersPerRoom, 1, 1024)},
-      {"maxTurnTime", Limit(&ParserLimits::maxTurnTime, 0, BIG)},
-      {"maxPropertyKeys", Limit(&ParserLimits::maxPropertyKeys, 0, 100000)},
-      {"maxPropertyKeyBytes", Limit(&ParserLimits::maxPropertyKeyBytes, 1, 100000)},
-      {"maxPropertyBytes", Limit(&ParserLimits::maxPropertyBytes, 2, BIG)},
+      {"maxUserNameBytes", Number(&ParserLimits::maxUserNameBytes, 1, 1024)},
+      {"maxRoomNameBytes", Number(&ParserLimits::maxRoomNameBytes, 1, 1024)},
+      {"maxMoveBytes", Number(&ParserLimits::maxMoveBytes, 1, BIG)},
+      {"maxUsersPerRoom", Number(&ParserLimits::maxUsersPerRoom, 1, 1024)},
+      {"maxTurnTime", Number(&ParserLimits::maxTurnTime, 0, BIG)},
+      {"maxPropertyKeys", Number(&ParserLimits::maxPropertyKeys, 0, 100000)},
+      {"maxPropertyKeyBytes", Number(&ParserLimits::maxPropertyKeyBytes, 1, 100000)},
+      {"maxPropertyBytes", Number(&ParserLimits::maxPropertyBytes, 2, BIG)},
   };
   return fields;
 }

@@ -24,18 +24,11 @@ constexpr const char* USAGE =
 // agree.
 int CheckScenes() {
   horde::HeadlessGame game;
-  bool first = true;
   for (const char* scene : {"Main_Scene", "Game_Scene"}) {
-    bool built = true;
-    if (first) {
-      built = game.LoadScene(scene);
-    } else {
-      game.GetEngine().LoadScene(scene);
-      game.Advance();
-      built = game.GetEngine().Loader().LastError().empty();
-    }
-    first = false;
-    if (!built) {
+    // A switch as the game makes it: the first scene's survivors go on into the second.
+    game.GetEngine().LoadScene(scene);
+    game.Advance();
+    if (!game.GetEngine().Loader().LastError().empty()) {
       std::cerr << "horde-sim: scene " << scene << " could not be built\n";
       return 1;
     }

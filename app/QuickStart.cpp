@@ -12,7 +12,6 @@
 #include "platform/services/Log.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/services/Device.h"
-#include "platform/services/PreferenceStore.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 #include "presentation/SoundManager.h"
@@ -20,15 +19,6 @@
 namespace horde {
 
 namespace {
-// Any stored piece on the home area means the player has saved an army of their own.
-bool HasSavedArmy() {
-  auto& store = PreferenceStore::Shared();
-  for (int row = 0; row < 9; ++row)
-    for (int column = 0; column < 4; ++column)
-      if (!store.GetString(std::to_string(row) + "," + std::to_string(column), "").empty()) return true;
-  return false;
-}
-
 SceneObject* Element(const std::string& name) {
   Globals* globals = Globals::Instance();
   if (!globals) return nullptr;
@@ -68,7 +58,7 @@ void QuickStart::WireButtons(Engine& engine) {
 }
 
 bool QuickStart::SinglePlayer(Engine& engine) {
-  if (!HasSavedArmy()) {
+  if (!ArmyFile::HasStoredStrategy()) {
     std::vector<ArmyEntry> army;
     std::string error;
     if (!ArmyFile::Read(engine.AssetsDir() + "/" + ArmyFile::DEFAULT_ARMY, army, error)) {

@@ -7,6 +7,7 @@
 
 #include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
+#include "match/ArmyFile.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
@@ -108,7 +109,7 @@ void SoldierManager::LoadStrategy() {
   PreferenceStore& store = PreferenceStore::Shared();
   for (int row = 0; row < Globals::ROWS; ++row) {
     for (int column = 0; column <= BoardTags::LAST_HOME_COLUMN; ++column) {
-      std::string name = store.GetString(std::to_string(row) + "," + std::to_string(column), "");
+      std::string name = store.GetString(ArmyFile::StrategyKey(row, column), "");
       if (name.empty()) continue;
       auto found = byName.find(name);
       Tile* tile = board->TileAt(row, column);

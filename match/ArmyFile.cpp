@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "board/BoardTags.h"
 #include "platform/services/PreferenceStore.h"
 #include "presentation/Globals.h"
 
@@ -12,8 +13,8 @@ namespace horde {
 
 namespace {
 
-// The home area: every row, the first four columns.
-constexpr int HOME_COLUMNS = 4;
+// The home area: every row, columns 0 to the last home column.
+constexpr int HOME_COLUMNS = BoardTags::LAST_HOME_COLUMN + 1;
 
 bool IsPieceName(const std::string& name) {
   if (name.empty()) return false;
@@ -39,9 +40,17 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-std::string StrategyKey(int row, int column) { return std::to_string(row) + "," + std::to_string(column); }
-
 }  // namespace
+
+std::string ArmyFile::StrategyKey(int row, int column) { return std::to_string(row) + "," + std::to_string(column); }
+
+bool ArmyFile::HasStoredStrategy() {
+  auto& store = PreferenceStore::Shared();
+  for (int row = 0; row < Globals::ROWS; ++row)
+    for (int column = 0; column < HOME_COLUMNS; ++column)
+      if (!store.GetString(StrategyKey(row, column), "").empty()) return true;
+  return false;
+}
 
 bool ArmyFile::Parse(const std::string& text, std::vector<ArmyEntry>& entries, std::string& error) {
   entries.clear();

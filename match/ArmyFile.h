@@ -27,6 +27,10 @@ class ArmyFile {
   static bool Parse(const std::string& text, std::vector<ArmyEntry>& entries, std::string& error);
   /// Parse on the contents of the file at `path`.
   static bool Read(const std::string& path, std::vector<ArmyEntry>& entries, std::string& error);
+  /// The preference key of a home tile in the saved strategy: "row,column".
+  static std::string StrategyKey(int row, int column);
+  /// Whether the saved strategy holds any piece.
+  static bool HasStoredStrategy();
   /// Writes the 36 strategy keys of the preference store: each entry's piece name under
   /// "row,column", the empty text for every other home tile.
   static void StoreAsStrategy(const std::vector<ArmyEntry>& entries);

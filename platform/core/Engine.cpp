@@ -110,11 +110,9 @@ void Engine::ComponentAdded(SceneObject& object, Component& component) {
   pendingStarts_.emplace_back(&component);
 }
 
+// Called inside a batch: the copies wake together once the whole tree exists.
 SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent) {
-  ++batchDepth_;
   SceneObject& copy = NewObject(original.name_, original.tag_, parent, false);
-  --batchDepth_;
-  copy.isTemplate_ = false;
   copy.active_ = original.active_;
   copy.scale_ = original.scale_;
   copy.localPosition_ = parent ? original.localPosition_ : original.Position();
@@ -124,27 +122,10 @@ SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent) 
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
-  const std::size_t batchedBefore = batchObjects_.size();
+  BeginBatch();
   SceneObject& copy = CopyTree(original, parent);
-  // CopyTree registered the copies as batched; outside a batch they wake up now.
-  if (batchDepth_ == 0) {
-    batchObjects_.resize(batchedBefore);
-    AwakeTree(copy);
-  }
+  EndBatch();
   return copy;
-}
-
-void Engine::AwakeTree(SceneObject& object) {
-  std::vector<SceneObject*> subtree;
-  CollectSubtree(object, subtree);
-  for (auto* o : subtree) o->created_ = true;
-  for (auto* o : subtree) {
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      Component& component = *o->components_[i];
-      component.Awake();
-      pendingStarts_.emplace_back(&component);
-    }
-  }
 }
 
 void Engine::EndBatch() {

@@ -144,7 +144,6 @@ class Engine {
   friend class Component;
   SceneObject& NewObject(std::string name, std::string tag, SceneObject* parent, bool isTemplate);
   SceneObject& CopyTree(const SceneObject& original, SceneObject* parent);
-  void AwakeTree(SceneObject& object);
   void ComponentAdded(SceneObject& object, Component& component);
   void RunStarts();
   void RunUpdates();

@@ -56,13 +56,6 @@ void Bounds(Shape& shape) {
 
 }  // namespace
 
-bool Physics::Overlaps(const PolygonCollider& a, const PolygonCollider& b) {
-  std::vector<Vector2> ca, cb;
-  a.WorldPoints(ca);
-  b.WorldPoints(cb);
-  return CornersOverlap(ca, cb);
-}
-
 void Physics::Step(const std::vector<PolygonCollider*>& colliders) {
   // Contacts only start where a trigger is involved, and most steps of a match have none:
   // then nothing can start and nothing is touching.
@@ -87,24 +80,22 @@ void Physics::Step(const std::vector<PolygonCollider*>& colliders) {
   }
   scratch_.clear();
   started_.clear();
-  {
-    // Sweep along x: after sorting by left edge, a shape can only touch the shapes that start
-    // before it ends.
-    order_.clear();
-    for (std::size_t i = 0; i < used; ++i) order_.push_back(&shapes_[i]);
-    std::sort(order_.begin(), order_.end(), [](const Shape* a, const Shape* b) { return a->minX < b->minX; });
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-      const Shape& a = *order_[i];
-      for (std::size_t j = i + 1; j < order_.size() && order_[j]->minX <= a.maxX; ++j) {
-        const Shape& b = *order_[j];
-        if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-        if (a.maxY < b.minY || b.maxY < a.minY) continue;
-        if (&a.collider->Object() == &b.collider->Object()) continue;
-        if (!CornersOverlap(a.corners, b.corners)) continue;
-        std::uint64_t key = PairKey(a.collider->Object().Id(), b.collider->Object().Id());
-        scratch_.push_back(key);
-        if (!touching_.count(key)) started_.emplace_back(a.collider, b.collider);
-      }
+  // Sweep along x: after sorting by left edge, a shape can only touch the shapes that start
+  // before it ends.
+  order_.clear();
+  for (std::size_t i = 0; i < used; ++i) order_.push_back(&shapes_[i]);
+  std::sort(order_.begin(), order_.end(), [](const Shape* a, const Shape* b) { return a->minX < b->minX; });
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    const Shape& a = *order_[i];
+    for (std::size_t j = i + 1; j < order_.size() && order_[j]->minX <= a.maxX; ++j) {
+      const Shape& b = *order_[j];
+      if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+      if (a.maxY < b.minY || b.maxY < a.minY) continue;
+      if (&a.collider->Object() == &b.collider->Object()) continue;
+      if (!CornersOverlap(a.corners, b.corners)) continue;
+      std::uint64_t key = PairKey(a.collider->Object().Id(), b.collider->Object().Id());
+      scratch_.push_back(key);
+      if (!touching_.count(key)) started_.emplace_back(a.collider, b.collider);
     }
   }
   touching_.clear();

@@ -21,8 +21,6 @@ class Physics {
   /// The topmost active shape containing the point: highest sprite sorting order, then the
   /// latest created; nullptr if none.
   PolygonCollider* OverlapPoint(Vector2 world, const std::vector<PolygonCollider*>& colliders) const;
-  /// Whether two shapes overlap now (separating axis test).
-  static bool Overlaps(const PolygonCollider& a, const PolygonCollider& b);
   void Forget(const PolygonCollider* collider);
 
  private:

@@ -46,19 +46,19 @@ void DrawSprite(const SceneObject& object, const SpriteRenderer& sprite, std::ve
   command.center = {position.x + (sprite.offset.x + frameOffset.x) * scale.x,
                     position.y + (sprite.offset.y + frameOffset.y) * scale.y};
   command.size = {sprite.size.x * std::fabs(scale.x) * frameScale.x, sprite.size.y * std::fabs(scale.y) * frameScale.y};
-  if (overlay) {
-    DrawCommand badge = command;
-    badge.picture = overlay->picture;
-    badge.flipX = false;
-    badge.rotation = 0;
-    badge.center = {command.center.x + overlay->offset.x * scale.x * frameScale.x,
-                    command.center.y + overlay->offset.y * scale.y * frameScale.y};
-    badge.size = {overlay->size.x * std::fabs(scale.x) * frameScale.x, overlay->size.y * std::fabs(scale.y) * frameScale.y};
+  if (!overlay) {
     out.push_back(std::move(command));
-    out.push_back(std::move(badge));
     return;
   }
+  DrawCommand badge = command;
+  badge.picture = overlay->picture;
+  badge.flipX = false;
+  badge.rotation = 0;
+  badge.center = {command.center.x + overlay->offset.x * scale.x * frameScale.x,
+                  command.center.y + overlay->offset.y * scale.y * frameScale.y};
+  badge.size = {overlay->size.x * std::fabs(scale.x) * frameScale.x, overlay->size.y * std::fabs(scale.y) * frameScale.y};
   out.push_back(std::move(command));
+  out.push_back(std::move(badge));
 }
 
 void DrawParticles(const SceneObject& object, const ParticleEffect& effect, std::vector<DrawCommand>& out) {

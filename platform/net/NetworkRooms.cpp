@@ -1,0 +1,135 @@
+#include "platform/net/NetworkRooms.h"
+
+#include <utility>
+
+#include "platform/net/EmbeddedRoomService.h"
+#include "platform/services/Log.h"
+#include "platform/services/RoomLink.h"
+#include "platform/services/Settings.h"
+#include "rooms/client/RoomClient.h"
+#include "rooms/protocol/ServicePort.h"
+
+namespace horde {
+
+namespace {
+
+static_assert(Settings::DEFAULT_PORT == rooms::DEFAULT_SERVICE_PORT, "one default port for the game and the service");
+
+RoomSummary SummaryOf(const rooms::RoomData& room) {
+  return {room.id, room.name, room.owner, room.maxUsers, room.turnTime, room.users};
+}
+
+RoomEventKind KindOf(rooms::ClientEventKind kind) {
+  switch (kind) {
+    case rooms::ClientEventKind::Reply:
+      return RoomEventKind::Reply;
+    case rooms::ClientEventKind::UserJoined:
+      return RoomEventKind::UserJoined;
+    case rooms::ClientEventKind::UserLeft:
+      return RoomEventKind::UserLeft;
+    case rooms::ClientEventKind::PropertiesChanged:
+      return RoomEventKind::PropertiesChanged;
+    case rooms::ClientEventKind::GameStarted:
+      return RoomEventKind::GameStarted;
+    case rooms::ClientEventKind::MoveCompleted:
+      return RoomEventKind::MoveCompleted;
+    case rooms::ClientEventKind::ConnectionLost:
+      return RoomEventKind::ConnectionLost;
+  }
+  return RoomEventKind::ConnectionLost;
+}
+
+RoomEvent EventOf(const rooms::ClientEvent& event) {
+  RoomEvent out;
+  out.kind = KindOf(event.kind);
+  out.op = event.op;
+  out.requestId = event.requestId;
+  out.code = static_cast<std::uint8_t>(event.code);
+  out.roomId = event.roomId;
+  out.room = SummaryOf(event.room);
+  for (const auto& room : event.rooms) out.rooms.push_back(SummaryOf(room));
+  out.users = event.users;
+  out.properties = event.properties;
+  out.user = event.user;
+  out.sender = event.sender;
+  out.nextTurn = event.nextTurn;
+  out.move = event.move;
+  return out;
+}
+
+// The room client behind the game's RoomLink.
+class NetworkRoomLink : public RoomLink {
+ public:
+  explicit NetworkRoomLink(rooms::RoomClientSettings settings) : client(std::move(settings)) {}
+
+  std::uint64_t Connect(const std::string& user) override { return client.Connect(user); }
+  std::uint64_t GetRoomsInRange(int minUsers, int maxUsers) override {
+    return client.GetRoomsInRange(minUsers, maxUsers);
+  }
+  std::uint64_t GetLiveRoomInfo(const std::string& roomId) override { return client.GetLiveRoomInfo(roomId); }
+  std::uint64_t CreateTurnRoom(const std::string& name, const std::string& owner, int maxUsers,
+                               const nlohmann::json& properties, int turnTime) override {
+    return client.CreateTurnRoom(name, owner, maxUsers, properties, turnTime);
+  }
+  std::uint64_t JoinRoom(const std::string& roomId) override { return client.JoinRoom(roomId); }
+  std::uint64_t SubscribeRoom(const std::string& roomId) override { return client.SubscribeRoom(roomId); }
+  std::uint64_t UpdateRoomProperties(const std::string& roomId, const nlohmann::json& set) override {
+    return client.UpdateRoomProperties(roomId, set);
+  }
+  std::uint64_t StartGame(const std::string& roomId) override { return client.StartGame(roomId); }
+  std::uint64_t StopGame(const std::string&) override {
+    // This client's protocol has no way to stop a game.
+    RoomEvent reply;
+    reply.op = "stopGame";
+    reply.requestId = ++localIds;
+    reply.code = static_cast<std::uint8_t>(rooms::ResultCode::UnknownRequest);
+    local.push_back(reply);
+    return reply.requestId;
+  }
+  std::uint64_t SendMove(const std::string& roomId, const std::string& move) override {
+    return client.SendMove(roomId, move);
+  }
+  std::uint64_t LeaveRoom(const std::string& roomId) override { return client.LeaveRoom(roomId); }
+  std::uint64_t Disconnect() override { return client.Disconnect(); }
+
+  std::vector<RoomEvent> Poll() override {
+    std::vector<RoomEvent> events = std::exchange(local, {});
+    for (const auto& event : client.Poll()) events.push_back(EventOf(event));
+    return events;
+  }
+
+ private:
+  rooms::RoomClient client;
+  std::vector<RoomEvent> local;
+  // Ids of answers made here start far above the client's own, so the two never meet.
+  std::uint64_t localIds = UINT64_MAX / 2;
+};
+
+std::unique_ptr<RoomLink> OpenNetworkLink(const RoomLinkTarget& target) {
+  if (target.embedded) {
+    std::string error;
+    switch (EmbeddedRoomService::Ensure(target.port, target.appKey, target.secretKey, error)) {
+      case EmbeddedRoomService::Outcome::Serving:
+        break;
+      case EmbeddedRoomService::Outcome::OtherCopy:
+        Log::Write("Embedded room service: port " + std::to_string(target.port) +
+                   " is taken; using the service that listens there");
+        break;
+      case EmbeddedRoomService::Outcome::Unusable:
+        Log::Write(error);
+        break;
+    }
+  }
+  rooms::RoomClientSettings settings;
+  settings.host = target.host;
+  settings.port = static_cast<std::uint16_t>(target.port);
+  settings.appKey = target.appKey;
+  settings.secretKey = target.secretKey;
+  return std::make_unique<NetworkRoomLink>(std::move(settings));
+}
+
+}  // namespace
+
+void NetworkRooms::Install() { RoomLinks::SetOpener(OpenNetworkLink); }
+
+}  // namespace horde

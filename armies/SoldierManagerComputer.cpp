@@ -109,8 +109,8 @@ void SoldierManager::InitEnemyBoard(const std::vector<std::string>& enemySoldier
     const int row = std::atoi(entry.substr(0, first).c_str());
     const int column = std::atoi(entry.substr(first + 1, second - first - 1).c_str());
     const std::string name = entry.substr(second + 1);
-    const PlayerSoldier* soldier = name == localFlagPrototypeName && enemyFlagPrototype ? enemyFlagPrototype.Get()
-                                                                                        : FindPrototype(name);
+    const PlayerSoldier* soldier =
+        name == localFlagPrototypeName && enemyFlagPrototype ? enemyFlagPrototype.Get() : FindPrototype(name);
     Tile* tile = board->TileAt(row, Globals::COLUMNS - 1 - column);
     if (soldier && tile) PlaceSoldier(*tile, *soldier, true);
   }

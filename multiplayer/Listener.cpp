@@ -159,7 +159,8 @@ void Listener::OnUserChangeRoomProperty(const RoomSummary&, const std::string& s
   if (MultiPlayerManager* manager = owner.Get()) manager->Data(properties);
 }
 
-void Listener::OnGameStartedReceived(const std::string& sender, const std::string& roomId, const std::string& nextTurn) {
+void Listener::OnGameStartedReceived(const std::string& sender, const std::string& roomId,
+                                     const std::string& nextTurn) {
   OnGameStarted().Raise(sender, roomId, nextTurn);
 }
 

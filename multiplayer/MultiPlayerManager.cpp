@@ -469,7 +469,8 @@ void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
 void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
   GameManager* match = RunningMatch();
   if (!match || match->IsGameOver()) return;
-  if (_Move.kind == RoomEventKind::ConnectionLost) return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
+  if (_Move.kind == RoomEventKind::ConnectionLost)
+    return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
   if (_Move.kind == RoomEventKind::UserLeft) {
     match->WinGame(playerSide, ParseUsername(_Move.user) + " gave up");
     phase = Phase::Over;

@@ -20,7 +20,7 @@ class RecordingRoomLink : public RoomLink {
   struct Request {
     std::uint64_t id = 0;
     std::string op;
-    std::string room;  ///< the room id, or the user name of a connect
+    std::string room;                                ///< the room id, or the user name of a connect
     nlohmann::json body = nlohmann::json::object();  ///< properties, the move text as "move"
   };
 
@@ -95,8 +95,7 @@ class RecordingRoomLink : public RoomLink {
   std::vector<RoomEvent> Poll() override { return std::exchange(events, {}); }
 
  private:
-  std::uint64_t Record(const std::string& op, const std::string& room,
-                       nlohmann::json body = nlohmann::json::object()) {
+  std::uint64_t Record(const std::string& op, const std::string& room, nlohmann::json body = nlohmann::json::object()) {
     requests.push_back({nextId, op, room, std::move(body)});
     return nextId++;
   }

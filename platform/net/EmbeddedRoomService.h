@@ -11,9 +11,9 @@ namespace horde {
 class EmbeddedRoomService {
  public:
   enum class Outcome {
-    Serving,         ///< this process serves the port (started now or before)
-    OtherCopy,       ///< the port is taken, by another copy of the game as far as we can tell
-    Unusable,        ///< the keys cannot serve; nothing listens
+    Serving,    ///< this process serves the port (started now or before)
+    OtherCopy,  ///< the port is taken, by another copy of the game as far as we can tell
+    Unusable,   ///< the keys cannot serve; nothing listens
   };
 
   /// Serves 127.0.0.1:port with the keys unless this process already does. `error` tells why

@@ -54,6 +54,7 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
       MoveEvent flag = Event(EventKind::Flag, move.to, fighting);
       flag.other = {move.to, defender};
       Report(events, flag);
+      position.CountLoss(target);
       position.Put(move.to, survivor);
       position.FlagTakenBy(attacker.Side());
       // The match is over: the turn stays with the side that took the flag.
@@ -66,10 +67,12 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
       bomb.result = fight.result;
       bomb.drawn = fight.drawn;
       Report(events, bomb);
+      position.CountLoss(target);
       if (fight.result == MoveResult::Defused) {
         position.Put(move.to, survivor);
       } else {
         Report(events, Event(EventKind::Death, move.to, fighting));
+        position.CountLoss(mover);
         position.Clear(move.to);
       }
       break;
@@ -83,13 +86,17 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
       Report(events, duel);
       if (fight.result == MoveResult::AttackerWins) {
         Report(events, Event(EventKind::Death, move.to, defending));
+        position.CountLoss(target);
         position.Put(move.to, survivor);
       } else if (fight.result == MoveResult::DefenderWins) {
         Report(events, Event(EventKind::Death, move.to, fighting));
+        position.CountLoss(mover);
         position.Put(move.to, defender);
       } else {
         Report(events, Event(EventKind::Death, move.to, fighting));
         Report(events, Event(EventKind::Death, move.to, defending));
+        position.CountLoss(mover);
+        position.CountLoss(target);
         position.Clear(move.to);
       }
     }

@@ -92,6 +92,15 @@ int Position::Zombies(GameSide side) const {
   return total;
 }
 
+int Position::Lost(GameSide side, PieceKind kind, int rank) const {
+  if (kind == PieceKind::Empty) return 0;
+  return lost_[Slot(side)][SlotOf(Cell::Piece(kind, rank, side))];
+}
+
+void Position::CountLoss(Cell cell) {
+  if (!cell.IsEmpty()) ++lost_[Slot(cell.Side())][SlotOf(cell)];
+}
+
 std::string ToText(Cell cell) {
   if (cell.IsEmpty()) return ".";
   std::string text(1, cell.Side() == GameSide::LeftSide ? 'L' : 'R');
@@ -115,6 +124,17 @@ std::string ToText(const Position& position) {
   constexpr std::size_t WIDTH = 5;
   std::string text = std::string(SideName(position.Turn())) + " to move\n";
   if (auto taker = position.FlagTakenBy()) text += std::string("flag taken by ") + SideName(*taker) + "\n";
+  std::string lost;
+  for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
+    auto add = [&](Cell cell, int count) {
+      for (int i = 0; i < count; ++i) lost += " " + ToText(cell);
+    };
+    for (int rank = 0; rank < RANK_LIMIT; ++rank)
+      add(Cell::Zombie(rank, side), position.Lost(side, PieceKind::Zombie, rank));
+    add(Cell::Bomb(side), position.Lost(side, PieceKind::Bomb));
+    add(Cell::Flag(side), position.Lost(side, PieceKind::Flag));
+  }
+  if (!lost.empty()) text += "lost" + lost + "\n";
   for (int row = 0; row < ROWS; ++row) {
     std::string line;
     for (int column = 0; column < COLUMNS; ++column) {
@@ -155,6 +175,16 @@ std::optional<Position> ParsePosition(std::string_view text, std::string* error)
         words.size() == 4 && words[1] == "taken" && words[2] == "by" ? ParseSide(words[3]) : std::nullopt;
     if (!taker) return fail("line 2: expected \"flag taken by LeftSide\" or \"flag taken by RightSide\"");
     position.FlagTakenBy(*taker);
+    ++next;
+  }
+  if (next < lines.size() && Words(lines[next])[0] == "lost") {
+    const auto words = Words(lines[next]);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      const auto cell = ParseCell(words[i]);
+      if (!cell || cell->IsEmpty() || cell->IsRevealed() || cell->HasMoved())
+        return fail("line " + std::to_string(next + 1) + ": \"" + std::string(words[i]) + "\" is not a lost piece");
+      position.CountLoss(*cell);
+    }
     ++next;
   }
   if (lines.size() - next != static_cast<std::size_t>(ROWS))

@@ -49,6 +49,13 @@ class Position {
   /// Bombs and zombies of `side`: the army counter of the match, which leaves out the flag.
   int Soldiers(GameSide side) const { return Zombies(side) + Bombs(side); }
 
+  /// Pieces of `side` of `kind` (and `rank`, for a zombie) taken off the board in play: the
+  /// dead, the bombs that went off or were defused, a taken flag. Every one of them was
+  /// revealed in its fight, so this is known to both players. Only Play counts losses.
+  int Lost(GameSide side, PieceKind kind, int rank = 0) const;
+  /// Counts the piece `cell` as lost in play.
+  void CountLoss(Cell cell);
+
   friend bool operator==(const Position&, const Position&) = default;
 
  private:
@@ -61,13 +68,16 @@ class Position {
   std::array<Cell, SQUARES> cells_{};
   /// Per side: zombies by rank, then bombs, then flags.
   std::array<std::array<std::uint8_t, SLOTS>, 2> counts_{};
+  /// The same slots for the pieces lost in play.
+  std::array<std::array<std::uint8_t, SLOTS>, 2> lost_{};
   std::uint8_t turn_ = 0;
   /// 0 while no flag is taken, else 1 + the taker's side.
   std::uint8_t captor_ = 0;
 };
 
 /// The stable text form: a first line "LeftSide to move" (or "RightSide to move"), an optional
-/// line "flag taken by LeftSide", then 9 lines of 12 cells separated by spaces, row 0 first.
+/// line "flag taken by LeftSide", an optional line "lost" followed by one cell for each piece
+/// lost in play ("lost L7 L7 LB R3"), then 9 lines of 12 cells separated by spaces, row 0 first.
 /// A cell is "." when empty, else the side's letter L or R, then the rank ("L7") or B for a
 /// bomb or F for a flag, then "*" if revealed and "^" if it has moved: "R11*^".
 std::string ToText(const Position& position);

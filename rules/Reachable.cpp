@@ -28,10 +28,11 @@ bool CanSelect(const Position& position, Square square, GameSide side) {
   return cell.IsZombie() && cell.Side() == side;
 }
 
-void LegalMoves(const Position& position, MoveList& moves) {
+void LegalMoves(const Position& position, MoveList& moves) { LegalMoves(position, position.Turn(), moves); }
+
+void LegalMoves(const Position& position, GameSide side, MoveList& moves) {
   moves.Clear();
   if (position.FlagTakenBy()) return;
-  const GameSide side = position.Turn();
   for (int i = 0; i < SQUARES; ++i) {
     const Cell cell = position.At(i);
     if (!cell.IsZombie() || cell.Side() != side) continue;

@@ -42,5 +42,7 @@ bool CanSelect(const Position& position, Square square, GameSide side);
 /// Every move of the side to move, zombie by zombie in board order (row by row), each
 /// zombie's targets in the order of Reachable. Empty once a flag has been taken.
 void LegalMoves(const Position& position, MoveList& moves);
+/// The same for `side`, whoever is to move.
+void LegalMoves(const Position& position, GameSide side, MoveList& moves);
 
 }  // namespace horde::rules

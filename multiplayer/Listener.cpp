@@ -1,8 +1,5 @@
 #include "multiplayer/Listener.h"
 
-#include <map>
-#include <memory>
-
 #include "match/GameManager.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "platform/Runtime.h"
@@ -29,14 +26,8 @@ struct ListenerEvents {
   ServiceEvent<const RoomEvent&> onMoveCompleted;
 };
 
-// The subscriber lists of each engine. A list outlives its engine only as an empty shell:
-// every subscriber leaves it when its manager is destroyed, which an engine's end does too.
-ListenerEvents& Events() {
-  static std::map<const Engine*, std::unique_ptr<ListenerEvents>> perEngine;
-  auto& events = perEngine[&Engine::Current()];
-  if (!events) events = std::make_unique<ListenerEvents>();
-  return *events;
-}
+// The subscriber lists of the engine the game runs in.
+ListenerEvents& Events() { return Engine::CurrentSlots().Get<ListenerEvents>(); }
 
 std::string Code(std::uint8_t result) { return std::to_string(static_cast<unsigned>(result)); }
 

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameSide.h"
-#include "core/Singleton.h"
 #include "multiplayer/Listener.h"
+#include "platform/core/Singleton.h"
 #include "platform/services/RoomLink.h"
 
 namespace horde {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/MenuScreens.h"
-#include "core/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "platform/core/Ref.h"
 
 namespace horde {

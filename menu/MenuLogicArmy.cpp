@@ -81,8 +81,12 @@ void MenuLogic::LoadStrategy() {
   auto* soldiers = SoldierManager::Instance();
   if (!soldiers) return;
   soldiers->LoadStrategy();
+  // Each piece's placement hook runs before its purchase, as in the editor.
   for (auto& ref : soldiers->LocalPlayerList())
-    if (PlayerSoldier* soldier = ref.Get()) BuySoldier(soldier->Price());
+    if (PlayerSoldier* soldier = ref.Get()) {
+      soldier->SoldierPlacedInEditMode(false);
+      BuySoldier(soldier->Price());
+    }
 }
 
 }  // namespace horde

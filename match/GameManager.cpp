@@ -65,7 +65,7 @@ std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_
 }  // namespace
 
 std::uint32_t GameManager::NextSeed() {
-  if (seedSource) return seedSource();
+  if (const auto& source = seedSource.Get()) return source();
   return static_cast<std::uint32_t>(Clock::Millisecond());
 }
 

@@ -11,6 +11,7 @@
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
 #include "platform/Math.h"
+#include "platform/core/EngineValue.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
@@ -29,7 +30,7 @@ class GameManager : public SingletonOf<GameManager> {
  public:
   /// Where each single-player match takes its seed from: the millisecond part of the clock.
   /// horde-sim and tests replace it so that a run can be repeated.
-  static inline std::function<std::uint32_t()> seedSource;
+  static inline EngineValue<std::function<std::uint32_t()>> seedSource{nullptr};
   /// The seed for the next single-player match (the clock's millisecond unless replaced).
   static std::uint32_t NextSeed();
 
@@ -42,8 +43,8 @@ class GameManager : public SingletonOf<GameManager> {
   bool isPaused = false;
   bool isGameOver = false;
   bool isDescriptionOpen = false;
-  /// The side whose turn it is; one value for the whole program.
-  static inline GameSide CURRENT_TURN = GameSide::LeftSide;
+  /// The side whose turn it is; one value for the whole run of a game (per engine).
+  static inline EngineValue<GameSide> CURRENT_TURN{GameSide::LeftSide};
   GameSide pcSide = GameSide::RightSide;
   std::int32_t totalSoldiersLocalSide = 0;
   std::int32_t totalSoldiersEnemySide = 0;

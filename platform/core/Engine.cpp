@@ -22,7 +22,10 @@
 namespace horde {
 
 namespace {
-Engine* currentEngine = nullptr;
+// The current engine of the thread, and every live engine of the thread, oldest first: when
+// the current one goes, the newest of the others takes its place.
+thread_local Engine* currentEngine = nullptr;
+thread_local std::vector<Engine*> liveEngines;
 // A slow frame must not turn into an avalanche of catch-up steps.
 constexpr int MAX_FIXED_STEPS_PER_FRAME = 50;
 // The longest sleep of an idle loop: frame callbacks (the room client) are looked at again by
@@ -46,12 +49,14 @@ Engine::Engine(Backend& backend, std::string assetsDir)
       fader_(std::make_unique<SceneFader>()),
       loader_(std::make_unique<SceneLoader>(*this)),
       drawList_(std::make_unique<DrawList>()) {
-  previous_ = currentEngine;
+  liveEngines.push_back(this);
   currentEngine = this;
   RegisterPlatformComponents();
 }
 
 Engine::~Engine() {
+  Engine* before = currentEngine;
+  MakeCurrent();
   // Objects go first, in reverse creation order, while the engine can still be reached from
   // their OnDestroy hooks.
   std::vector<SceneObject*> roots;
@@ -67,7 +72,8 @@ Engine::~Engine() {
     }
   }
   objects_.clear();
-  currentEngine = previous_;
+  std::erase(liveEngines, this);
+  currentEngine = before != this ? before : liveEngines.empty() ? nullptr : liveEngines.back();
 }
 
 Engine& Engine::Current() {
@@ -76,6 +82,14 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return currentEngine != nullptr; }
+
+void Engine::MakeCurrent() { currentEngine = this; }
+
+EngineSlots& Engine::CurrentSlots() {
+  if (currentEngine) return currentEngine->slots_;
+  thread_local EngineSlots outside;
+  return outside;
+}
 
 AudioOutput& Engine::Audio() { return backend_.Audio(); }
 
@@ -103,6 +117,7 @@ SceneObject& Engine::NewObject(std::string name, std::string tag, SceneObject* p
 }
 
 SceneObject& Engine::CreateObject(std::string name, std::string tag, SceneObject* parent) {
+  MakeCurrent();
   return NewObject(std::move(name), std::move(tag), parent, false);
 }
 
@@ -134,6 +149,7 @@ SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent) 
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
+  MakeCurrent();
   BeginBatch();
   SceneObject& copy = CopyTree(original, parent);
   EndBatch();
@@ -222,6 +238,7 @@ void Engine::StopAllSequences(SceneObject& owner) { sequences_.StopAll(&owner); 
 void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 bool Engine::LoadSceneNow(const std::string& name) {
+  MakeCurrent();
   activeScene_ = name;
   ++sceneSwitches_;
   return loader_->Build(name);
@@ -441,6 +458,7 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::RunFrame(double realSeconds) {
+  MakeCurrent();
   time_.unscaledDeltaTime = realSeconds;
   time_.unscaledTime += realSeconds;
   time_.deltaTime = realSeconds * time_.timeScale;

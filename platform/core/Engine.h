@@ -1,7 +1,10 @@
 #pragma once
 // The scene runtime: owns every scene object, runs the frame loop and reaches the services.
-// One engine is current at a time (Engine::Current()); game code calls it through the free
-// helpers of platform/Runtime.h.
+// Game code calls the current engine (Engine::Current()) through the free helpers of
+// platform/Runtime.h. Several engines may live in one process (two games of a test): the one
+// that works (runs a frame, builds a scene, creates or destroys objects) is current for its
+// thread from then on, and everything the game keeps for its run lives in its slots, never in
+// the process.
 //
 // Frame: pointer and key input (widgets first, then the topmost contact shape) -> Start of new
 // components -> every-frame hooks -> fixed steps for the elapsed scaled time, each followed by
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Backend.h"
+#include "platform/core/EngineSlots.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SequenceRunner.h"
@@ -40,9 +44,19 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
-  /// The engine the game runs in. Only valid while one exists.
+  /// The engine the game runs in on this thread: the one that worked last, else the newest
+  /// live one. Only valid while one exists.
   static Engine& Current();
   static bool HasCurrent();
+  /// Makes this engine the current one of the calling thread. Every entry point that runs game
+  /// code does it; a test that drives two engines calls it before it asks one of them a
+  /// question through a program-wide name (`GameManager::Instance()`).
+  void MakeCurrent();
+  /// The state of this game's run (see EngineSlots).
+  EngineSlots& Slots() { return slots_; }
+  /// The current engine's slots; with no engine on the thread, a store kept outside every
+  /// engine (unit tests of a service that runs without one).
+  static EngineSlots& CurrentSlots();
 
   // --- objects -------------------------------------------------------------------------
   /// A new live object; its components' Awake runs when they are added.
@@ -179,6 +193,9 @@ class Engine {
   const std::vector<class Widget*>& Widgets();
 
  private:
+
+  // First, so it goes last: OnDestroy hooks and the references in it outlive the objects.
+  EngineSlots slots_;
   Backend& backend_;
   std::string assetsDir_;
   GameTime time_;
@@ -211,7 +228,6 @@ class Engine {
   std::unique_ptr<SceneFader> fader_;
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<DrawList> drawList_;
-  Engine* previous_ = nullptr;
   int batchDepth_ = 0;
   long sceneSwitches_ = 0;
   std::vector<Ref<SceneObject>> batchObjects_;

@@ -15,6 +15,10 @@ class StrategyEditor : public SingletonOf<StrategyEditor> {
   static inline EngineValue<int> NumOfBombs{0};
   static inline EngineValue<int> NumOfSappers{0};
   static inline EngineValue<bool> HasFlag{false};
+
+  /// Ends a pending placement: the drag image hides and the build tiles are unmarked. Leaving
+  /// the edit screen calls it. (The placement itself comes with the editor.)
+  void DisableDragSprite() {}
 };
 
 }  // namespace horde

@@ -47,7 +47,8 @@ bool Zombie::IsMultiPlayerAllowClick() const {
   GameManager* manager = GameManager::Instance();
   MultiPlayerManager* online = MultiPlayerManager::Instance();
   return !Globals::IS_SINGLE_PLAYER && manager && online && !manager->IsPaused() && !isDying &&
-         online->PlayerSide() == CurrentSide() && online->PlayerSide() == GameManager::CURRENT_TURN;
+         online->PlayerSide() == CurrentSide() && online->PlayerSide() == GameManager::CURRENT_TURN &&
+         online->IsMyTurn();
 }
 
 bool Zombie::CanBeSelected() const {

@@ -84,8 +84,8 @@ bool ReceivedArmy::Read(const nlohmann::json& value, const SoldierManager& soldi
   for (const std::string& entry : entries) {
     const auto first = entry.find(',');
     const auto second = entry.find(',', first + 1);
-    checked.entries.push_back({std::stoi(entry.substr(0, first)), std::stoi(entry.substr(first + 1, second - first - 1)),
-                               entry.substr(second + 1)});
+    checked.entries.push_back({std::stoi(entry.substr(0, first)),
+                               std::stoi(entry.substr(first + 1, second - first - 1)), entry.substr(second + 1)});
   }
   const rules::ArmyVerdict verdict = rules::CheckArmy(checked, CatalogOf(soldiers));
   if (!verdict.playable) return problem = "the army check refused it: " + verdict.fault, false;

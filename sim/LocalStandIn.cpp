@@ -60,7 +60,7 @@ bool LocalStandIn::Choose(GameSide local, Choice& choice) {
     if (reachable.empty()) continue;
     movable.push_back(zombie);
     for (Tile* tile : reachable) {
-      const int kind = tile->Soldier() && tile->Soldier()->IsEnemy(*zombie) ? 2
+      const int kind = tile->Soldier() && tile->Soldier()->IsEnemy(*zombie)          ? 2
                        : tile->Column() - zombie->CurrentTile()->Column() == forward ? 1
                                                                                      : 0;
       candidates.push_back({zombie, tile, kind});

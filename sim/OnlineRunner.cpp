@@ -47,7 +47,7 @@ constexpr auto IDLE_WAIT = std::chrono::milliseconds(1);
 
 // The events both devices see alike: a reveal is only seen by the side the piece was hidden
 // from, the end's message is each side's own, and a turn change comes before the mover's step
-// on its own device but after it on the other.
+// on its own device but after it on the other. (A captured flag is compared without its name.)
 bool SharedEvent(const nlohmann::json& event) {
   const std::string kind = event.value("event", "");
   return kind != "reveal" && kind != "win" && kind != "match" && kind != "turn";
@@ -93,6 +93,8 @@ std::string EventDigest(const std::vector<std::string>& events) {
     if (!event.is_object() || !SharedEvent(event)) continue;
     event.erase("time");
     event.erase("match");
+    // Each device names its own flag "BlueFlag" and the opponent's "RedFlag".
+    if (event.contains("flag")) event["flag"]["name"] = "Flag";
     for (char c : event.dump() + "\n") {
       hash ^= static_cast<unsigned char>(c);
       hash *= 1099511628211ull;
@@ -123,8 +125,8 @@ bool SetUp(OnlineMatch& match, const OnlineOptions& options, const std::vector<A
   game.GetEngine().CreateObject("MultiPlayerManager").AddComponent<MultiPlayerManager>();
   Globals::IS_SINGLE_PLAYER = false;
   game.Advance();
-  match.standIn = std::make_unique<LocalStandIn>(game, options.seed + static_cast<std::uint32_t>(match.index),
-                                                 options.play);
+  match.standIn =
+      std::make_unique<LocalStandIn>(game, options.seed + static_cast<std::uint32_t>(match.index), options.play);
   OnlineMatch* self = &match;
   MatchEvents::AddListener([self](const MatchEvent& event) {
     self->events.push_back(MatchEvents::ToJson(event));
@@ -150,7 +152,7 @@ void Record(OnlineMatch& match, const std::string& how) {
   line["opponent"] = multi ? multi->RealEnemyUsername() : "";
   line["winner"] = !match.won ? "" : multi && match.winSide == multi->PlayerSide() ? "local" : "opponent";
   line["winSide"] = match.won ? MatchEvents::SideName(match.winSide) : "";
-  line["how"] = how.empty() ? match.result.value("how", "") : how;
+  line["how"] = !how.empty() ? how : match.result.is_object() ? match.result.value("how", "") : "";
   line["title"] = TextOf("TitleWinner");
   line["message"] = TextOf("MsgWinner");
   line["moves"] = match.moves;
@@ -186,7 +188,8 @@ bool Step(OnlineMatch& match, const OnlineOptions& options) {
   auto* multi = MultiPlayerManager::Instance();
   GameManager* manager = GameManager::Instance();
   const bool running = manager && Globals::IS_IN_GAME;
-  if (running && manager->IsGameOver()) {
+  // The end: WinGame has run (a captured flag sets IsGameOver 1.5 s before it).
+  if (running && manager->IsGameOver() && manager->IsPaused()) {
     Record(match, "");
     Linger(match);
     return false;

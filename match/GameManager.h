@@ -10,9 +10,9 @@
 
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
-#include "core/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 

@@ -3,7 +3,7 @@
 // counters of bombs, sappers and the flag that the shop's limits read. The editor's pointer
 // handling and shop come with the menu.
 
-#include "core/Singleton.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 

@@ -8,7 +8,7 @@
 
 #include "core/GameConstants.h"
 #include "core/MenuScreens.h"
-#include "core/Singleton.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 

@@ -10,6 +10,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
+#include "rules/PieceCatalog.h"
 
 namespace horde {
 
@@ -102,6 +103,8 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   void LoadStrategy();
   /// The template with that object name, or null.
   PlayerSoldier* FindPrototype(const std::string& name) const;
+  /// The templates as the army check reads them: the bomb, both flags and every zombie.
+  rules::PieceCatalog Catalog() const;
 };
 
 }  // namespace horde

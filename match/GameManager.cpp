@@ -75,6 +75,7 @@ void GameManager::Start() {
   if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
   // Single-player matches have no turn clock and no time limit.
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
+  if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
   InitGame();
   ShutdownScreens();
 }
@@ -215,10 +216,10 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
 void GameManager::UpdateStats() {
   auto* soldiers = SoldierManager::Instance();
   if (!soldiers) return;
-  const std::string local = std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " +
-                            std::to_string(totalSoldiersLocalSide);
-  const std::string enemy = std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " +
-                            std::to_string(totalSoldiersEnemySide);
+  const std::string local =
+      std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " + std::to_string(totalSoldiersLocalSide);
+  const std::string enemy =
+      std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " + std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);

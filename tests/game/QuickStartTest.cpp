@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "app/QuickStart.h"
+#include "armies/SoldierManager.h"
 #include "match/GameManager.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/PreferenceStore.h"
+#include "rules/ArmyText.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde {
 namespace {
+
+rules::Army BuiltInArmy() {
+  rules::Army army;
+  std::string error;
+  EXPECT_TRUE(rules::ParseArmyText(ReadWholeFile(std::string(HORDE_ASSETS_DIR) + "/armies/default.txt"), army, error));
+  return army;
+}
 
 TEST(QuickStartTest, SinglePlayerButtonOpensAMatchAndTheResultWindowLeadsBack) {
   PreferenceStore::Shared().DeleteAll();
@@ -22,7 +32,8 @@ TEST(QuickStartTest, SinglePlayerButtonOpensAMatchAndTheResultWindowLeadsBack) {
   ASSERT_TRUE(game.StepUntil(600, [&] { return game.GetEngine().ActiveSceneName() == "Game_Scene"; }));
   game.Advance(2);
   ASSERT_NE(GameManager::Instance(), nullptr);
-  EXPECT_FALSE(PreferenceStore::Shared().GetString("0,0", "").empty()) << "the built-in army is now the saved one";
+  EXPECT_FALSE(PreferenceStore::Shared().HasKey("0,0")) << "the built-in army plays from memory";
+  EXPECT_EQ(SoldierManager::Instance()->startingArmy, BuiltInArmy());
   EXPECT_EQ(game.Sounds().Count("buttonPress"), 1);
 
   GameManager::Instance()->WinGame(GameManager::Instance()->PcSide());

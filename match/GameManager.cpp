@@ -216,10 +216,10 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
 void GameManager::UpdateStats() {
   auto* soldiers = SoldierManager::Instance();
   if (!soldiers) return;
-  const std::string local =
-      std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " + std::to_string(totalSoldiersLocalSide);
-  const std::string enemy =
-      std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " + std::to_string(totalSoldiersEnemySide);
+  const std::string local = std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " +
+                            std::to_string(totalSoldiersLocalSide);
+  const std::string enemy = std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " +
+                            std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);

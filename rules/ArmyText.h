@@ -1,0 +1,22 @@
+#pragma once
+// The army file: one army entry "row,column,name" a line; blank lines and lines starting
+// with '#' are skipped. The form of horde-sim's --army and of the built-in default army.
+
+#include <string>
+#include <string_view>
+
+#include "rules/Army.h"
+
+namespace horde::rules {
+
+/// Reads army entries from `text` into `army` (emptied first). False with `error` naming the
+/// first bad line: `line 3 "4,x,Bomb": ...` for a line that is not three items, a tile off
+/// the home area (rows 0 to 8, columns 0 to 3), a tile used twice, or a name that is not
+/// letters and digits. Whether the names are templates and the limits are kept is the
+/// army check's question, not the file's.
+bool ParseArmyText(std::string_view text, Army& army, std::string& error);
+
+/// The army as text, one entry a line in list order; ParseArmyText reads it back.
+std::string ToArmyText(const Army& army);
+
+}  // namespace horde::rules

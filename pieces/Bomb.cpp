@@ -4,7 +4,7 @@
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "match/GameManager.h"
-#include "menu/StrategyEditor.h"
+#include "pieces/PieceEditor.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
 #include "presentation/GameView.h"
@@ -14,8 +14,8 @@
 namespace horde {
 
 void Bomb::SoldierPlacedInEditMode(bool isSoundActivated) {
-  StrategyEditor::NumOfBombs += 1;
-  if (StrategyEditor::NumOfBombs == Globals::MAX_BOMBS) GameView::DisableButton("Btn_Bomb");
+  PieceEditor::NumOfBombs += 1;
+  if (PieceEditor::NumOfBombs == Globals::MAX_BOMBS) GameView::DisableButton("Btn_Bomb");
   if (isSoundActivated) MakeNoise();
 }
 

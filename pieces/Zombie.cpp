@@ -6,10 +6,10 @@
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
-#include "menu/StrategyEditor.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/PieceEditor.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
@@ -23,8 +23,8 @@ namespace horde {
 void Zombie::SoldierPlacedInEditMode(bool isSoundActivated) {
   if (isSoundActivated) MakeNoise();
   if (rank != Globals::RANK_OF_SAPPER) return;
-  StrategyEditor::NumOfSappers += 1;
-  if (StrategyEditor::NumOfSappers == Globals::MAX_SAPPERS) GameView::DisableButton("Btn_Zombie9");
+  PieceEditor::NumOfSappers += 1;
+  if (PieceEditor::NumOfSappers == Globals::MAX_SAPPERS) GameView::DisableButton("Btn_Zombie9");
 }
 
 void Zombie::MakeNoise() { SoundManager::PlayEffect(&SoundManager::zombieBought); }

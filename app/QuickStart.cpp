@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "match/GameManager.h"
 #include "match/SinglePlayerStart.h"
-#include "platform/core/Engine.h"
-#include "platform/services/Log.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/core/Engine.h"
 #include "platform/services/Device.h"
+#include "platform/services/Log.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 #include "presentation/SoundManager.h"

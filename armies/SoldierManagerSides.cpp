@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
-#include "match/ArmyFile.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"

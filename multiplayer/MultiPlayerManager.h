@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/GameSide.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/core/Singleton.h"
 
 namespace horde {
 
 class Tile;
 
-class MultiPlayerManager : public SingletonOf<MultiPlayerManager> {
+class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
  public:
   bool isMyTurn = false;
   GameSide playerSide = GameSide::LeftSide;
@@ -22,16 +23,16 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager> {
   std::string realEnemyUsername;
 
   /// It is the local player's turn.
-  bool IsMyTurn() const { return isMyTurn; }
+  bool IsMyTurn() const override { return isMyTurn; }
   /// The side the local player plays.
-  GameSide PlayerSide() const { return playerSide; }
-  const std::string& RealUsername() const { return realUsername; }
-  const std::string& RealEnemyUsername() const { return realEnemyUsername; }
+  GameSide PlayerSide() const override { return playerSide; }
+  const std::string& RealUsername() const override { return realUsername; }
+  const std::string& RealEnemyUsername() const override { return realEnemyUsername; }
 
   /// Hands the local player's move to the opponent; the turn is no longer the local one.
-  void SendMove(Tile* oldTile, Tile* newTile);
+  void SendMove(Tile* oldTile, Tile* newTile) override;
   /// Tells the opponent that this player's game ended the match with `text`.
-  void SendGameQuit(const std::string& text);
+  void SendGameQuit(const std::string& text) override;
 
   /// What was handed over, oldest first (until the room connection sends it).
   std::vector<std::string> sentMessages;

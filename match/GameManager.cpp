@@ -225,6 +225,8 @@ void GameManager::ShowStars(Flag& flag) {
 }
 
 void GameManager::ResetMatch() {
+  // The bubble's sequence ends with its piece below, so nothing else would ever close it.
+  CloseInfo();
   auto* soldiers = SoldierManager::Instance();
   // Among these is a computer move that is still waiting.
   if (soldiers) soldiers->StopAllSequences();

@@ -11,6 +11,7 @@
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
 #include "pieces/MatchRules.h"
+#include "platform/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
@@ -19,6 +20,9 @@ namespace horde {
 
 class SceneObject;
 class ParticleEffect;
+class PlayerSoldier;
+class Widget;
+class Camera;
 class Tile;
 class Flag;
 
@@ -92,6 +96,27 @@ class GameManager : public SingletonOf<GameManager, MatchRules> {
   void ResumeGame();
   /// Hides the piece information bubble if it is open.
   void CloseInfo() override;
+
+  // --- in-game screens (GameManagerScreens.cpp) -----------------------------------------
+  /// Closes the current screen and opens `newScreen`. Once the match is decided it does
+  /// nothing: the result window's buttons are the way on.
+  void ChangeGameState(GameScreens newScreen);
+  /// ChangeGameState to the previous screen, without advert or sound.
+  void GoBack();
+  /// Shows the pause screen and darkens the match; single player also freezes game time.
+  void PauseGame();
+  /// Sets the music player's volume and stores it under "Music".
+  void UpdateMusicVolume(float value);
+  /// Sets the effects player's volume and stores it under "SFX".
+  void UpdateSfxVolume(float value);
+  /// The information bubble of `soldier` for 3 seconds of game time, 70 canvas pixels beside
+  /// the pointer (to the right for a piece on LeftSide, to the left on RightSide). Runs as a
+  /// sequence of the piece's own object, so it ends with the piece.
+  Sequence DisplayInfo(PlayerSoldier& soldier);
+  /// The position of `transform` as the main camera shows it, relative to the centre of
+  /// `canvas`'s rectangle and in its pixels (y grows downwards, as on the canvas). `cam` is not
+  /// consulted.
+  static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
   // Tells the event log that the current WinGame comes from CheckWin.

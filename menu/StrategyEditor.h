@@ -10,6 +10,11 @@ namespace horde {
 
 // IsInEdit, NumOfBombs, NumOfSappers and HasFlag come with PieceEditor, the editor as a piece
 // sees it: `StrategyEditor::NumOfBombs` is that one value.
-class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {};
+class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
+ public:
+  /// Ends a pending placement: the drag image hides and the build tiles are unmarked. Leaving
+  /// the edit screen calls it. (The placement itself comes with the editor.)
+  void DisableDragSprite() {}
+};
 
 }  // namespace horde

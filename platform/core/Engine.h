@@ -131,8 +131,24 @@ class Engine {
   const GameTime& Time() const { return time_; }
   /// Runs one frame that advances real time by `realSeconds`.
   void RunFrame(double realSeconds);
-  /// Runs frames with the backend's frame time until Quit is asked for.
+  /// Runs frames with the backend's frame time until Quit is asked for. A frame that brought
+  /// no input and changed nothing on screen is followed by a wait for input, for the next due
+  /// wait of a sequence or for the next animation frame, whichever comes first.
   void Run();
+  /// Real seconds the loop may sleep after an idle frame (0: run the next frame at once).
+  double IdleSeconds() const;
+  /// The last frame brought input or drew something new.
+  bool LastFrameBusy() const { return lastFrameBusy_; }
+  /// Frames whose draw list was handed to the backend (an unchanged frame is not).
+  long PresentedFrames() const { return presentedFrames_; }
+
+  /// Full screen or windowed; kept in the preference "FullScreen" (1 or 0) for the next run.
+  /// F11 toggles it. False when the backend cannot change it.
+  bool SetFullScreen(bool fullScreen);
+  bool IsFullScreen() const { return fullScreen_; }
+  void ToggleFullScreen() { SetFullScreen(!fullScreen_); }
+  /// Applies the stored "FullScreen" preference (at program start).
+  void RestoreFullScreen();
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
   /// Called once per frame at the room client's place in the loop.
@@ -217,7 +233,13 @@ class Engine {
   std::vector<Ref<SceneObject>> batchObjects_;
   std::vector<class PolygonCollider*> colliders_;
   Ref<SceneObject> pressedObject_;
+  long pressFrame_ = -1;
   std::vector<InputEvent> events_;
+  bool lastFrameBusy_ = true;
+  int quietFrames_ = 0;
+  bool redrawNeeded_ = true;
+  long presentedFrames_ = 0;
+  bool fullScreen_ = false;
 };
 
 }  // namespace horde

@@ -12,6 +12,10 @@
 #include "app/CommandLine.h"
 #include "app/QuickStart.h"
 #include "platform/core/Engine.h"
+#ifdef HORDE_NETWORK
+#include "platform/net/EmbeddedRoomService.h"
+#include "platform/net/NetworkRooms.h"
+#endif
 #include "platform/sdl/SdlBackend.h"
 #include "scenes/GameComponents.h"
 
@@ -34,6 +38,9 @@ int main(int argc, char** argv) {
   }
 
   horde::RegisterGameComponents();
+#ifdef HORDE_NETWORK
+  horde::NetworkRooms::Install();
+#endif
   horde::SdlBackendOptions options;
   options.keepProportions = true;
   auto backend = horde::SdlBackend::Create(HORDE_ASSETS_DIR, options);
@@ -63,6 +70,11 @@ int main(int argc, char** argv) {
     for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.RunFrame(backend->NextFrameSeconds());
   }
   const std::string screenshot = args.Value("screenshot");
-  if (!screenshot.empty() && !backend->SaveScreenshot(screenshot)) return 1;
-  return 0;
+  const bool saved = screenshot.empty() || backend->SaveScreenshot(screenshot);
+#ifdef HORDE_NETWORK
+  // A window that served the embedded service takes it down with it; the other copy's
+  // players are told their connection ended.
+  horde::EmbeddedRoomService::Stop();
+#endif
+  return saved ? 0 : 1;
 }

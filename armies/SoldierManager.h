@@ -85,6 +85,11 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   Zombie* CreateRandomZombie(std::int32_t money);
   /// The computer's move: thinks, then steps a random zombie to a random reachable tile.
   Sequence MakeRandomMove();
+  /// Builds the online opponent's army from its army entries ("row,column,name" on the
+  /// sender's home area), each mirrored onto column 11 - column; the sender's own flag
+  /// ("BlueFlag") becomes the opponent's flag. Entries that name no template are skipped
+  /// (the received army is checked before it gets here).
+  void InitEnemyBoard(const std::vector<std::string>& enemySoldiers);
   /// Applies one move of the online opponent and gives the turn to the local player.
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep);
 

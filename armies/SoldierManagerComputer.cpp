@@ -2,6 +2,11 @@
 // move on each of its turns, and the replay of an online opponent's move.
 
 #include "armies/SoldierManager.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
@@ -92,6 +97,23 @@ Sequence SoldierManager::MakeRandomMove() {
   target->ReadyToStep(*zombie, true);
   target->MakeStep();
   co_await NextFrame();
+}
+
+void SoldierManager::InitEnemyBoard(const std::vector<std::string>& enemySoldiers) {
+  TileManager* board = TileManager::Instance();
+  if (!board) return;
+  for (const std::string& entry : enemySoldiers) {
+    const auto first = entry.find(',');
+    const auto second = first == std::string::npos ? first : entry.find(',', first + 1);
+    if (second == std::string::npos) continue;
+    const int row = std::atoi(entry.substr(0, first).c_str());
+    const int column = std::atoi(entry.substr(first + 1, second - first - 1).c_str());
+    const std::string name = entry.substr(second + 1);
+    const PlayerSoldier* soldier =
+        name == localFlagPrototypeName && enemyFlagPrototype ? enemyFlagPrototype.Get() : FindPrototype(name);
+    Tile* tile = board->TileAt(row, Globals::COLUMNS - 1 - column);
+    if (soldier && tile) PlaceSoldier(*tile, *soldier, true);
+  }
 }
 
 void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep) {

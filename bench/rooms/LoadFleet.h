@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "rooms/protocol/ServicePort.h"
+
 namespace horde::rooms::load {
 
 struct LoadSettings {
   std::string host = "127.0.0.1";
-  std::uint16_t port = 7171;
+  std::uint16_t port = DEFAULT_SERVICE_PORT;
   std::string appKey;
   std::string secretKey;
   int rooms = 1000;             ///< pairs of clients; the fleet opens twice as many connections

@@ -12,12 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "rooms/client/ClientEvent.h"
+#include "rooms/protocol/ServicePort.h"
 
 namespace horde::rooms {
 
 struct RoomClientSettings {
   std::string host = "127.0.0.1";
-  std::uint16_t port = 7171;
+  std::uint16_t port = DEFAULT_SERVICE_PORT;
   std::string appKey;     ///< the installation's keys, 64 hexadecimal characters each; they
   std::string secretKey;  ///< sign the connect and are never sent
   int connectTimeoutMs = 5000;

@@ -8,6 +8,7 @@
 #include "pieces/Flag.h"
 #include "pieces/MatchRules.h"
 #include "pieces/OnlineMatch.h"
+#include "pieces/TemplateCatalog.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/SpriteRenderer.h"
@@ -122,6 +123,13 @@ PlayerSoldier* SoldierManager::FindPrototype(const std::string& name) const {
   for (const auto& zombie : zombiePrototypes)
     if (zombie && zombie->Object().Name() == name) return zombie.Get();
   return nullptr;
+}
+
+rules::PieceCatalog SoldierManager::Catalog() const {
+  std::vector<const PlayerSoldier*> templates = {bombPrototype.Get(), localFlagPrototype.Get(),
+                                                 enemyFlagPrototype.Get()};
+  for (const auto& zombie : zombiePrototypes) templates.push_back(zombie.Get());
+  return TemplateCatalog::Of(templates);
 }
 
 }  // namespace horde

@@ -11,6 +11,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
+#include "rules/Army.h"
+#include "rules/PieceCatalog.h"
 
 namespace horde {
 
@@ -40,6 +42,8 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   Ref<Flag> enemyFlagPrototype;
   Ref<Flag> localFlagPrototype;
   std::vector<Ref<PlayerSoldier>> localPlayerList;
+  /// The local army at the start of the match being played (home-area tiles).
+  rules::Army startingArmy;
   std::vector<Ref<PlayerSoldier>> enemyList;
   Ref<Zombie> selectedPlayer;
 
@@ -104,10 +108,22 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   Sequence MarkEnemyTiles() override;
 
   // --- the saved strategy ------------------------------------------------------------------
-  /// Places the saved army on the home area as local pieces (no price, no sound).
+  /// Places the saved army on the home area as local pieces (no price, no sound, no flag
+  /// added), skipping each entry the army check refuses. When the saved army is not playable
+  /// (nothing saved yet, or a damaged store) and a match has begun, its starting army is
+  /// placed instead, so a restarted match always has a flag and can end.
   void LoadStrategy();
+  /// Keeps the local army as it stands now as the army this match began with.
+  void RememberStartingArmy();
+  /// The local army as army entries, in list order (its pieces' tiles and piece names).
+  rules::Army LocalArmy() const;
+  /// Places each entry of `army` as a local piece on its tile (no price, no sound); entries
+  /// without a template or tile are left out.
+  void PlaceArmy(const rules::Army& army);
   /// The template with that object name, or null.
   PlayerSoldier* FindPrototype(const std::string& name) const;
+  /// The templates as the army check reads them: the bomb, both flags and every zombie.
+  rules::PieceCatalog Catalog() const;
 };
 
 }  // namespace horde

@@ -69,6 +69,7 @@ void GameManager::Start() {
   if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
   // Single-player matches have no turn clock and no time limit.
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
+  if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
   InitGame();
   ShutdownScreens();
 }

@@ -3,10 +3,12 @@
 #include "board/Tile.h"
 #include "pieces/MatchEvents.h"
 #include "pieces/PieceEditor.h"
+#include "pieces/PieceInfo.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/Globals.h"
 
 namespace horde {
 
@@ -98,5 +100,15 @@ bool PlayerSoldier::PressCommon() {
 }
 
 void PlayerSoldier::OnPointerDown(const PointerEvent&) { PressCommon(); }
+
+void PlayerSoldier::OnPointerDrag(const PointerEvent&) { HoldInMatch(); }
+
+void PlayerSoldier::HoldInMatch() {
+  PieceInfo* info = PieceInfo::current;
+  if (!info || isHidden || !Globals::IS_IN_GAME || info->IsDescriptionOpen()) return;
+  if (Time().time - clickTime <= PieceInfo::HOLD_SECONDS) return;
+  clickTime = static_cast<float>(Time().time);
+  StartSequence(info->DisplayInfo(*this));
+}
 
 }  // namespace horde

@@ -1,4 +1,4 @@
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 
 #include <fstream>
 #include <set>

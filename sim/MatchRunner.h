@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "sim/LocalStandIn.h"
 
 namespace horde {

@@ -1,10 +1,11 @@
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <utility>
 
+#include "armies/SavedStrategy.h"
 #include "board/BoardTags.h"
 #include "platform/services/PreferenceStore.h"
 #include "presentation/Globals.h"
@@ -42,15 +43,9 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string ArmyFile::StrategyKey(int row, int column) { return std::to_string(row) + "," + std::to_string(column); }
+std::string ArmyFile::StrategyKey(int row, int column) { return SavedStrategy::Key(row, column); }
 
-bool ArmyFile::HasStoredStrategy() {
-  auto& store = PreferenceStore::Shared();
-  for (int row = 0; row < Globals::ROWS; ++row)
-    for (int column = 0; column < HOME_COLUMNS; ++column)
-      if (!store.GetString(StrategyKey(row, column), "").empty()) return true;
-  return false;
-}
+bool ArmyFile::HasStoredStrategy() { return SavedStrategy::IsStored(PreferenceStore::Shared()); }
 
 bool ArmyFile::Parse(const std::string& text, std::vector<ArmyEntry>& entries, std::string& error) {
   entries.clear();
@@ -104,10 +99,9 @@ bool ArmyFile::Read(const std::string& path, std::vector<ArmyEntry>& entries, st
 }
 
 void ArmyFile::StoreAsStrategy(const std::vector<ArmyEntry>& entries) {
-  auto& store = PreferenceStore::Shared();
-  for (int row = 0; row < Globals::ROWS; ++row)
-    for (int column = 0; column < HOME_COLUMNS; ++column) store.SetString(StrategyKey(row, column), "");
-  for (const auto& entry : entries) store.SetString(StrategyKey(entry.row, entry.column), entry.name);
+  rules::Army army;
+  for (const auto& entry : entries) army.entries.push_back({entry.row, entry.column, entry.name});
+  SavedStrategy::Write(PreferenceStore::Shared(), army);
 }
 
 }  // namespace horde

@@ -69,12 +69,6 @@ StrategyEditor::StrategyEditor() { WantHooks(HookUpdate); }
 
 void StrategyEditor::PlayerBtnPressed(SoldierBtn* button) { playerBtnPressed = button; }
 
-void StrategyEditor::Awake() { current = this; }
-
-void StrategyEditor::OnDestroy() {
-  if (PieceEditor::Current() == this) current = nullptr;
-}
-
 void StrategyEditor::Start() {
   spriteRenderer = Object().GetComponent<SpriteRenderer>();
   if (SpriteRenderer* sprite = spriteRenderer.Get()) {

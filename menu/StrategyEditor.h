@@ -22,7 +22,9 @@ class SceneObject;
 class SpriteRenderer;
 class Tile;
 
-class StrategyEditor : public SingletonOf<StrategyEditor>, public PieceEditor {
+// IsInEdit, NumOfBombs, NumOfSappers and HasFlag come with PieceEditor, the editor as a piece
+// sees it: `StrategyEditor::NumOfBombs` is that one value.
+class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
  public:
   /// Tag of the edit screen's sale area.
   static constexpr const char* TRASH_TAG = "Trash";
@@ -39,9 +41,6 @@ class StrategyEditor : public SingletonOf<StrategyEditor>, public PieceEditor {
   SoldierBtn* PlayerBtnPressed() const { return playerBtnPressed.Get(); }
   void PlayerBtnPressed(SoldierBtn* button);
 
-  /// Becomes the pieces' editor.
-  void Awake() override;
-  void OnDestroy() override;
   /// Takes the sprite renderer of its own object and hides the drag image.
   void Start() override;
   /// Escape or a right click cancels; a left click on a free build tile places the pending

@@ -1,9 +1,9 @@
 #include "pieces/Bomb.h"
 
-#include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
 #include "board/Tile.h"
-#include "match/GameManager.h"
+#include "pieces/ArmyRegistry.h"
+#include "pieces/MatchRules.h"
 #include "pieces/PieceEditor.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
@@ -31,8 +31,8 @@ Sequence Bomb::Explode(bool isExplode) {
   } else {
     SoundManager::PlayEffect(&SoundManager::bombBought);
   }
-  if (SoldierManager* army = SoldierManager::Instance()) army->RemoveSoldierFromList(*this);
-  if (GameManager* manager = GameManager::Instance()) {
+  if (ArmyRegistry* army = ArmyRegistry::Instance()) army->RemoveSoldierFromList(*this);
+  if (MatchRules* manager = MatchRules::Instance()) {
     manager->UpdateStats();
     manager->CloseInfo();
   }

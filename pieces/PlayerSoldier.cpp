@@ -1,13 +1,15 @@
 #include "pieces/PlayerSoldier.h"
 
-#include "armies/MatchEvents.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/PieceEditor.h"
+#include "pieces/PieceInfo.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/Globals.h"
 
 namespace horde {
 
@@ -17,6 +19,7 @@ void PlayerSoldier::Awake() {
   playerCollider = Object().GetComponent<PolygonCollider>();
   spriteRenderer = Object().GetComponent<SpriteRenderer>();
   if (spriteRenderer) sprite = spriteRenderer->picture;
+  strategyEditor = PieceEditor::Instance();
   originOffsetX = offset_x;
   originOffsetY = offset_y;
 }
@@ -91,7 +94,7 @@ EventPiece PlayerSoldier::AsEventPiece() const {
 
 bool PlayerSoldier::PressCommon() {
   clickTime = static_cast<float>(Time().time);
-  if (PieceEditor* editor = PieceEditor::Current(); editor && editor->IsEditingPieces()) {
+  if (PieceEditor* editor = PieceEditor::Instance(); editor && editor->IsEditingPieces()) {
     isDraggedInEditor = true;
     originPosition = Object().Position();
     if (spriteRenderer) spriteRenderer->SetSortingOrder(DRAGGED_SORTING_ORDER);
@@ -112,14 +115,14 @@ void PlayerSoldier::OnPointerDrag(const PointerEvent& event) {
     Object().SetPosition({event.world.x, event.world.y, 0});
     return;
   }
-  // The match's press and hold (the information bubble) belongs here.
+  HoldInMatch();
 }
 
 void PlayerSoldier::OnPointerUp(const PointerEvent&) {
   if (!isDraggedInEditor) return;
   isDraggedInEditor = false;
   if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
-  PieceEditor* editor = PieceEditor::Current();
+  PieceEditor* editor = PieceEditor::Instance();
   if (editor && editor->ChangeSoldierPosition(*this)) {
     MakeNoise();
     originPosition = Object().Position();
@@ -139,6 +142,14 @@ void PlayerSoldier::ReturnToOrigin() {
   Object().SetPosition(originPosition);
   if (spriteRenderer)
     if (Tile* tile = CurrentTile()) spriteRenderer->SetSortingOrder(tile->Row() + 1);
+}
+
+void PlayerSoldier::HoldInMatch() {
+  PieceInfo* info = PieceInfo::current;
+  if (!info || isHidden || !Globals::IS_IN_GAME || info->IsDescriptionOpen()) return;
+  if (Time().time - clickTime <= PieceInfo::HOLD_SECONDS) return;
+  clickTime = static_cast<float>(Time().time);
+  StartSequence(info->DisplayInfo(*this));
 }
 
 }  // namespace horde

@@ -18,6 +18,7 @@ namespace horde {
 
 class PolygonCollider;
 class SpriteRenderer;
+class PieceEditor;
 struct AnimationSet;
 struct EventPiece;
 
@@ -30,6 +31,7 @@ class PlayerSoldier : public Component {
   std::string soldierName;
   std::string description;
   std::string specialAbilityDescription;
+  Ref<PieceEditor> strategyEditor;
   Ref<SpriteRenderer> spriteRenderer;
   Color blueColor{0, 0, 1, 0.6f};
   Color redColor{1, 0, 0, 0.6f};
@@ -105,7 +107,8 @@ class PlayerSoldier : public Component {
 
   /// A press on the piece: the handling common to every piece (PressCommon).
   void OnPointerDown(const PointerEvent& event) override;
-  /// While pressed: in the editor the piece follows the pointer.
+  /// Every frame while a press on the piece is held (moving or not): in the editor the piece
+  /// follows the pointer; in a match a long hold opens the information bubble.
   void OnPointerDrag(const PointerEvent& event) override;
   /// The release: in the editor the drop is decided (moved, swapped, sold or returned).
   void OnPointerUp(const PointerEvent& event) override;
@@ -116,6 +119,10 @@ class PlayerSoldier : public Component {
   void CancelEditDrag();
 
  protected:
+  /// In a match: a piece that is not concealed, held for more than 0.3 seconds while no bubble
+  /// is open, opens its information bubble.
+  void HoldInMatch();
+
   /// The press handling common to every piece: records the press time; in the placement
   /// editor it starts a drag and nothing else is to happen (true). A press on an
   /// opponent's piece that stands on a tile ready to be attacked is a press on that tile, since

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "board/TileManager.h"
-#include "match/ArmyFile.h"
 #include "match/SinglePlayerStart.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Log.h"

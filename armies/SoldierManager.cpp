@@ -4,10 +4,10 @@
 
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/GameManager.h"
-#include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchRules.h"
+#include "pieces/OnlineMatch.h"
 #include "pieces/TemplateCatalog.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
@@ -66,11 +66,11 @@ PlayerSoldier* SoldierManager::PlaceSoldier(Tile& tile, const PlayerSoldier& sol
 // does when a single-player match begins.
 std::vector<Ref<PlayerSoldier>>& SoldierManager::ListOfSide(GameSide side) {
   if (Globals::IS_SINGLE_PLAYER) {
-    GameManager* manager = GameManager::Instance();
+    MatchRules* manager = MatchRules::Instance();
     GameSide pcSide = manager ? manager->PcSide() : GameSide::RightSide;
     return side == pcSide ? enemyList : localPlayerList;
   }
-  MultiPlayerManager* online = MultiPlayerManager::Instance();
+  OnlineMatch* online = OnlineMatch::Instance();
   GameSide playerSide = online ? online->PlayerSide() : GameSide::LeftSide;
   return side == playerSide ? localPlayerList : enemyList;
 }

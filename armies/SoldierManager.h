@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GameSide.h"
+#include "pieces/ArmyRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
@@ -21,7 +22,7 @@ class Bomb;
 class Flag;
 class Tile;
 
-class SoldierManager : public SingletonOf<SoldierManager> {
+class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
  public:
   /// Money below which the computer buys no more zombies.
   static constexpr int PC_MIN_MONEY_TO_BUY = 2;
@@ -66,11 +67,11 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// mirrored to the other side. Returns the new piece.
   PlayerSoldier* PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy);
   /// Takes the piece out of the list of its side; a piece not there changes nothing.
-  void RemoveSoldierFromList(const PlayerSoldier& soldier);
+  void RemoveSoldierFromList(const PlayerSoldier& soldier) override;
   /// The army playing `gameSide` has a zombie that can make a step.
   bool HasZombies(GameSide gameSide) const;
   /// Unmarks the previously selected zombie and records `zombie`.
-  void MarkSelectedSoldier(Zombie& zombie);
+  void MarkSelectedSoldier(Zombie& zombie) override;
   /// Destroys every piece of both armies and empties the lists.
   void ClearSoldiers();
   /// Points every piece's tile back at the piece.
@@ -104,7 +105,7 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// Exchanges the two halves of the board with everything on them.
   void FlipSide();
   /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds.
-  Sequence MarkEnemyTiles();
+  Sequence MarkEnemyTiles() override;
 
   // --- the saved strategy ------------------------------------------------------------------
   /// Places the saved army on the home area as local pieces (no price, no sound, no flag

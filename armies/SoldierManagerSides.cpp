@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
 #include "board/Tile.h"

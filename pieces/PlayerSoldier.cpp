@@ -1,8 +1,8 @@
 #include "pieces/PlayerSoldier.h"
 
-#include "armies/MatchEvents.h"
 #include "board/Tile.h"
-#include "menu/StrategyEditor.h"
+#include "pieces/MatchEvents.h"
+#include "pieces/PieceEditor.h"
 #include "pieces/PieceInfo.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
@@ -18,7 +18,7 @@ void PlayerSoldier::Awake() {
   playerCollider = Object().GetComponent<PolygonCollider>();
   spriteRenderer = Object().GetComponent<SpriteRenderer>();
   if (spriteRenderer) sprite = spriteRenderer->picture;
-  strategyEditor = StrategyEditor::Instance();
+  strategyEditor = PieceEditor::Instance();
   originOffsetX = offset_x;
   originOffsetY = offset_y;
 }

@@ -18,7 +18,7 @@ namespace horde {
 
 class PolygonCollider;
 class SpriteRenderer;
-class StrategyEditor;
+class PieceEditor;
 struct AnimationSet;
 struct EventPiece;
 
@@ -31,7 +31,7 @@ class PlayerSoldier : public Component {
   std::string soldierName;
   std::string description;
   std::string specialAbilityDescription;
-  Ref<StrategyEditor> strategyEditor;
+  Ref<PieceEditor> strategyEditor;
   Ref<SpriteRenderer> spriteRenderer;
   Color blueColor{0, 0, 1, 0.6f};
   Color redColor{1, 0, 0, 0.6f};

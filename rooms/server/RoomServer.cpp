@@ -71,7 +71,7 @@ class RoomServer::Impl : public Outbox {
   void Serve();
   void Stop();
 
-  void Send(SessionId session, const SharedText& text) override;
+  void Send(SessionId session, std::string_view text) override;
   void Close(SessionId session, CloseReason reason) override;
   /// Writes what the service queued while it handled one event.
   void FlushAll();
@@ -145,15 +145,15 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   /// Queues a text frame; it leaves at the next Flush.
-  void Queue(const SharedText& text) {
+  void Queue(std::string_view text) {
     if (closed || closeSent) return;
-    if (pending.size() + text->size() > MAX_QUEUED_BYTES) {
+    if (pending.size() + text.size() > MAX_QUEUED_BYTES) {
       server.Log("connection " + std::to_string(id) + " dropped: not reading its messages");
       closeSent = true;  // nothing more is queued for it
       pending.clear();
       return Abort();
     }
-    AppendFrame(OPCODE_TEXT, *text);
+    AppendFrame(OPCODE_TEXT, text);
   }
 
   /// Writes everything queued, unless a write is in flight (its end writes the rest).
@@ -431,7 +431,7 @@ void RoomServer::Impl::Forget(SessionId session, const std::string& why) {
   roomCount = service->RoomCount();
 }
 
-void RoomServer::Impl::Send(SessionId session, const SharedText& text) {
+void RoomServer::Impl::Send(SessionId session, std::string_view text) {
   if (auto it = sessions.find(session); it != sessions.end()) {
     it->second->Queue(text);
     dirty.push_back(it->second);

@@ -90,6 +90,8 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
       {"user name with a control character", connectWith(keys.appKey, keys.secretKey, now, "E\nve"),
        Code(ResultCode::BadRequest)},
       {"unsupported protocol", connectChanged("protocol", 99), Code(ResultCode::UnsupportedProtocol)},
+      {"protocol 0", connectChanged("protocol", 0), Code(ResultCode::UnsupportedProtocol)},
+      {"protocol after the newest", connectChanged("protocol", 3), Code(ResultCode::UnsupportedProtocol)},
   };
 
   // Requests of a connected client that are malformed.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "armies/MatchEvents.h"
+#include "pieces/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MatchFixture.h"
-#include "armies/MatchEvents.h"
+#include "pieces/MatchEvents.h"
 #include "match/MatchCaptions.h"
 #include "platform/ui/Camera.h"
 

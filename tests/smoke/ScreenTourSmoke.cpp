@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "armies/SoldierManager.h"
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "match/GameManager.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/core/Engine.h"

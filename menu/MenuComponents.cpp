@@ -39,7 +39,7 @@ void RegisterMenuComponents() {
     if (!soldier) return false;
     auto& button = object.AddComponent<SoldierBtn>();
     button.soldierObject = Ref<PlayerSoldier>(soldier);
-    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", soldier->Sprite());
+    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", "");
     return true;
   });
 }

@@ -173,6 +173,7 @@ TEST_P(EditorTest, EscapeWithAPlacementPendingSpendsNothing) {
   PressShop("Btn_Zombie7");
   ASSERT_NE(Editor().PlayerBtnPressed(), nullptr);
   EXPECT_TRUE(Editor().IsDragImageShown());
+  EXPECT_EQ(Editor().spriteRenderer->picture, "zombie_7");
   EXPECT_TRUE(At(4, 2).IsMarked()) << "free build tiles are marked";
   game->PressKey(Key::Escape);
   EXPECT_EQ(Editor().PlayerBtnPressed(), nullptr);

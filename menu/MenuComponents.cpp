@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/EditorKeyboard.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
+#include "menu/StrategyEditor.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/Runtime.h"
 #include "platform/scene/JsonRead.h"
@@ -20,6 +22,14 @@ void RegisterMenuComponents() {
   });
   SceneLoader::Register("MenuController", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<MenuController>();
+    return true;
+  });
+  SceneLoader::Register("StrategyEditor", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<StrategyEditor>();
+    return true;
+  });
+  SceneLoader::Register("EditorKeyboard", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<EditorKeyboard>();
     return true;
   });
   SceneLoader::Register("SoldierBtn", [](SceneObject& object, const nlohmann::json& data) {

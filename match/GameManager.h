@@ -86,7 +86,8 @@ class GameManager : public SingletonOf<GameManager, MatchRules> {
   void ResetMatch();
   /// Leaves the match for "Main_Scene", destroying the managers that survived the switch.
   void QuitGame();
-  /// Repairs the links between tiles and pieces.
+  /// Repairs the links between tiles and pieces. Nothing in the game calls it: the match's
+  /// position keeps tiles and pieces in step; it stays as a repair for a debugging session.
   void FixIntegrity();
 
   // --- screens -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "pieces/PlayerSoldier.h"
 
 #include "board/Tile.h"
+#include "board/TileManager.h"
 #include "pieces/MatchEvents.h"
 #include "pieces/PieceEditor.h"
 #include "pieces/PieceInfo.h"
@@ -93,6 +94,14 @@ EventPiece PlayerSoldier::AsEventPiece() const {
 
 bool PlayerSoldier::PressCommon() {
   clickTime = static_cast<float>(Time().time);
+  if (PieceEditor* editor = PieceEditor::Instance(); editor && editor->IsEditingPieces()) {
+    isDraggedInEditor = true;
+    originPosition = Object().Position();
+    if (spriteRenderer) spriteRenderer->SetSortingOrder(DRAGGED_SORTING_ORDER);
+    if (auto* board = TileManager::Instance()) board->MarkAvailableBuildTiles();
+    editor->PieceDragStarted(*this);
+    return true;
+  }
   Tile* tile = CurrentTile();
   if (!tile || !tile->IsReadyToStep() || !tile->AttackingZombie() || tile->Soldier() != this) return false;
   tile->Press();
@@ -101,7 +110,39 @@ bool PlayerSoldier::PressCommon() {
 
 void PlayerSoldier::OnPointerDown(const PointerEvent&) { PressCommon(); }
 
-void PlayerSoldier::OnPointerDrag(const PointerEvent&) { HoldInMatch(); }
+void PlayerSoldier::OnPointerDrag(const PointerEvent& event) {
+  if (isDraggedInEditor) {
+    Object().SetPosition({event.world.x, event.world.y, 0});
+    return;
+  }
+  HoldInMatch();
+}
+
+void PlayerSoldier::OnPointerUp(const PointerEvent&) {
+  if (!isDraggedInEditor) return;
+  isDraggedInEditor = false;
+  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
+  PieceEditor* editor = PieceEditor::Instance();
+  if (editor && editor->ChangeSoldierPosition(*this)) {
+    MakeNoise();
+    originPosition = Object().Position();
+    return;
+  }
+  ReturnToOrigin();
+}
+
+void PlayerSoldier::CancelEditDrag() {
+  if (!isDraggedInEditor) return;
+  isDraggedInEditor = false;
+  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
+  ReturnToOrigin();
+}
+
+void PlayerSoldier::ReturnToOrigin() {
+  Object().SetPosition(originPosition);
+  if (spriteRenderer)
+    if (Tile* tile = CurrentTile()) spriteRenderer->SetSortingOrder(tile->Row() + 1);
+}
 
 void PlayerSoldier::HoldInMatch() {
   PieceInfo* info = PieceInfo::current;

@@ -17,6 +17,7 @@
 #include "platform/net/NetworkRooms.h"
 #endif
 #include "platform/sdl/SdlBackend.h"
+#include "platform/services/AssetsFolder.h"
 #include "scenes/GameComponents.h"
 
 namespace {
@@ -43,12 +44,12 @@ int main(int argc, char** argv) {
 #endif
   horde::SdlBackendOptions options;
   options.keepProportions = true;
-  auto backend = horde::SdlBackend::Create(HORDE_ASSETS_DIR, options);
+  auto backend = horde::SdlBackend::Create(horde::AssetsFolder::Find(), options);
   if (!backend) {
     std::cerr << "hidden-horde: no window could be opened (is there a display?)\n";
     return 1;
   }
-  horde::Engine engine(*backend, HORDE_ASSETS_DIR);
+  horde::Engine engine(*backend, horde::AssetsFolder::Find());
 
   const bool single = args.Has("single");
   const std::string scene = args.Value("scene", MENU_SCENE);

@@ -10,9 +10,9 @@
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/GameManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchRules.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/services/Random.h"
@@ -39,7 +39,7 @@ bool HasFreeTile(const std::vector<Tile*>& tiles) {
 }  // namespace
 
 void SoldierManager::InitPcBoard() {
-  Random::InitState(GameManager::NextSeed());
+  Random::InitState(MatchRules::NextSeed());
   TileManager* board = TileManager::Instance();
   if (!board) return;
   const std::vector<Tile*> tiles = board->GetAllEnemyTiles();
@@ -78,7 +78,7 @@ Zombie* SoldierManager::CreateRandomZombie(std::int32_t money) {
 
 Sequence SoldierManager::MakeRandomMove() {
   co_await WaitSeconds(PC_THINKING_SECONDS);
-  GameManager* manager = GameManager::Instance();
+  MatchRules* manager = MatchRules::Instance();
   TileManager* board = TileManager::Instance();
   if (!manager || !board || !HasZombies(manager->PcSide())) {
     co_await NextFrame();
@@ -120,7 +120,7 @@ void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep) {
   zombie.TilesToStep({&tileToStep});
   tileToStep.ReadyToStep(zombie, true);
   tileToStep.MakeStep();
-  if (GameManager* manager = GameManager::Instance()) manager->ChangeTurn();
+  if (MatchRules* manager = MatchRules::Instance()) manager->ChangeTurn();
 }
 
 }  // namespace horde

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/ArmiesPanel.h"
+#include "menu/EditorKeyboard.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
+#include "menu/StrategyEditor.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/Runtime.h"
 #include "platform/scene/JsonRead.h"
@@ -14,12 +17,25 @@ namespace horde {
 
 void RegisterMenuComponents() {
   MenuController::RegisterHandlers();
+  ArmiesPanel::RegisterHandlers();
+  SceneLoader::Register("ArmiesPanel", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<ArmiesPanel>();
+    return true;
+  });
   SceneLoader::Register("MenuLogic", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<MenuLogic>();
     return true;
   });
   SceneLoader::Register("MenuController", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<MenuController>();
+    return true;
+  });
+  SceneLoader::Register("StrategyEditor", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<StrategyEditor>();
+    return true;
+  });
+  SceneLoader::Register("EditorKeyboard", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<EditorKeyboard>();
     return true;
   });
   SceneLoader::Register("SoldierBtn", [](SceneObject& object, const nlohmann::json& data) {
@@ -29,7 +45,7 @@ void RegisterMenuComponents() {
     if (!soldier) return false;
     auto& button = object.AddComponent<SoldierBtn>();
     button.soldierObject = Ref<PlayerSoldier>(soldier);
-    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", soldier->Sprite());
+    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", "");
     return true;
   });
 }

@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "menu/MenuLogic.h"
+#include "menu/SoldierBtn.h"
+#include "menu/StrategyEditor.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/input/Input.h"
@@ -61,6 +64,8 @@ void MenuController::RegisterHandlers() {
                                                   {"MoveMoneySlider", &MenuController::MoveMoneySlider},
                                                   {"ToggleFullScreen", &MenuController::ToggleFullScreen},
                                                   {"ChangeDifficulty", &MenuController::ChangeDifficulty}});
+  ControlHandlers::RegisterOwnerWithControl<MenuController>(
+      "MenuController", {{"PlayerSelectedInEditMode", &MenuController::PlayerSelectedInEditMode}});
 }
 
 void MenuController::Start() {
@@ -158,6 +163,7 @@ void MenuController::StartCV() {
 
 void MenuController::CancelConnection() {
   PlayButtonSound();
+  if (OnlineMatch* online = OnlineMatch::Instance()) return online->Disconnect();
   if (auto* globals = Globals::Instance())
     if (SceneObject* window = globals->StageObject("StatusConnectionWindow")) window->SetActive(false);
 }
@@ -213,6 +219,11 @@ void MenuController::ShowOptionLabels() {
   if (globals->StageObjects().count(DIFFICULTY_LABEL))
     GameView::SetText(DIFFICULTY_LABEL,
                       "Computer: " + PreferenceStore::Shared().GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
+}
+
+void MenuController::PlayerSelectedInEditMode(SceneObject& soldierSelected) {
+  auto* editor = StrategyEditor::Instance();
+  if (auto* button = soldierSelected.GetComponent<SoldierBtn>(); editor && button) editor->SelectedSoldier(*button);
 }
 
 }  // namespace horde

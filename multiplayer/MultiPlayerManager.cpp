@@ -83,7 +83,7 @@ std::size_t TakeCharacter(const std::string& text, std::size_t at, std::string& 
 MultiPlayerManager::MultiPlayerManager() = default;
 
 // A copy (of a template) is a manager of its own: it shares no link, listener or state.
-MultiPlayerManager::MultiPlayerManager(const MultiPlayerManager& other) : SingletonOf<MultiPlayerManager>(other) {}
+MultiPlayerManager::MultiPlayerManager(const MultiPlayerManager& other) : SingletonOf<MultiPlayerManager, OnlineMatch>(other) {}
 
 MultiPlayerManager::~MultiPlayerManager() = default;
 

@@ -13,6 +13,7 @@
 
 #include "core/GameSide.h"
 #include "multiplayer/Listener.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/core/Singleton.h"
 #include "platform/services/RoomLink.h"
 
@@ -20,7 +21,7 @@ namespace horde {
 
 class Tile;
 
-class MultiPlayerManager : public SingletonOf<MultiPlayerManager> {
+class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
  public:
   /// Where the pairing stands. Each handler acts only in the phases it belongs to, so a late
   /// answer (after a cancel, a third user, the start) changes nothing.
@@ -62,11 +63,11 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager> {
   MultiPlayerManager(const MultiPlayerManager& other);
   ~MultiPlayerManager() override;
 
-  GameSide PlayerSide() const { return playerSide; }
-  bool IsMyTurn() const { return isMyTurn; }
+  GameSide PlayerSide() const override { return playerSide; }
+  bool IsMyTurn() const override { return isMyTurn; }
   const std::string& Username() const { return username; }
-  const std::string& RealUsername() const { return realUsername; }
-  const std::string& RealEnemyUsername() const { return realEnemyUsername; }
+  const std::string& RealUsername() const override { return realUsername; }
+  const std::string& RealEnemyUsername() const override { return realEnemyUsername; }
   const nlohmann::json& Data() const { return data; }
   /// Replaces the property map (the room's whole map, from a property-change notification).
   void Data(const nlohmann::json& properties);
@@ -82,9 +83,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager> {
   void OnDestroy() override;
 
   /// Connects and pairs the player with an opponent; the status window shows each stage.
-  void ConnectGame();
+  void ConnectGame() override;
   /// Leaves the service, forgets the search and hides the status window.
-  void Disconnect();
+  void Disconnect() override;
   /// The display name of a service user name: its text before the first "#".
   static std::string ParseUsername(const std::string& serviceUsername);
   /// The service user name for a player's name and the tick text: name, "#", ticks, with the
@@ -98,9 +99,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager> {
   /// The local army as army entries ("row,column,name"), in list order.
   std::vector<std::string> GetLocalSoldiers() const;
   /// Sends the local player's move from oldTile to newTile, on the local player's turn only.
-  void SendMove(Tile* oldTile, Tile* newTile);
+  void SendMove(Tile* oldTile, Tile* newTile) override;
   /// Tells the opponent's game that the match ended with `msg` shown there.
-  void SendGameQuit(const std::string& msg);
+  void SendGameQuit(const std::string& msg) override;
 
   // --- handlers of the adapter's events --------------------------------------------------
   void OnConnectOccured(bool _IsSuccess);

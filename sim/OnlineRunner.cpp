@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "armies/MatchEvents.h"
+#include "pieces/MatchEvents.h"
 #include "armies/SoldierManager.h"
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "match/GameManager.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Zombie.h"
@@ -67,7 +67,7 @@ bool AtRest(Engine& engine) {
   return true;
 }
 
-struct OnlineMatch {
+struct OnlinePlay {
   enum class State { Playing, Lingering, Done };
   int index = 0;
   std::unique_ptr<HeadlessGame> game;
@@ -107,7 +107,7 @@ std::string EventDigest(const std::vector<std::string>& events) {
 
 namespace {
 
-bool SetUp(OnlineMatch& match, const OnlineOptions& options, const std::vector<ArmyEntry>& army) {
+bool SetUp(OnlinePlay& match, const OnlineOptions& options, const std::vector<ArmyEntry>& army) {
   match.game = std::make_unique<HeadlessGame>(options.assetsDir);
   HeadlessGame& game = *match.game;
   game.GetEngine().MakeCurrent();
@@ -127,7 +127,7 @@ bool SetUp(OnlineMatch& match, const OnlineOptions& options, const std::vector<A
   game.Advance();
   match.standIn =
       std::make_unique<LocalStandIn>(game, options.seed + static_cast<std::uint32_t>(match.index), options.play);
-  OnlineMatch* self = &match;
+  OnlinePlay* self = &match;
   MatchEvents::AddListener([self](const MatchEvent& event) {
     self->events.push_back(MatchEvents::ToJson(event));
     if (event.kind == MatchEventKind::Step) ++self->moves;
@@ -143,7 +143,7 @@ bool SetUp(OnlineMatch& match, const OnlineOptions& options, const std::vector<A
   return true;
 }
 
-void Record(OnlineMatch& match, const std::string& how) {
+void Record(OnlinePlay& match, const std::string& how) {
   auto* multi = MultiPlayerManager::Instance();
   nlohmann::ordered_json line;
   line["match"] = match.index;
@@ -160,27 +160,27 @@ void Record(OnlineMatch& match, const std::string& how) {
   match.result = line;
 }
 
-void Fault(OnlineMatch& match, const std::string& fault) {
+void Fault(OnlinePlay& match, const std::string& fault) {
   Record(match, "fault");
   match.result["fault"] = fault;
-  match.state = OnlineMatch::State::Done;
+  match.state = OnlinePlay::State::Done;
   match.game.reset();
 }
 
-void Linger(OnlineMatch& match) {
-  match.state = OnlineMatch::State::Lingering;
+void Linger(OnlinePlay& match) {
+  match.state = OnlinePlay::State::Lingering;
   match.lingerUntil = Clock::now() + LINGER;
 }
 
 // Runs one frame of the match; true when it needed game time (false: it only waits for the
 // network, and its game time stands still).
-bool Step(OnlineMatch& match, const OnlineOptions& options) {
+bool Step(OnlinePlay& match, const OnlineOptions& options) {
   Engine& engine = match.game->GetEngine();
   engine.MakeCurrent();
-  if (match.state == OnlineMatch::State::Lingering) {
+  if (match.state == OnlinePlay::State::Lingering) {
     engine.RunFrame(0);
     if (Clock::now() >= match.lingerUntil) {
-      match.state = OnlineMatch::State::Done;
+      match.state = OnlinePlay::State::Done;
       match.game.reset();
     }
     return false;
@@ -252,9 +252,9 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
     return 2;
   }
   RegisterGameComponents();
-  std::vector<std::unique_ptr<OnlineMatch>> matches;
+  std::vector<std::unique_ptr<OnlinePlay>> matches;
   for (int i = 0; i < options.matches; ++i) {
-    auto match = std::make_unique<OnlineMatch>();
+    auto match = std::make_unique<OnlinePlay>();
     match->index = i;
     if (!SetUp(*match, options, army)) {
       err << "horde-sim: match " << i << " could not be set up\n";
@@ -267,14 +267,14 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
     bool busy = false;
     bool open = false;
     for (auto& match : matches) {
-      if (match->state == OnlineMatch::State::Done) continue;
+      if (match->state == OnlinePlay::State::Done) continue;
       open = true;
       busy = Step(*match, options) || busy;
     }
     if (!open) break;
     if (Clock::now() > deadline) {
       for (auto& match : matches)
-        if (match->state != OnlineMatch::State::Done) {
+        if (match->state != OnlinePlay::State::Done) {
           match->game->GetEngine().MakeCurrent();
           auto* multi = MultiPlayerManager::Instance();
           const bool myTurn = multi && multi->IsMyTurn();

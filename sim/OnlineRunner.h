@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/AssetsFolder.h"
 #include "sim/LocalStandIn.h"
 
 namespace horde {
@@ -31,7 +32,7 @@ struct OnlineOptions {
   int leaveAfter = -1;
   /// Real seconds the whole run may take before the unfinished matches count as faults.
   double timeoutSeconds = 300;
-  std::string assetsDir = HORDE_ASSETS_DIR;
+  std::string assetsDir = AssetsFolder::Find();
 };
 
 /// Plays the matches of `options`: 0 when every match ended without a fault, 1 when one

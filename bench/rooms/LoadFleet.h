@@ -23,6 +23,7 @@ struct LoadSettings {
   int threads = 4;              ///< network threads of the generator
   double moveDelaySeconds = 0;  ///< 0: answer a move at once; else wait this long first
   int openWindow = 256;         ///< connections being opened at once
+  int protocol = 2;             ///< the protocol version the clients connect with
 };
 
 class LoadFleet {

@@ -8,7 +8,7 @@
 
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "match/GameManager.h"
 #include "multiplayer/Listener.h"
 #include "multiplayer/MultiPlayerManager.h"

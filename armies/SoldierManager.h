@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "rules/PieceCatalog.h"
 
 namespace horde {
 
@@ -18,6 +19,10 @@ class Zombie;
 class Bomb;
 class Flag;
 class Tile;
+
+/// The piece as the position holds it: its kind, rank (zombies only) and side, not yet
+/// revealed and not yet moved.
+rules::Cell CellOfPiece(const PlayerSoldier& piece);
 
 class SoldierManager : public SingletonOf<SoldierManager> {
  public:
@@ -63,8 +68,14 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   PlayerSoldier* PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy);
   /// Takes the piece out of the list of its side; a piece not there changes nothing.
   void RemoveSoldierFromList(const PlayerSoldier& soldier);
-  /// The army playing `gameSide` has a zombie that can make a step.
+  /// The army playing `gameSide` has a zombie that can make a step: a question about the
+  /// position, whatever is selected.
   bool HasZombies(GameSide gameSide) const;
+  /// Builds the position of the match from the pieces on the board, with `turn` to move:
+  /// every piece's kind, rank, side and whether it has been revealed.
+  void BuildPosition(GameSide turn);
+  /// The templates as the rules know them: name, kind, rank and price of each.
+  rules::PieceCatalog Catalog() const;
   /// Unmarks the previously selected zombie and records `zombie`.
   void MarkSelectedSoldier(Zombie& zombie);
   /// Destroys every piece of both armies and empties the lists.
@@ -84,8 +95,9 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   Zombie* CreateRandomZombie(std::int32_t money);
   /// The computer's move: thinks, then steps a random zombie to a random reachable tile.
   Sequence MakeRandomMove();
-  /// Applies one move of the online opponent and gives the turn to the local player.
-  void MakeEnemyMove(Zombie& zombie, Tile& tileToStep);
+  /// Applies one move of the online opponent, which has passed rules::CheckMove, with the
+  /// copycat's rank `draw` it brought (rules::NO_DRAW for none); the step ends the turn.
+  void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
 
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.

@@ -2,6 +2,7 @@
 
 #include "armies/MatchEvents.h"
 #include "board/Tile.h"
+#include "board/TileManager.h"
 #include "menu/StrategyEditor.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
@@ -47,13 +48,7 @@ void PlayerSoldier::CoverSoldier() {
   offset_x = originOffsetX;
   offset_y = originOffsetY;
   PlaceAtTile();
-  if (MatchEvents::HasListeners()) {
-    MatchEvent event;
-    event.kind = MatchEventKind::Reveal;
-    event.time = Time().time;
-    event.piece = AsEventPiece();
-    MatchEvents::Report(event);
-  }
+  MatchEvents::Report(MatchEventKind::Reveal, Time().time, [&](MatchEvent& event) { event.piece = AsEventPiece(); });
 }
 
 void PlayerSoldier::PlaceAtTile() {
@@ -89,14 +84,17 @@ EventPiece PlayerSoldier::AsEventPiece() const {
   return piece;
 }
 
-bool PlayerSoldier::PressCommon() {
+bool PlayerSoldier::PressCommon(const PointerEvent& pointer) {
   clickTime = static_cast<float>(Time().time);
-  Tile* tile = CurrentTile();
-  if (!tile || !tile->IsReadyToStep() || !tile->AttackingZombie() || tile->Soldier() != this) return false;
+  // A tile that lights up as a choice takes the press, whatever lies over it: the piece to
+  // attack, one walking away from it, one of the player's own still dying on it.
+  TileManager* board = TileManager::Instance();
+  Tile* tile = board ? board->TileAtPoint(pointer.world) : nullptr;
+  if (!tile || !tile->IsReadyToStep()) return false;
   tile->Press();
   return true;
 }
 
-void PlayerSoldier::OnPointerDown(const PointerEvent&) { PressCommon(); }
+void PlayerSoldier::OnPointerDown(const PointerEvent& event) { PressCommon(event); }
 
 }  // namespace horde

@@ -106,11 +106,11 @@ class PlayerSoldier : public Component {
   void OnPointerDown(const PointerEvent& event) override;
 
  protected:
-  /// The press handling common to every piece: records the press time. A press on an
-  /// opponent's piece that stands on a tile ready to be attacked is a press on that tile, since
-  /// the piece is drawn over its tile and takes the pointer first; true when the press went
-  /// there and nothing else is to happen.
-  bool PressCommon();
+  /// The press handling common to every piece: records the press time. A press on a tile
+  /// that is ready to be stepped on is a press on that tile, whatever piece lies over it and
+  /// takes the pointer first (the piece to attack, one walking away, one still dying); true
+  /// when the press went there and nothing else is to happen.
+  bool PressCommon(const PointerEvent& pointer);
 
  private:
   Ref<Tile> currentTile;

@@ -161,7 +161,7 @@ TEST_F(ArmyTest, OnlineOpponentMoveChangesTheTurnThoughMakeStepDoesNot) {
   Globals::IS_SINGLE_PLAYER = false;
   GameManager::CURRENT_TURN = GameSide::RightSide;
   auto* zombie = PlaceZombie(4, 9, 5, true);
-  Army().MakeEnemyMove(*zombie, At(4, 8));
+  Army().MakeEnemyMove(*zombie, At(4, 8), rules::NO_DRAW);
   EXPECT_TRUE(zombie->IsWalking());
   EXPECT_EQ(zombie->CurrentTile(), &At(4, 8));
   EXPECT_FALSE(At(4, 8).IsMarked()) << "a received move colours nothing";

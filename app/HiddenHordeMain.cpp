@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: hidden-horde [--single] [--scene NAME] [--frames N] [--screenshot FILE]\n";
+constexpr const char* USAGE = "usage: hidden-horde [--single] [--scene NAME] [--frames N] [--screenshot FILE]\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
 
 }  // namespace
@@ -35,7 +34,9 @@ int main(int argc, char** argv) {
   }
 
   horde::RegisterGameComponents();
-  auto backend = horde::SdlBackend::Create(HORDE_ASSETS_DIR);
+  horde::SdlBackendOptions options;
+  options.keepProportions = true;
+  auto backend = horde::SdlBackend::Create(HORDE_ASSETS_DIR, options);
   if (!backend) {
     std::cerr << "hidden-horde: no window could be opened (is there a display?)\n";
     return 1;
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     std::cerr << "hidden-horde: the scene " << scene << " could not be built\n";
     return 1;
   }
-  horde::QuickStart::WireButtons(engine);
+  engine.RestoreFullScreen();
   // The scene's objects start in the first frame; a match starts from a started menu.
   if (single) engine.RunFrame(0);
   if (single && !horde::QuickStart::SinglePlayer(engine)) {

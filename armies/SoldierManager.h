@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/GameSide.h"
-#include "core/Singleton.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/Singleton.h"
 #include "rules/PieceCatalog.h"
 
 namespace horde {

@@ -10,8 +10,8 @@
 
 #include "board/MatchPosition.h"
 #include "core/GameConstants.h"
-#include "core/Singleton.h"
 #include "platform/Math.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 

@@ -67,7 +67,7 @@ std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_
 }  // namespace
 
 std::uint32_t GameManager::NextSeed() {
-  if (seedSource) return seedSource();
+  if (const auto& source = seedSource.Get()) return source();
   return static_cast<std::uint32_t>(Clock::Millisecond());
 }
 
@@ -266,6 +266,8 @@ void GameManager::ShowStars(Flag& flag) {
 }
 
 void GameManager::ResetMatch() {
+  // The bubble's sequence ends with its piece below, so nothing else would ever close it.
+  CloseInfo();
   auto* soldiers = SoldierManager::Instance();
   // Among these is a computer move that is still waiting.
   if (soldiers) soldiers->StopAllSequences();

@@ -11,14 +11,19 @@
 #include "board/TurnKeeper.h"
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
-#include "core/Singleton.h"
+#include "platform/Math.h"
+#include "platform/core/EngineValue.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 
 class SceneObject;
 class ParticleEffect;
+class PlayerSoldier;
+class Widget;
+class Camera;
 class Tile;
 class Flag;
 
@@ -26,7 +31,7 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
  public:
   /// Where each single-player match takes its seed from: the millisecond part of the clock.
   /// horde-sim and tests replace it so that a run can be repeated.
-  static inline std::function<std::uint32_t()> seedSource;
+  static inline EngineValue<std::function<std::uint32_t()>> seedSource{nullptr};
   /// The seed for the next single-player match (the clock's millisecond unless replaced).
   static std::uint32_t NextSeed();
 
@@ -39,8 +44,8 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   bool isPaused = false;
   bool isGameOver = false;
   bool isDescriptionOpen = false;
-  /// The side whose turn it is; one value for the whole program.
-  static inline GameSide CURRENT_TURN = GameSide::LeftSide;
+  /// The side whose turn it is; one value for the whole run of a game (per engine).
+  static inline EngineValue<GameSide> CURRENT_TURN{GameSide::LeftSide};
   GameSide pcSide = GameSide::RightSide;
   std::int32_t totalSoldiersLocalSide = 0;
   std::int32_t totalSoldiersEnemySide = 0;
@@ -112,6 +117,27 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   void ResumeGame();
   /// Hides the piece information bubble if it is open.
   void CloseInfo();
+
+  // --- in-game screens (GameManagerScreens.cpp) -----------------------------------------
+  /// Closes the current screen and opens `newScreen`. Once the match is decided it does
+  /// nothing: the result window's buttons are the way on.
+  void ChangeGameState(GameScreens newScreen);
+  /// ChangeGameState to the previous screen, without advert or sound.
+  void GoBack();
+  /// Shows the pause screen and darkens the match; single player also freezes game time.
+  void PauseGame();
+  /// Sets the music player's volume and stores it under "Music".
+  void UpdateMusicVolume(float value);
+  /// Sets the effects player's volume and stores it under "SFX".
+  void UpdateSfxVolume(float value);
+  /// The information bubble of `soldier` for 3 seconds of game time, 70 canvas pixels beside
+  /// the pointer (to the right for a piece on LeftSide, to the left on RightSide). Runs as a
+  /// sequence of the piece's own object, so it ends with the piece.
+  Sequence DisplayInfo(PlayerSoldier& soldier);
+  /// The position of `transform` as the main camera shows it, relative to the centre of
+  /// `canvas`'s rectangle and in its pixels (y grows downwards, as on the canvas). `cam` is not
+  /// consulted.
+  static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
   // Tells the event log that the current WinGame comes from CheckWin.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "match/GameController.h"
 #include "match/GameManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/JsonRead.h"
@@ -10,6 +11,11 @@
 namespace horde {
 
 void RegisterMatchComponents() {
+  GameController::RegisterHandlers();
+  SceneLoader::Register("GameController", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<GameController>();
+    return true;
+  });
   SceneLoader::Register("GameManager", [](SceneObject& object, const nlohmann::json& data) {
     auto& manager = object.AddComponent<GameManager>();
     manager.blueFlagSprite = json_read::Value<std::string>(data, "blueFlagSprite", manager.blueFlagSprite);

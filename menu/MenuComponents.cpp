@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/MenuController.h"
+#include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/Runtime.h"
@@ -11,6 +13,15 @@
 namespace horde {
 
 void RegisterMenuComponents() {
+  MenuController::RegisterHandlers();
+  SceneLoader::Register("MenuLogic", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<MenuLogic>();
+    return true;
+  });
+  SceneLoader::Register("MenuController", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<MenuController>();
+    return true;
+  });
   SceneLoader::Register("SoldierBtn", [](SceneObject& object, const nlohmann::json& data) {
     // Templates are built before the scene's objects, so the one named here already exists.
     SceneObject* soldierTemplate = FindTemplate(json_read::Value<std::string>(data, "soldierObject", ""));

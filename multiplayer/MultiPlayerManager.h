@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/GameSide.h"
-#include "core/Singleton.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 

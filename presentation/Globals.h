@@ -8,7 +8,8 @@
 
 #include "core/GameConstants.h"
 #include "core/MenuScreens.h"
-#include "core/Singleton.h"
+#include "platform/core/EngineValue.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 
@@ -20,10 +21,11 @@ class Globals : public SingletonOf<Globals>, public GameConstants {
   /// Tag of the scene objects that the registry collects.
   static constexpr const char* STAGE_OBJECT_TAG = "StageObject";
 
-  /// A match scene is running (survives scene switches).
-  static inline bool IS_IN_GAME = false;
-  /// The current or next match is against the computer (survives scene switches).
-  static inline bool IS_SINGLE_PLAYER = true;
+  /// A match scene is running (survives scene switches; one value per engine).
+  static inline EngineValue<bool> IS_IN_GAME{false};
+  /// The current or next match is against the computer (survives scene switches; one value
+  /// per engine).
+  static inline EngineValue<bool> IS_SINGLE_PLAYER{true};
 
   /// The room service's application key, secret key and the about screen's two links: settings
   /// of the installation, read from the settings file.

@@ -53,6 +53,8 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
     case MoveResult::FlagTaken: {
       MoveEvent flag = Event(EventKind::Flag, move.to, fighting);
       flag.other = {move.to, defender};
+      flag.result = fight.result;
+      flag.drawn = fight.drawn;
       Report(events, flag);
       position.CountLoss(target);
       position.Put(move.to, survivor);

@@ -16,35 +16,6 @@ std::optional<GameSide> ParseSide(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<Cell> ParseCell(std::string_view token) {
-  if (token == ".") return Cell();
-  if (token.size() < 2 || (token[0] != 'L' && token[0] != 'R')) return std::nullopt;
-  const GameSide side = token[0] == 'L' ? GameSide::LeftSide : GameSide::RightSide;
-  token.remove_prefix(1);
-  bool moved = false, revealed = false;
-  if (!token.empty() && token.back() == '^') {
-    moved = true;
-    token.remove_suffix(1);
-  }
-  if (!token.empty() && token.back() == '*') {
-    revealed = true;
-    token.remove_suffix(1);
-  }
-  Cell cell;
-  int rank = 0;
-  if (token == "B")
-    cell = Cell::Bomb(side);
-  else if (token == "F")
-    cell = Cell::Flag(side);
-  else if (detail::ReadSmallNumber(token, rank) && rank < RANK_LIMIT)
-    cell = Cell::Zombie(rank, side);
-  else
-    return std::nullopt;
-  if (revealed) cell = cell.Revealed();
-  if (moved) cell = cell.Moved();
-  return cell;
-}
-
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t at = 0;
@@ -99,6 +70,35 @@ int Position::Lost(GameSide side, PieceKind kind, int rank) const {
 
 void Position::CountLoss(Cell cell) {
   if (!cell.IsEmpty()) ++lost_[Slot(cell.Side())][SlotOf(cell)];
+}
+
+std::optional<Cell> ParseCell(std::string_view token) {
+  if (token == ".") return Cell();
+  if (token.size() < 2 || (token[0] != 'L' && token[0] != 'R')) return std::nullopt;
+  const GameSide side = token[0] == 'L' ? GameSide::LeftSide : GameSide::RightSide;
+  token.remove_prefix(1);
+  bool moved = false, revealed = false;
+  if (!token.empty() && token.back() == '^') {
+    moved = true;
+    token.remove_suffix(1);
+  }
+  if (!token.empty() && token.back() == '*') {
+    revealed = true;
+    token.remove_suffix(1);
+  }
+  Cell cell;
+  int rank = 0;
+  if (token == "B")
+    cell = Cell::Bomb(side);
+  else if (token == "F")
+    cell = Cell::Flag(side);
+  else if (detail::ReadSmallNumber(token, rank) && rank < RANK_LIMIT)
+    cell = Cell::Zombie(rank, side);
+  else
+    return std::nullopt;
+  if (revealed) cell = cell.Revealed();
+  if (moved) cell = cell.Moved();
+  return cell;
 }
 
 std::string ToText(Cell cell) {

@@ -86,5 +86,7 @@ std::string ToText(const Position& position);
 std::optional<Position> ParsePosition(std::string_view text, std::string* error = nullptr);
 /// One cell in the text form ("." or "L7*^").
 std::string ToText(Cell cell);
+/// Reads one cell of the text form; none when it is not one.
+std::optional<Cell> ParseCell(std::string_view token);
 
 }  // namespace horde::rules

@@ -96,9 +96,9 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
   RegisterGameComponents();
   PreferenceStore::UseInMemory();
   ArmyFile::StoreAsStrategy(army);
-  GameManager::seedSource = [seed] { return seed; };
 
   HeadlessGame game(assetsDir);
+  GameManager::seedSource = [seed] { return seed; };
   game.Backend().frameSeconds = SIM_FRAME_SECONDS;
   game.Backend().recordFrames = false;
   game.Sounds().recording = false;
@@ -118,7 +118,6 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
 
   auto finish = [&](std::string how, std::string fault = "") {
     MatchEvents::RemoveListener(listener);
-    GameManager::seedSource = nullptr;
     result.how = std::move(how);
     result.fault = std::move(fault);
     if (keepEvents)

@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/core/Engine.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserFolders.h"
 
@@ -126,12 +127,22 @@ std::unique_ptr<PreferenceStore>& SharedSlot() {
   static std::unique_ptr<PreferenceStore> shared;
   return shared;
 }
+// An engine's own store, when it was given one.
+struct OwnStore {
+  std::unique_ptr<PreferenceStore> store;
+};
 }  // namespace
 
 PreferenceStore& PreferenceStore::Shared() {
+  if (Engine::HasCurrent())
+    if (auto& own = Engine::Current().Slots().Get<OwnStore>().store) return *own;
   auto& shared = SharedSlot();
   if (!shared) shared = std::make_unique<PreferenceStore>(DefaultPath());
   return *shared;
+}
+
+void PreferenceStore::UseOwnInCurrentEngine(const std::string& path) {
+  Engine::Current().Slots().Get<OwnStore>().store = std::make_unique<PreferenceStore>(path);
 }
 
 void PreferenceStore::UseFile(const std::string& path) {

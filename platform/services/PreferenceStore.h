@@ -23,9 +23,13 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  /// The process-wide store; opens DefaultPath() on first use unless UseFile or UseInMemory
+  /// The current engine's own store if it was given one (UseOwnInCurrentEngine), else the
+  /// process-wide store, which opens DefaultPath() on first use unless UseFile or UseInMemory
   /// came first.
   static PreferenceStore& Shared();
+  /// Gives the current engine a store of its own at `path` for the rest of its life: two games
+  /// in one process (two devices of a test) keep apart preferences.
+  static void UseOwnInCurrentEngine(const std::string& path = IN_MEMORY);
   /// Points the shared store at another file (tests); references to Shared() stay valid.
   static void UseFile(const std::string& path);
   /// Keeps the shared store in memory (the headless sim, which must not touch the player's

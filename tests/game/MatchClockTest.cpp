@@ -11,7 +11,6 @@ namespace {
 
 class MatchClock : public MatchFixture {
  protected:
-  ~MatchClock() override { Globals::IS_SINGLE_PLAYER = true; }
 
   /// An online match scene with the local player on `side`, to move first if `myTurn`.
   void StartOnline(GameSide side, bool myTurn) {

@@ -7,9 +7,9 @@
 
 #include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
-#include "match/ArmyFile.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
+#include "match/ArmyFile.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
 #include "pieces/Zombie.h"

@@ -22,13 +22,15 @@ class MatchPosition {
   /// Why a selection is refused while its tile's fight is still being played out.
   static constexpr const char* UNDECIDED_FIGHT = "the zombie is in an undecided fight";
 
-  const rules::Position& Position() const { return position_; }
+  /// The position; while a match runs, with the match's side to move.
+  const rules::Position& Position() const;
   /// Replaces the whole position (a match's start, a scenario's board); nothing is being
   /// played out any more.
   void Reset(const rules::Position& position);
   /// Puts `cell` on the tile (an empty cell clears it).
   void Put(const Tile& tile, rules::Cell cell);
-  GameSide Turn() const { return position_.Turn(); }
+  GameSide Turn() const { return Position().Turn(); }
+  /// Sets the side to move outside a match (a match's own turn is the position's).
   void Turn(GameSide side) { position_.Turn(side); }
 
   static rules::Square SquareOf(const Tile& tile);
@@ -60,7 +62,8 @@ class MatchPosition {
   TurnKeeper* turnKeeper = nullptr;
 
  private:
-  rules::Position position_;
+  // The match's turn is the one turn of the game: the position follows it.
+  mutable rules::Position position_;
   std::bitset<rules::SQUARES> unsettled_;
 };
 

@@ -1,13 +1,22 @@
 #include "board/TileManager.h"
 
+#include <cmath>
+
 #include "board/BoardTags.h"
 #include "board/Tile.h"
-#include "pieces/PlayerSoldier.h"
+#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/services/Log.h"
 
 namespace horde {
+
+namespace {
+
+// Farther than this from a tile's centre a point cannot lie on the tile's shape.
+constexpr float TILE_REACH = 1.5f;
+
+}  // namespace
 
 void TileManager::Awake() {
   DontDestroyOnLoad(Object());
@@ -82,8 +91,12 @@ std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const Zombie&)
 }
 
 Tile* TileManager::TileAtPoint(Vector2 at) const {
-  for (const auto& [id, tile] : allTiles)
+  for (const auto& [id, tile] : allTiles) {
+    // Only the tiles around the point can hold it: a tile's shape is about one unit across.
+    const Vector3 centre = tile->Position();
+    if (std::abs(centre.x - at.x) > TILE_REACH || std::abs(centre.y - at.y) > TILE_REACH) continue;
     if (auto* shape = tile->Object().GetComponent<PolygonCollider>(); shape && shape->OverlapPoint(at)) return tile;
+  }
   return nullptr;
 }
 

@@ -156,7 +156,6 @@ void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
 
 void GameManager::ChangeTurn() {
   CURRENT_TURN = Opposite(CURRENT_TURN);
-  if (MatchPosition* rules = Rules()) rules->Turn(CURRENT_TURN);
   ReportMatch(MatchEventKind::Turn, CURRENT_TURN);
   GameView::SetImage("FlagColor", CURRENT_TURN == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
 }
@@ -250,10 +249,10 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
 void GameManager::UpdateStats() {
   auto* soldiers = SoldierManager::Instance();
   if (!soldiers) return;
-  const std::string local = std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " +
-                            std::to_string(totalSoldiersLocalSide);
-  const std::string enemy = std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " +
-                            std::to_string(totalSoldiersEnemySide);
+  const std::string local =
+      std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " + std::to_string(totalSoldiersLocalSide);
+  const std::string enemy =
+      std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " + std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);

@@ -70,6 +70,7 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   void OnDestroy() override;
 
   // --- the end of a turn (TurnKeeper) ---------------------------------------------------
+  GameSide CurrentTurn() const override { return CURRENT_TURN; }
   /// Online, a local move is sent, and its turn ended, before the step is played.
   bool EndsTurnBeforeStep(GameSide mover) const override;
   /// The one call that ends a turn, whoever moved: single player PassTurn, except that

@@ -64,8 +64,7 @@ bool Zombie::IsFightUndecided() const {
 
 bool Zombie::CanBeSelected() const {
   Tile* tile = CurrentTile();
-  return (IsSinglePlayerAllowClick() || IsMultiPlayerAllowClick()) && tile &&
-         !SelectionRefusal(*tile, CurrentSide());
+  return (IsSinglePlayerAllowClick() || IsMultiPlayerAllowClick()) && tile && !SelectionRefusal(*tile, CurrentSide());
 }
 
 void Zombie::OnPointerDown(const PointerEvent& event) {

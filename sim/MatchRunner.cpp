@@ -169,9 +169,9 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
 }
 
 std::string ResultLine(const MatchResult& result, int matchIndex) {
-  nlohmann::ordered_json line = {{"match", matchIndex},      {"seed", result.seed},
-                         {"winner", result.winner},  {"how", result.how},
-                         {"moves", result.moves},    {"gameSeconds", std::round(result.gameSeconds * 100) / 100}};
+  nlohmann::ordered_json line = {
+      {"match", matchIndex}, {"seed", result.seed},   {"winner", result.winner},
+      {"how", result.how},   {"moves", result.moves}, {"gameSeconds", std::round(result.gameSeconds * 100) / 100}};
   if (!result.fault.empty()) line["fault"] = result.fault;
   return line.dump();
 }
@@ -204,11 +204,11 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
     }
   }
   out << nlohmann::ordered_json({{"summary",
-                          {{"matches", options.matches},
-                           {"local", local},
-                           {"computer", computer},
-                           {"stalled", stalled},
-                           {"faults", faults}}}})
+                                  {{"matches", options.matches},
+                                   {"local", local},
+                                   {"computer", computer},
+                                   {"stalled", stalled},
+                                   {"faults", faults}}}})
              .dump()
       << "\n";
   return faults ? 1 : 0;

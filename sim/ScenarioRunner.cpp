@@ -18,8 +18,8 @@
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/Random.h"
-#include "rules/ArmyCheck.h"
 #include "presentation/Globals.h"
+#include "rules/ArmyCheck.h"
 #include "scenes/GameComponents.h"
 
 namespace horde {

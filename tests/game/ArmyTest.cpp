@@ -57,6 +57,18 @@ TEST_F(ArmyTest, HasZombiesAnswersWhetherASideCanStep) {
   EXPECT_TRUE(Army().HasZombies(GameSide::LeftSide));
 }
 
+// Whether a side can move is a question about the position: a selected zombie's lit tiles,
+// which hold it as their tentative occupant, still count as free.
+TEST_F(ArmyTest, ASelectedZombieLeavesItsSideAbleToMove) {
+  StartMatch();
+  Zombie* zombie = PlaceZombie(4, 5, 15);
+  Place(4, 0, "BlueFlag");
+  Press(*zombie->CurrentTile());
+  ASSERT_TRUE(zombie->IsGridMarked());
+  EXPECT_EQ(At(4, 6).Soldier(), zombie);
+  EXPECT_TRUE(Army().HasZombies(GameSide::LeftSide));
+}
+
 TEST_F(ArmyTest, RemoveSoldierFromListUsesTheSideRule) {
   auto* local = PlaceZombie(0, 1, 5);
   auto* enemy = PlaceZombie(8, 10, 5, true);

@@ -3,22 +3,32 @@
 #include <string>
 #include <vector>
 
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
+#include "armies/SoldierManager.h"
+#include "board/TileManager.h"
 #include "match/SinglePlayerStart.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Log.h"
+#include "rules/ArmyCheck.h"
 
 namespace horde {
 
 bool QuickStart::SinglePlayer(Engine& engine) {
-  if (!ArmyFile::HasStoredStrategy()) {
-    std::vector<ArmyEntry> army;
+  auto* soldiers = SoldierManager::Instance();
+  if (!soldiers) return false;
+  if (!rules::CheckArmy(soldiers->LocalArmy(), soldiers->Catalog()).playable) {
+    std::vector<ArmyEntry> entries;
     std::string error;
-    if (!ArmyFile::Read(engine.AssetsDir() + "/" + ArmyFile::DEFAULT_ARMY, army, error)) {
+    if (!ArmyFile::Read(engine.AssetsDir() + "/" + ArmyFile::DEFAULT_ARMY, entries, error)) {
       Log::Write("The built-in army could not be read: " + error);
       return false;
     }
-    ArmyFile::StoreAsStrategy(army);
+    // The built-in army plays from memory: the store keeps only what the player saves.
+    rules::Army army;
+    for (const auto& entry : entries) army.entries.push_back({entry.row, entry.column, entry.name});
+    if (auto* tiles = TileManager::Instance()) tiles->ClearTiles();
+    soldiers->ClearSoldiers();
+    soldiers->PlaceArmy(army);
   }
   return SinglePlayerStart::Begin(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's quick start into a single-player match (`hidden-horde --single`): the saved
-// army, or the built-in one when none is saved, against the computer.
+// army, or the built-in one (from memory, stored nowhere) when no playable army is saved,
+// against the computer.
 
 namespace horde {
 

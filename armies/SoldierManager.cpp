@@ -4,10 +4,11 @@
 
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/GameManager.h"
-#include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchRules.h"
+#include "pieces/OnlineMatch.h"
+#include "pieces/TemplateCatalog.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/SpriteRenderer.h"
@@ -74,11 +75,11 @@ PlayerSoldier* SoldierManager::PlaceSoldier(Tile& tile, const PlayerSoldier& sol
 // does when a single-player match begins.
 std::vector<Ref<PlayerSoldier>>& SoldierManager::ListOfSide(GameSide side) {
   if (Globals::IS_SINGLE_PLAYER) {
-    GameManager* manager = GameManager::Instance();
+    MatchRules* manager = MatchRules::Instance();
     GameSide pcSide = manager ? manager->PcSide() : GameSide::RightSide;
     return side == pcSide ? enemyList : localPlayerList;
   }
-  MultiPlayerManager* online = MultiPlayerManager::Instance();
+  OnlineMatch* online = OnlineMatch::Instance();
   GameSide playerSide = online ? online->PlayerSide() : GameSide::LeftSide;
   return side == playerSide ? localPlayerList : enemyList;
 }
@@ -110,20 +111,6 @@ void SoldierManager::BuildPosition(GameSide turn) {
   board->Rules().Reset(position);
 }
 
-rules::PieceCatalog SoldierManager::Catalog() const {
-  rules::PieceCatalog catalog;
-  auto add = [&](const PlayerSoldier* prototype) {
-    if (!prototype) return;
-    const rules::Cell cell = CellOfPiece(*prototype);
-    catalog.Add({prototype->Object().Name(), cell.Kind(), cell.Rank(), prototype->Price()});
-  };
-  for (const auto& zombie : zombiePrototypes) add(zombie.Get());
-  add(bombPrototype.Get());
-  add(localFlagPrototype.Get());
-  add(enemyFlagPrototype.Get());
-  return catalog;
-}
-
 void SoldierManager::MarkSelectedSoldier(Zombie& zombie) {
   if (Zombie* previous = selectedPlayer.Get()) previous->UnMarkAvailableTilesToStep();
   selectedPlayer = &zombie;
@@ -152,6 +139,13 @@ PlayerSoldier* SoldierManager::FindPrototype(const std::string& name) const {
   for (const auto& zombie : zombiePrototypes)
     if (zombie && zombie->Object().Name() == name) return zombie.Get();
   return nullptr;
+}
+
+rules::PieceCatalog SoldierManager::Catalog() const {
+  std::vector<const PlayerSoldier*> templates = {bombPrototype.Get(), localFlagPrototype.Get(),
+                                                 enemyFlagPrototype.Get()};
+  for (const auto& zombie : zombiePrototypes) templates.push_back(zombie.Get());
+  return TemplateCatalog::Of(templates);
 }
 
 }  // namespace horde

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/GameSide.h"
+#include "pieces/ArmyRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
+#include "rules/Army.h"
 #include "rules/PieceCatalog.h"
 
 namespace horde {
@@ -24,7 +26,7 @@ class Tile;
 /// revealed and not yet moved.
 rules::Cell CellOfPiece(const PlayerSoldier& piece);
 
-class SoldierManager : public SingletonOf<SoldierManager> {
+class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
  public:
   /// Money below which the computer buys no more zombies.
   static constexpr int PC_MIN_MONEY_TO_BUY = 2;
@@ -44,6 +46,8 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   Ref<Flag> enemyFlagPrototype;
   Ref<Flag> localFlagPrototype;
   std::vector<Ref<PlayerSoldier>> localPlayerList;
+  /// The local army at the start of the match being played (home-area tiles).
+  rules::Army startingArmy;
   std::vector<Ref<PlayerSoldier>> enemyList;
   Ref<Zombie> selectedPlayer;
 
@@ -67,17 +71,15 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// mirrored to the other side. Returns the new piece.
   PlayerSoldier* PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy);
   /// Takes the piece out of the list of its side; a piece not there changes nothing.
-  void RemoveSoldierFromList(const PlayerSoldier& soldier);
+  void RemoveSoldierFromList(const PlayerSoldier& soldier) override;
   /// The army playing `gameSide` has a zombie that can make a step: a question about the
   /// position, whatever is selected.
   bool HasZombies(GameSide gameSide) const;
   /// Builds the position of the match from the pieces on the board, with `turn` to move:
   /// every piece's kind, rank, side and whether it has been revealed.
   void BuildPosition(GameSide turn);
-  /// The templates as the rules know them: name, kind, rank and price of each.
-  rules::PieceCatalog Catalog() const;
   /// Unmarks the previously selected zombie and records `zombie`.
-  void MarkSelectedSoldier(Zombie& zombie);
+  void MarkSelectedSoldier(Zombie& zombie) override;
   /// Destroys every piece of both armies and empties the lists.
   void ClearSoldiers();
   /// Points every piece's tile back at the piece.
@@ -95,8 +97,14 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   Zombie* CreateRandomZombie(std::int32_t money);
   /// The computer's move: thinks, then steps a random zombie to a random reachable tile.
   Sequence MakeRandomMove();
-  /// Applies one move of the online opponent, which has passed rules::CheckMove, with the
-  /// copycat's rank `draw` it brought (rules::NO_DRAW for none); the step ends the turn.
+  /// Builds the online opponent's army from its army entries ("row,column,name" on the
+  /// sender's home area), each mirrored onto column 11 - column; the sender's own flag
+  /// ("BlueFlag") becomes the opponent's flag. Entries that name no template are skipped
+  /// (the received army is checked before it gets here).
+  void InitEnemyBoard(const std::vector<std::string>& enemySoldiers);
+  /// Applies one move of the online opponent, which has passed rules::CheckMove against
+  /// TileManager::Rules().Position(), with the copycat's rank `draw` it brought
+  /// (rules::NO_DRAW for none). The step ends the turn (ChangeTurn, through the match).
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
 
   // --- concealment and sides ---------------------------------------------------------------
@@ -107,13 +115,25 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// Exchanges the two halves of the board with everything on them.
   void FlipSide();
   /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds.
-  Sequence MarkEnemyTiles();
+  Sequence MarkEnemyTiles() override;
 
   // --- the saved strategy ------------------------------------------------------------------
-  /// Places the saved army on the home area as local pieces (no price, no sound).
+  /// Places the saved army on the home area as local pieces (no price, no sound, no flag
+  /// added), skipping each entry the army check refuses. When the saved army is not playable
+  /// (nothing saved yet, or a damaged store) and a match has begun, its starting army is
+  /// placed instead, so a restarted match always has a flag and can end.
   void LoadStrategy();
+  /// Keeps the local army as it stands now as the army this match began with.
+  void RememberStartingArmy();
+  /// The local army as army entries, in list order (its pieces' tiles and piece names).
+  rules::Army LocalArmy() const;
+  /// Places each entry of `army` as a local piece on its tile (no price, no sound); entries
+  /// without a template or tile are left out.
+  void PlaceArmy(const rules::Army& army);
   /// The template with that object name, or null.
   PlayerSoldier* FindPrototype(const std::string& name) const;
+  /// The templates as the army check reads them: the bomb, both flags and every zombie.
+  rules::PieceCatalog Catalog() const;
 };
 
 }  // namespace horde

@@ -50,6 +50,7 @@ int MatchPosition::DrawFor(rules::Move move) const {
 rules::Applied MatchPosition::Play(rules::Move move, int draw) {
   rules::Applied applied = rules::Apply(Position(), move, draw);
   position_ = applied.position;
+  lastDraw_ = draw;
   if (applied.result != rules::MoveResult::Walked) unsettled_.set(move.to.Index());
   return applied;
 }

@@ -54,6 +54,9 @@ class MatchPosition {
   /// Plays `move` with `draw` on the position and returns what it came to. An attacked tile
   /// stays unsettled until the scene has shown the outcome (Settle).
   rules::Applied Play(rules::Move move, int draw);
+  /// The copycat's rank drawn for the move played last (rules::NO_DRAW when it drew none):
+  /// what a local move online sends with it.
+  int LastDraw() const { return lastDraw_; }
   /// The scene has shown the outcome of the fight on `tile`.
   void Settle(const Tile& tile);
   bool IsUnsettled(const Tile& tile) const;
@@ -65,6 +68,7 @@ class MatchPosition {
   // The match's turn is the one turn of the game: the position follows it.
   mutable rules::Position position_;
   std::bitset<rules::SQUARES> unsettled_;
+  int lastDraw_ = rules::NO_DRAW;
 };
 
 }  // namespace horde

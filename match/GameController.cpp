@@ -37,6 +37,19 @@ void GameController::RegisterHandlers() {
                                                   {"QuitGame", &GameController::QuitGame}});
 }
 
+bool GameController::Bubble::IsDescriptionOpen() const {
+  GameManager* manager = Manager();
+  return !manager || manager->IsDescriptionOpen();
+}
+
+Sequence GameController::Bubble::DisplayInfo(PlayerSoldier& soldier) { return Manager()->DisplayInfo(soldier); }
+
+void GameController::Awake() { PieceInfo::current = &bubble; }
+
+void GameController::OnDestroy() {
+  if (PieceInfo::current == &bubble) PieceInfo::current = nullptr;
+}
+
 void GameController::Start() {
   musicSlider = SliderOf("MusicSlider");
   sfxSlider = SliderOf("SfxSlider");

@@ -4,6 +4,7 @@
 // game shows one) and hands over to GameManager. Escape pauses the match, and goes back from
 // the pause and settings screens, until the match is decided.
 
+#include "pieces/PieceInfo.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -19,6 +20,11 @@ class GameController : public ComponentOf<GameController> {
   Ref<SoundManager> soundManager;
 
   GameController() { WantHooks(HookUpdate); }
+  GameController(const GameController& other) : ComponentOf(other) {}
+
+  /// Held pieces of this match open their bubble through GameManager.
+  void Awake() override;
+  void OnDestroy() override;
 
   /// Takes both sliders and sets them from the stored "Music" and "SFX".
   void Start() override;
@@ -38,6 +44,14 @@ class GameController : public ComponentOf<GameController> {
 
  private:
   void PlayButtonSound();
+
+  // The bubble of the shared GameManager, for the pieces.
+  class Bubble : public PieceInfo {
+   public:
+    bool IsDescriptionOpen() const override;
+    Sequence DisplayInfo(PlayerSoldier& soldier) override;
+  };
+  Bubble bubble;
 };
 
 }  // namespace horde

@@ -11,8 +11,8 @@
 #include "board/TurnKeeper.h"
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
+#include "pieces/MatchRules.h"
 #include "platform/Math.h"
-#include "platform/core/EngineValue.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
@@ -27,14 +27,11 @@ class Camera;
 class Tile;
 class Flag;
 
-class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
+// CURRENT_TURN, seedSource and NextSeed come with MatchRules, the match as the pieces and
+// armies see it: `GameManager::CURRENT_TURN` is that one value. As the board's TurnKeeper it
+// ends every turn.
+class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeeper {
  public:
-  /// Where each single-player match takes its seed from: the millisecond part of the clock.
-  /// horde-sim and tests replace it so that a run can be repeated.
-  static inline EngineValue<std::function<std::uint32_t()>> seedSource{nullptr};
-  /// The seed for the next single-player match (the clock's millisecond unless replaced).
-  static std::uint32_t NextSeed();
-
   // Fields, in the order the match needs them.
   /// Turn indicator picture while LeftSide is to move (scene data).
   std::string blueFlagSprite = "flag_blue";
@@ -44,8 +41,6 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   bool isPaused = false;
   bool isGameOver = false;
   bool isDescriptionOpen = false;
-  /// The side whose turn it is; one value for the whole run of a game (per engine).
-  static inline EngineValue<GameSide> CURRENT_TURN{GameSide::LeftSide};
   GameSide pcSide = GameSide::RightSide;
   std::int32_t totalSoldiersLocalSide = 0;
   std::int32_t totalSoldiersEnemySide = 0;
@@ -56,12 +51,12 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   std::int32_t currentTurnSecondsLeft = 30;
 
   // Properties.
-  bool IsPcPlaying() const { return isPcPlaying; }
-  GameSide PcSide() const { return pcSide; }
+  bool IsPcPlaying() const override { return isPcPlaying; }
+  GameSide PcSide() const override { return pcSide; }
   void PcSide(GameSide side) { pcSide = side; }
-  bool IsPaused() const { return isPaused; }
-  bool IsGameOver() const { return isGameOver; }
-  void IsGameOver(bool value) { isGameOver = value; }
+  bool IsPaused() const override { return isPaused; }
+  bool IsGameOver() const override { return isGameOver; }
+  void IsGameOver(bool value) override { isGameOver = value; }
   bool IsDescriptionOpen() const { return isDescriptionOpen; }
 
   /// Starts the match once the scene is built; from then on it ends the turns of the board.
@@ -85,7 +80,7 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   /// move (online); single player passes none.
   void PassTurn(Tile* oldTile = nullptr, Tile* newTile = nullptr);
   /// Gives the turn to the other side and shows it on "FlagColor".
-  void ChangeTurn();
+  void ChangeTurn() override;
   /// Writes the match title and both players' names.
   void UpdateTitles();
   /// The local player's turn clock (online): counts down while it is the local turn.
@@ -94,21 +89,22 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   // --- end of the match ----------------------------------------------------------------
   /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
   /// The first call of a match decides it: any later one until ResetMatch does nothing.
-  void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt);
+  void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt) override;
   /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
   /// flag's contact sets before its WinGame).
   bool IsDecided() const { return isDecided; }
   /// After a death: the side loses if it has no zombie left that can move.
-  void CheckWin(GameSide potentialLoserSide);
+  void CheckWin(GameSide potentialLoserSide) override;
   /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
-  void UpdateStats();
+  void UpdateStats() override;
   /// Plays the capture effect at the captured flag.
-  void ShowStars(Flag& flag);
+  void ShowStars(Flag& flag) override;
   /// Single player: a fresh match with the saved army and a new computer army.
   void ResetMatch();
   /// Leaves the match for "Main_Scene", destroying the managers that survived the switch.
   void QuitGame();
-  /// Repairs the links between tiles and pieces.
+  /// Repairs the links between tiles and pieces. Nothing in the game calls it: the match's
+  /// position keeps tiles and pieces in step; it stays as a repair for a debugging session.
   void FixIntegrity();
 
   // --- screens -------------------------------------------------------------------------
@@ -117,7 +113,7 @@ class GameManager : public SingletonOf<GameManager>, public TurnKeeper {
   /// Closes the pause window, brightens the screen and lets game time run again.
   void ResumeGame();
   /// Hides the piece information bubble if it is open.
-  void CloseInfo();
+  void CloseInfo() override;
 
   // --- in-game screens (GameManagerScreens.cpp) -----------------------------------------
   /// Closes the current screen and opens `newScreen`. Once the match is decided it does

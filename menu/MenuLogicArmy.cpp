@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "armies/SoldierManager.h"
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "menu/MenuLogic.h"
 #include "menu/StrategyEditor.h"
 #include "pieces/PlayerSoldier.h"

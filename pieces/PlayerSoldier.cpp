@@ -1,13 +1,15 @@
 #include "pieces/PlayerSoldier.h"
 
-#include "armies/MatchEvents.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "menu/StrategyEditor.h"
+#include "pieces/MatchEvents.h"
+#include "pieces/PieceEditor.h"
+#include "pieces/PieceInfo.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/Globals.h"
 
 namespace horde {
 
@@ -17,7 +19,7 @@ void PlayerSoldier::Awake() {
   playerCollider = Object().GetComponent<PolygonCollider>();
   spriteRenderer = Object().GetComponent<SpriteRenderer>();
   if (spriteRenderer) sprite = spriteRenderer->picture;
-  strategyEditor = StrategyEditor::Instance();
+  strategyEditor = PieceEditor::Instance();
   originOffsetX = offset_x;
   originOffsetY = offset_y;
 }
@@ -96,5 +98,15 @@ bool PlayerSoldier::PressCommon(const PointerEvent& pointer) {
 }
 
 void PlayerSoldier::OnPointerDown(const PointerEvent& event) { PressCommon(event); }
+
+void PlayerSoldier::OnPointerDrag(const PointerEvent&) { HoldInMatch(); }
+
+void PlayerSoldier::HoldInMatch() {
+  PieceInfo* info = PieceInfo::current;
+  if (!info || isHidden || !Globals::IS_IN_GAME || info->IsDescriptionOpen()) return;
+  if (Time().time - clickTime <= PieceInfo::HOLD_SECONDS) return;
+  clickTime = static_cast<float>(Time().time);
+  StartSequence(info->DisplayInfo(*this));
+}
 
 }  // namespace horde

@@ -18,7 +18,7 @@ namespace horde {
 
 class PolygonCollider;
 class SpriteRenderer;
-class StrategyEditor;
+class PieceEditor;
 struct AnimationSet;
 struct EventPiece;
 
@@ -31,7 +31,7 @@ class PlayerSoldier : public Component {
   std::string soldierName;
   std::string description;
   std::string specialAbilityDescription;
-  Ref<StrategyEditor> strategyEditor;
+  Ref<PieceEditor> strategyEditor;
   Ref<SpriteRenderer> spriteRenderer;
   Color blueColor{0, 0, 1, 0.6f};
   Color redColor{1, 0, 0, 0.6f};
@@ -104,8 +104,14 @@ class PlayerSoldier : public Component {
 
   /// A press on the piece: the handling common to every piece (PressCommon).
   void OnPointerDown(const PointerEvent& event) override;
+  /// Every frame while a press on the piece is held (moving or not).
+  void OnPointerDrag(const PointerEvent& event) override;
 
  protected:
+  /// In a match: a piece that is not concealed, held for more than 0.3 seconds while no bubble
+  /// is open, opens its information bubble.
+  void HoldInMatch();
+
   /// The press handling common to every piece: records the press time. A press on a tile
   /// that is ready to be stepped on is a press on that tile, whatever piece lies over it and
   /// takes the pointer first (the piece to attack, one walking away, one still dying); true

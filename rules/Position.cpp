@@ -119,6 +119,27 @@ std::string ToText(Cell cell) {
   return text;
 }
 
+Position Mirrored(const Position& position) {
+  Position mirrored;
+  mirrored.Turn(position.Turn());
+  if (auto taker = position.FlagTakenBy()) mirrored.FlagTakenBy(Opposite(*taker));
+  for (int i = 0; i < SQUARES; ++i) {
+    const Cell cell = position.At(i);
+    if (cell.IsEmpty()) continue;
+    const Square square = Square::OfIndex(i);
+    Cell other = Cell::Piece(cell.Kind(), cell.Rank(), Opposite(cell.Side()));
+    if (cell.IsRevealed()) other = other.Revealed();
+    if (cell.HasMoved()) other = other.Moved();
+    mirrored.Put(Square(square.row, COLUMNS - 1 - square.column), other);
+  }
+  for (GameSide side : {GameSide::LeftSide, GameSide::RightSide})
+    for (PieceKind kind : {PieceKind::Zombie, PieceKind::Bomb, PieceKind::Flag})
+      for (int rank = 0; rank < (kind == PieceKind::Zombie ? RANK_LIMIT : 1); ++rank)
+        for (int lost = position.Lost(side, kind, rank); lost > 0; --lost)
+          mirrored.CountLoss(Cell::Piece(kind, rank, Opposite(side)));
+  return mirrored;
+}
+
 std::string ToText(const Position& position) {
   // Cells padded to the widest form ("R11*^"), so that the board reads as a grid.
   constexpr std::size_t WIDTH = 5;

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "match/GameManager.h"
 #include "match/SinglePlayerStart.h"
+#include "pieces/MatchEvents.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/Log.h"

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/JsonRead.h"
+#include "platform/services/AssetsFolder.h"
 #include "platform/services/Log.h"
 
 namespace horde {
@@ -18,7 +19,7 @@ std::map<std::string, std::shared_ptr<const AnimationSet>>& Cache() {
   return cache;
 }
 
-std::string AssetsDir() { return Engine::HasCurrent() ? Engine::Current().AssetsDir() : HORDE_ASSETS_DIR; }
+std::string AssetsDir() { return Engine::HasCurrent() ? Engine::Current().AssetsDir() : AssetsFolder::Find(); }
 
 bool ReadState(const nlohmann::json& data, AnimationState& state) {
   using namespace json_read;

@@ -4,8 +4,10 @@
 // The menu and the match read and write it through Shared(); every write is on disk when the
 // call returns, so the game never flushes and a crash never loses or half-writes a value.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace horde {
 
@@ -51,6 +53,15 @@ class PreferenceStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
+
+  /// Every stored key that begins with `prefix`, in byte order of the keys.
+  std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
+
+  /// Runs `writes` as one transaction: the Set and Delete calls it makes are on disk together
+  /// when this returns true, and none of them is when it returns false (a write or the commit
+  /// failed), so a crash never leaves half of them stored. Reads inside see the writes made
+  /// so far. A transaction begun inside another one is part of the outer one.
+  bool InTransaction(const std::function<void()>& writes);
 
   /// The path asked for, whether or not it could be opened.
   const std::string& Path() const { return path_; }

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
@@ -17,6 +16,7 @@
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"

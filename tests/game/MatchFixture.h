@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "armies/MatchEvents.h"
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/ArmyFile.h"
 #include "match/GameManager.h"
 #include "match/SinglePlayerStart.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/PlayerSoldier.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "match/GameManager.h"
 #include "menu/MenuLogic.h"
 #include "platform/Runtime.h"

@@ -60,6 +60,21 @@ TEST(PositionTest, CountsFollowTheCells) {
   EXPECT_EQ(changed.Bombs(R), 0);
 }
 
+TEST(PositionTest, MirroredExchangesTheHalvesAndTheSides) {
+  Position position = Board({"4,2 L5*^", "4,9 R7", "0,0 LF", "8,11 RB"}, R);
+  position.CountLoss(Cell::Zombie(3, L));
+  const Position mirrored = Mirrored(position);
+  EXPECT_EQ(ToText(mirrored.At(Square(4, 9))), "R5*^");
+  EXPECT_EQ(ToText(mirrored.At(Square(4, 2))), "L7");
+  EXPECT_EQ(ToText(mirrored.At(Square(0, 11))), "RF");
+  EXPECT_EQ(ToText(mirrored.At(Square(8, 0))), "LB");
+  EXPECT_EQ(ToText(mirrored.At(Square(4, 3))), ".");
+  EXPECT_EQ(mirrored.Turn(), R);
+  EXPECT_EQ(mirrored.Lost(R, PieceKind::Zombie, 3), 1);
+  EXPECT_EQ(mirrored.Flags(R), 1);
+  EXPECT_EQ(Mirrored(mirrored), position);
+}
+
 TEST(PositionTest, BadTextSaysWhere) {
   const std::string good = ToText(Board({}));
   struct Case {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "armies/MatchEvents.h"
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
-#include "match/ArmyFile.h"
 #include "match/GameManager.h"
 #include "match/SinglePlayerStart.h"
+#include "pieces/MatchEvents.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Widget.h"

@@ -31,31 +31,10 @@ const std::vector<std::string> PLATFORM_ONLY_LIBRARIES = {"SDL", "boost/", "sqli
 
 // Upward includes that are still being untangled; each goes as its folder is mended.
 const std::set<std::string> KNOWN_UPWARD = {
-    "presentation/Globals.cpp menu/SoldierBtn.h",
-    "presentation/Globals.cpp pieces/PlayerSoldier.h",
     "board/Tile.cpp match/GameManager.h",
     "board/Tile.cpp pieces/Flag.h",
     "board/Tile.cpp pieces/Zombie.h",
     "board/TileManager.cpp pieces/Zombie.h",
-    "pieces/Flag.cpp menu/StrategyEditor.h",
-    "pieces/Zombie.cpp armies/MatchEvents.h",
-    "pieces/Zombie.cpp armies/SoldierManager.h",
-    "pieces/Zombie.cpp match/GameManager.h",
-    "pieces/Zombie.cpp menu/StrategyEditor.h",
-    "pieces/Zombie.cpp multiplayer/MultiPlayerManager.h",
-    "pieces/PlayerSoldier.cpp armies/MatchEvents.h",
-    "pieces/PlayerSoldier.cpp menu/StrategyEditor.h",
-    "pieces/ZombieCombat.cpp armies/MatchEvents.h",
-    "pieces/ZombieCombat.cpp armies/SoldierManager.h",
-    "pieces/ZombieCombat.cpp match/GameManager.h",
-    "pieces/Bomb.cpp armies/SoldierManager.h",
-    "pieces/Bomb.cpp match/GameManager.h",
-    "pieces/Bomb.cpp menu/StrategyEditor.h",
-    "armies/SoldierManagerComputer.cpp match/GameManager.h",
-    "armies/SoldierManagerSides.cpp match/ArmyFile.h",
-    "armies/SoldierManager.cpp match/GameManager.h",
-    "armies/SoldierManager.cpp multiplayer/MultiPlayerManager.h",
-    "match/GameManager.cpp multiplayer/MultiPlayerManager.h",
 };
 
 struct Include {

@@ -1,4 +1,4 @@
-#include "armies/MatchEvents.h"
+#include "pieces/MatchEvents.h"
 
 #include <algorithm>
 #include <atomic>

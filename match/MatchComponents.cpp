@@ -4,6 +4,7 @@
 
 #include "match/GameController.h"
 #include "match/GameManager.h"
+#include "match/MatchCaptions.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/JsonRead.h"
 #include "platform/scene/SceneLoader.h"
@@ -12,6 +13,10 @@ namespace horde {
 
 void RegisterMatchComponents() {
   GameController::RegisterHandlers();
+  SceneLoader::Register("MatchCaptions", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<MatchCaptions>();
+    return true;
+  });
   SceneLoader::Register("GameController", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<GameController>();
     return true;

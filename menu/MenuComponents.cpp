@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/EditorKeyboard.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
+#include "menu/StrategyEditor.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/Runtime.h"
 #include "platform/scene/JsonRead.h"
@@ -22,6 +24,14 @@ void RegisterMenuComponents() {
     object.AddComponent<MenuController>();
     return true;
   });
+  SceneLoader::Register("StrategyEditor", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<StrategyEditor>();
+    return true;
+  });
+  SceneLoader::Register("EditorKeyboard", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<EditorKeyboard>();
+    return true;
+  });
   SceneLoader::Register("SoldierBtn", [](SceneObject& object, const nlohmann::json& data) {
     // Templates are built before the scene's objects, so the one named here already exists.
     SceneObject* soldierTemplate = FindTemplate(json_read::Value<std::string>(data, "soldierObject", ""));
@@ -29,7 +39,7 @@ void RegisterMenuComponents() {
     if (!soldier) return false;
     auto& button = object.AddComponent<SoldierBtn>();
     button.soldierObject = Ref<PlayerSoldier>(soldier);
-    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", soldier->Sprite());
+    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", "");
     return true;
   });
 }

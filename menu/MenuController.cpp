@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "menu/MenuLogic.h"
+#include "menu/SoldierBtn.h"
+#include "menu/StrategyEditor.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/input/Input.h"
@@ -61,6 +63,8 @@ void MenuController::RegisterHandlers() {
                                                   {"MoveMoneySlider", &MenuController::MoveMoneySlider},
                                                   {"ToggleFullScreen", &MenuController::ToggleFullScreen},
                                                   {"ChangeDifficulty", &MenuController::ChangeDifficulty}});
+  ControlHandlers::RegisterOwnerWithControl<MenuController>(
+      "MenuController", {{"PlayerSelectedInEditMode", &MenuController::PlayerSelectedInEditMode}});
 }
 
 void MenuController::Start() {
@@ -213,6 +217,11 @@ void MenuController::ShowOptionLabels() {
   if (globals->StageObjects().count(DIFFICULTY_LABEL))
     GameView::SetText(DIFFICULTY_LABEL,
                       "Computer: " + PreferenceStore::Shared().GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
+}
+
+void MenuController::PlayerSelectedInEditMode(SceneObject& soldierSelected) {
+  auto* editor = StrategyEditor::Instance();
+  if (auto* button = soldierSelected.GetComponent<SoldierBtn>(); editor && button) editor->SelectedSoldier(*button);
 }
 
 }  // namespace horde

@@ -10,6 +10,7 @@
 
 namespace horde {
 
+class SceneObject;
 class Slider;
 class InputField;
 class SoundManager;
@@ -55,6 +56,9 @@ class MenuController : public ComponentOf<MenuController> {
   void MoveMusicSlider();
   void MoveSfxSlider();
   void MoveMoneySlider();
+  /// A shop button's press: its piece goes to the placement editor (no button sound; the
+  /// placement plays the piece's own).
+  void PlayerSelectedInEditMode(SceneObject& soldierSelected);
   /// Full screen on or off (also F11); kept for the next run.
   void ToggleFullScreen();
   /// The next of "Easy", "Normal", "Hard", stored under "Difficulty" and shown on the button.

@@ -73,6 +73,8 @@ class MenuLogic : public SingletonOf<MenuLogic> {
   void SaveStrategy();
   /// Places the saved strategy on the board and pays for each piece.
   void LoadStrategy();
+  /// The budget back to the whole 200 with nothing bought (before a whole army is placed).
+  void ResetBudget();
 
  private:
   void ShowScreen(MenuScreens screen, bool show);

@@ -1,30 +1,46 @@
-// The budget of the army being built and the saved strategy, as far as the menu's screens need
-// them. The placement editor places and sells through these.
+// The budget of the army being built and the saved strategy: what a purchase and a sale do
+// to the money, the army-size text and the start buttons, and the saved army written and read
+// back. Whether the army may play is the rules' army check's answer.
 
 #include <charconv>
 #include <cmath>
 
+#include "armies/SavedStrategy.h"
 #include "armies/SoldierManager.h"
-#include "armies/ArmyFile.h"
 #include "menu/MenuLogic.h"
 #include "menu/StrategyEditor.h"
-#include "pieces/PlayerSoldier.h"
+#include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "rules/ArmyCheck.h"
 
 namespace horde {
 
 namespace {
 
-std::size_t LocalCount() {
-  auto* soldiers = SoldierManager::Instance();
-  return soldiers ? soldiers->LocalPlayerList().size() : 0;
-}
+// Opens the notice of stored pieces that the loader left out; one line follows per piece.
+constexpr const char* SKIPPED_NOTICE = "Some saved pieces were left out:";
+// At most this many skipped pieces are named in the notice; the log names all of them.
+constexpr std::size_t SKIPPED_SHOWN = 6;
 
 void ShowArmySize() {
-  GameView::SetText("ZombiesLeftText", std::to_string(static_cast<long>(LocalCount()) - 1) + " / " +
-                                           std::to_string(Globals::MIN_SOLDIERS_ALLOWED));
+  auto* soldiers = SoldierManager::Instance();
+  const long pieces = soldiers ? static_cast<long>(soldiers->LocalPlayerList().size()) : 0;
+  GameView::SetText("ZombiesLeftText",
+                    std::to_string(pieces - 1) + " / " + std::to_string(Globals::MIN_SOLDIERS_ALLOWED));
+}
+
+bool IsBoardArmyPlayable() {
+  auto* editor = StrategyEditor::Instance();
+  auto* soldiers = SoldierManager::Instance();
+  if (!soldiers) return false;
+  const rules::PieceCatalog catalog = editor ? editor->Catalog() : soldiers->Catalog();
+  return rules::CheckArmy(soldiers->LocalArmy(), catalog).playable;
+}
+
+void RefreshLimits() {
+  if (auto* editor = StrategyEditor::Instance()) editor->RefreshLimits();
 }
 
 // The slider's value in its shortest decimal form: 2 as "2", 2.5 as "2.5".
@@ -39,21 +55,33 @@ std::string ShortestText(float value) {
 void MenuLogic::BuySoldier(std::int32_t price) {
   money -= price;
   GameView::SetText("Txt_CurrMoney", std::to_string(money));
-  if (StrategyEditor::HasFlag && LocalCount() > static_cast<std::size_t>(Globals::MIN_SOLDIERS_ALLOWED) &&
-      !isAllowedToPlay) {
+  if (IsBoardArmyPlayable() && !isAllowedToPlay) {
     isAllowedToPlay = true;
     GameView::EnableButton("SingleBtn");
     GameView::EnableButton("MultiBtn");
     GameView::SetTextColor("ZombiesLeftText", GameView::GreenColor.ToColor());
   }
   ShowArmySize();
+  RefreshLimits();
 }
 
 void MenuLogic::SellSoldier(std::int32_t price) {
   money += price;
   GameView::SetText("Txt_CurrMoney", std::to_string(money));
-  if ((!StrategyEditor::HasFlag || LocalCount() <= static_cast<std::size_t>(Globals::MIN_SOLDIERS_ALLOWED)) &&
-      isAllowedToPlay) {
+  if (!IsBoardArmyPlayable() && isAllowedToPlay) {
+    isAllowedToPlay = false;
+    GameView::DisableButton("SingleBtn");
+    GameView::DisableButton("MultiBtn");
+    GameView::SetTextColor("ZombiesLeftText", GameView::RedColor.ToColor());
+  }
+  ShowArmySize();
+  RefreshLimits();
+}
+
+void MenuLogic::ResetBudget() {
+  money = Globals::TOTAL_MONEY;
+  GameView::SetText("Txt_CurrMoney", std::to_string(money));
+  if (isAllowedToPlay) {
     isAllowedToPlay = false;
     GameView::DisableButton("SingleBtn");
     GameView::DisableButton("MultiBtn");
@@ -68,25 +96,25 @@ void MenuLogic::UpdateMoneySliderTxt(float value) {
 }
 
 void MenuLogic::SaveStrategy() {
-  auto* soldiers = SoldierManager::Instance();
-  if (!soldiers) return;
-  std::vector<ArmyEntry> entries;
-  for (auto& ref : soldiers->LocalPlayerList())
-    if (PlayerSoldier* soldier = ref.Get(); soldier && soldier->CurrentTile())
-      entries.push_back({soldier->CurrentTile()->Row(), soldier->CurrentTile()->Column(), soldier->PieceName()});
-  ArmyFile::StoreAsStrategy(entries);
+  if (!SoldierManager::Instance()) return;
+  if (!SavedStrategy::Write(PreferenceStore::Shared(), StrategyEditor::BoardArmy()))
+    Log::Write("The army could not be saved");
 }
 
 void MenuLogic::LoadStrategy() {
-  auto* soldiers = SoldierManager::Instance();
-  if (!soldiers) return;
-  soldiers->LoadStrategy();
-  // Each piece's placement hook runs before its purchase, as in the editor.
-  for (auto& ref : soldiers->LocalPlayerList())
-    if (PlayerSoldier* soldier = ref.Get()) {
-      soldier->SoldierPlacedInEditMode(false);
-      BuySoldier(soldier->Price());
-    }
+  auto* editor = StrategyEditor::Instance();
+  if (!editor) return;
+  // Stored entries are judged one by one; nothing is written back until the player saves.
+  const std::vector<std::string> skipped = editor->PlaceArmy(SavedStrategy::Read(PreferenceStore::Shared()));
+  ShowArmySize();
+  if (skipped.empty()) return;
+  std::string notice = SKIPPED_NOTICE;
+  for (std::size_t i = 0; i < skipped.size(); ++i) {
+    Log::Write("Saved army: left out " + skipped[i]);
+    if (i < SKIPPED_SHOWN) notice += "\n" + skipped[i];
+  }
+  if (skipped.size() > SKIPPED_SHOWN) notice += "\nand " + std::to_string(skipped.size() - SKIPPED_SHOWN) + " more";
+  editor->ShowNotice(notice);
 }
 
 }  // namespace horde

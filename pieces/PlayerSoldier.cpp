@@ -88,6 +88,14 @@ EventPiece PlayerSoldier::AsEventPiece() const {
 
 bool PlayerSoldier::PressCommon(const PointerEvent& pointer) {
   clickTime = static_cast<float>(Time().time);
+  if (PieceEditor* editor = PieceEditor::Instance(); editor && editor->IsEditingPieces()) {
+    isDraggedInEditor = true;
+    originPosition = Object().Position();
+    if (spriteRenderer) spriteRenderer->SetSortingOrder(DRAGGED_SORTING_ORDER);
+    if (auto* board = TileManager::Instance()) board->MarkAvailableBuildTiles();
+    editor->PieceDragStarted(*this);
+    return true;
+  }
   // A tile that lights up as a choice takes the press, whatever lies over it: the piece to
   // attack, one walking away from it, one of the player's own still dying on it.
   TileManager* board = TileManager::Instance();
@@ -99,7 +107,39 @@ bool PlayerSoldier::PressCommon(const PointerEvent& pointer) {
 
 void PlayerSoldier::OnPointerDown(const PointerEvent& event) { PressCommon(event); }
 
-void PlayerSoldier::OnPointerDrag(const PointerEvent&) { HoldInMatch(); }
+void PlayerSoldier::OnPointerDrag(const PointerEvent& event) {
+  if (isDraggedInEditor) {
+    Object().SetPosition({event.world.x, event.world.y, 0});
+    return;
+  }
+  HoldInMatch();
+}
+
+void PlayerSoldier::OnPointerUp(const PointerEvent&) {
+  if (!isDraggedInEditor) return;
+  isDraggedInEditor = false;
+  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
+  PieceEditor* editor = PieceEditor::Instance();
+  if (editor && editor->ChangeSoldierPosition(*this)) {
+    MakeNoise();
+    originPosition = Object().Position();
+    return;
+  }
+  ReturnToOrigin();
+}
+
+void PlayerSoldier::CancelEditDrag() {
+  if (!isDraggedInEditor) return;
+  isDraggedInEditor = false;
+  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
+  ReturnToOrigin();
+}
+
+void PlayerSoldier::ReturnToOrigin() {
+  Object().SetPosition(originPosition);
+  if (spriteRenderer)
+    if (Tile* tile = CurrentTile()) spriteRenderer->SetSortingOrder(tile->Row() + 1);
+}
 
 void PlayerSoldier::HoldInMatch() {
   PieceInfo* info = PieceInfo::current;

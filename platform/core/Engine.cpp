@@ -501,6 +501,8 @@ double Engine::IdleSeconds() const {
   if (time_.timeScale <= 0) return seconds;
   const double wake = sequences_.NextWakeTime();
   if (wake >= 0) seconds = std::min(seconds, std::max(0.0, wake - time_.time) / time_.timeScale);
+  // A world covered by the interface changes nothing on screen.
+  if (canvas_->CoversWorld()) return seconds;
   for (auto* object : liveObjects_) {
     if (object->destroyRequested_ || !object->ActiveInHierarchy()) continue;
     for (auto& component : object->components_) {

@@ -106,6 +106,9 @@ void Engine::BuildDrawList() {
   std::stable_sort(list.world.begin(), list.world.end(),
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortingOrder < b.sortingOrder; });
   canvas_->Draw(list.canvas);
+  // Under a full-screen opaque panel nothing of the world shows, and nothing of it changes
+  // the frame.
+  if (canvas_->CoversWorld()) list.world.clear();
   list.fade = fader_->Overlay();
 }
 

@@ -109,6 +109,7 @@ void RegisterPlatformComponents() {
     panel.color = Colour(data, "color", panel.color);
     panel.picture = Value<std::string>(data, "picture", "");
     panel.modal = Value(data, "modal", false);
+    panel.opaque = Value(data, "opaque", false);
     return true;
   });
   SceneLoader::Register("Image", [](SceneObject& object, const json& data) {

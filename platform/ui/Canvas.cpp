@@ -148,7 +148,19 @@ void Canvas::Draw(std::vector<DrawCommand>& out) {
   if (hover) hover->hovered = true;
   // A focus that went away with its screen shows nowhere.
   if (Widget* focus = keyFocus_.Get(); focus && KeyFocus() != focus) SetKeyFocus(nullptr);
-  for (Widget* widget : VisibleWidgets()) widget->Draw(out);
+  const auto visible = VisibleWidgets();
+  std::size_t first = 0;
+  coversWorld_ = false;
+  for (std::size_t i = visible.size(); i-- > 0;)
+    if (auto* panel = dynamic_cast<Panel*>(visible[i]); panel && panel->opaque) {
+      const Rect r = panel->CanvasRect();
+      if (r.x <= 0 && r.y <= 0 && r.x + r.w >= CANVAS_WIDTH && r.y + r.h >= CANVAS_HEIGHT) {
+        first = i;
+        coversWorld_ = true;
+        break;
+      }
+    }
+  for (std::size_t i = first; i < visible.size(); ++i) visible[i]->Draw(out);
 }
 
 }  // namespace horde

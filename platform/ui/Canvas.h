@@ -44,6 +44,8 @@ class Canvas {
   /// Every visible widget in drawing order (scene order, parents before children).
   std::vector<Widget*> VisibleWidgets() const;
   void Draw(std::vector<DrawCommand>& out);
+  /// The last Draw found an opaque panel over the whole canvas: the world does not show.
+  bool CoversWorld() const { return coversWorld_; }
 
  private:
   std::vector<Widget*> FocusOrder() const;
@@ -54,6 +56,7 @@ class Canvas {
   Ref<Widget> keyFocus_;
   Ref<Widget> hovered_;
   Vector2 pointer_{-1, -1};
+  bool coversWorld_ = false;
 };
 
 }  // namespace horde

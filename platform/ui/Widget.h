@@ -57,6 +57,9 @@ class Panel : public ComponentOf<Panel, Widget> {
   std::string picture;
   /// A window over the screens: while it shows, Tab moves only among its own controls.
   bool modal = false;
+  /// Nothing behind it shows through: a shown opaque panel over the whole canvas hides the
+  /// world and the widgets before it, which are then not drawn at all.
+  bool opaque = false;
   void Draw(std::vector<DrawCommand>& out) const override;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Widget.h"
 
 namespace horde {
 namespace {
@@ -85,6 +86,29 @@ TEST(FrameLoopTest, AFrameThatMustNotMirrorIsDrawnUnmirroredOnAMirroredPiece) {
   game.Advance();
   EXPECT_EQ(game.Backend().lastFrame.world[0].picture, "bomb_exploding");
   EXPECT_FALSE(game.Backend().lastFrame.world[0].flipX);
+}
+
+TEST(FrameLoopTest, AnOpaquePanelOverTheWholeCanvasHidesTheWorldAndItsAnimations) {
+  HeadlessGame game;
+  Engine& engine = game.GetEngine();
+  auto set = std::make_shared<AnimationSet>();
+  AnimationFrame a, b;
+  a.picture = "bomb";
+  b.picture = "bomb";
+  b.scale = {1.1f, 1.1f};
+  set->states["Idle"].frames = {a, b};
+  SceneObject& bomb = engine.CreateObject("Bomb");
+  bomb.AddComponent<SpriteRenderer>().picture = "bomb";
+  bomb.AddComponent<Animator>(set);
+  auto& backdrop = engine.CreateObject("Backdrop").AddComponent<Panel>();
+  backdrop.rect = {0, 0, CANVAS_WIDTH, CANVAS_HEIGHT};
+  game.Advance(4);
+  EXPECT_FALSE(game.Backend().lastFrame.world.empty()) << "a see-through panel hides nothing";
+  EXPECT_LT(engine.IdleSeconds(), 0.1) << "the next animation frame is due first";
+  backdrop.opaque = true;
+  game.Advance(4);
+  EXPECT_TRUE(game.Backend().lastFrame.world.empty());
+  EXPECT_NEAR(engine.IdleSeconds(), 0.1, 1e-9);
 }
 
 }  // namespace

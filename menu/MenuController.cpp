@@ -5,6 +5,7 @@
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/input/Input.h"
@@ -162,6 +163,7 @@ void MenuController::StartCV() {
 
 void MenuController::CancelConnection() {
   PlayButtonSound();
+  if (OnlineMatch* online = OnlineMatch::Instance()) return online->Disconnect();
   if (auto* globals = Globals::Instance())
     if (SceneObject* window = globals->StageObject("StatusConnectionWindow")) window->SetActive(false);
 }

@@ -98,7 +98,11 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   std::vector<Zombie*> zombies;
   for (auto& piece : Soldiers().ListOfSide(Manager().PcSide()))
     if (auto* zombie = dynamic_cast<Zombie*>(piece.Get())) zombies.push_back(zombie);
-  for (Zombie* zombie : zombies) Soldiers().RemoveSoldierFromList(*zombie);
+  // Whether a side can move is the position's question: the zombies leave it too.
+  for (Zombie* zombie : zombies) {
+    Soldiers().RemoveSoldierFromList(*zombie);
+    TileManager::Instance()->Rules().Put(*zombie->CurrentTile(), rules::Cell());
+  }
   Manager().CheckWin(Manager().PcSide());
   game->Advance();
   EXPECT_EQ(TextOf("ReasonWinner"), "No zombie left that can move.");

@@ -7,14 +7,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "armies/SoldierManager.h"
 #include "armies/ArmyFile.h"
+#include "armies/SoldierManager.h"
 #include "match/GameManager.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/core/Engine.h"
@@ -59,7 +60,11 @@ class ScreenTourSmoke : public ::testing::Test {
     ArmyFile::StoreAsStrategy(army);
     Device::SetReachabilityCheck([this] { return network; });
     RegisterGameComponents();
-    backend = SdlBackend::Create(HORDE_ASSETS_DIR);
+    // HORDE_SCREENS_SIZE=1920x1080 tours a full-HD window; the layout must hold at any size.
+    SdlBackendOptions options;
+    if (const char* size = std::getenv("HORDE_SCREENS_SIZE"))
+      std::sscanf(size, "%dx%d", &options.width, &options.height);
+    backend = SdlBackend::Create(HORDE_ASSETS_DIR, options);
     ASSERT_NE(backend, nullptr);
     engine = std::make_unique<Engine>(*backend, HORDE_ASSETS_DIR);
     ASSERT_TRUE(engine->LoadSceneNow("Main_Scene"));

@@ -59,9 +59,14 @@ class Tile : public ComponentOf<Tile> {
   void ReadyToStep(Zombie& zombie, bool isPc);
   /// Takes the mark back.
   void UnReadyToStep(Zombie& zombie, bool isPc);
-  /// Carries out the prepared step onto this tile; nothing on a tile that is not ready.
+  /// Carries out the prepared step onto this tile; nothing on a tile that is not ready. The
+  /// position decides what the step comes to (a copycat's rank drawn by the match's rule),
+  /// the scene plays it out, and the turn ends through the match's TurnKeeper.
   void MakeStep();
-  /// The player's press on the tile: online the move is reported first, then MakeStep.
+  /// MakeStep with the copycat's rank `draw` already drawn (rules::NO_DRAW for none): a
+  /// move received online, which has passed rules::CheckMove, brings its own.
+  void MakeStep(int draw);
+  /// The player's press on the tile: MakeStep (online the move is sent before the step).
   void Press();
 
   void OnPointerDown(const PointerEvent& event) override;

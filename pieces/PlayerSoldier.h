@@ -124,11 +124,11 @@ class PlayerSoldier : public Component {
   void HoldInMatch();
 
   /// The press handling common to every piece: records the press time; in the placement
-  /// editor it starts a drag and nothing else is to happen (true). A press on an
-  /// opponent's piece that stands on a tile ready to be attacked is a press on that tile, since
-  /// the piece is drawn over its tile and takes the pointer first; true when the press went
-  /// there and nothing else is to happen.
-  bool PressCommon();
+  /// editor it starts a drag and nothing else is to happen (true). A press on a tile that is
+  /// ready to be stepped on is a press on that tile, whatever piece lies over it and takes the
+  /// pointer first (the piece to attack, one walking away, one still dying); true when the
+  /// press went there and nothing else is to happen.
+  bool PressCommon(const PointerEvent& pointer);
 
  private:
   /// Back on its tile's sorting order and at its origin, after a drag that changed nothing.

@@ -302,5 +302,44 @@ TEST_F(CombatTest, LastMovableZombieDyingLosesThreeSecondsLater) {
   EXPECT_NEAR(winAt(), contact + 3.5, 2 * STEP);
 }
 
+// Both sides' last movable zombies die in one tie: the two deaths finish in one frame and
+// each asks for the end, the attacker's first. The first decides the match, once.
+TEST_F(CombatTest, ATieOfTheLastZombiesDecidesTheMatchOnce) {
+  GameManager& match = StartMatch();
+  MatchEventRecorder events;
+  Zombie* a = PlaceZombie(4, 5, 7);
+  Place(0, 0, "BlueFlag");
+  Place(4, 6, "Zombie7", true);
+  Place(0, 11, "RedFlag", true);
+  double contact = AttackAndTouch(*a, *At(4, 6).Soldier());
+  RunUntil(contact + 0.5 + 3 + 3 * STEP);
+  std::vector<GameSide> winners;
+  for (auto& e : events.Events())
+    if (e.kind == MatchEventKind::Win) winners.push_back(e.side);
+  EXPECT_EQ(winners, std::vector<GameSide>{GameSide::RightSide}) << "the attacker's side is asked first";
+  EXPECT_TRUE(match.IsDecided());
+  match.WinGame(GameSide::LeftSide);
+  EXPECT_EQ(std::count_if(events.Events().begin(), events.Events().end(),
+                          [](const MatchEvent& e) { return e.kind == MatchEventKind::Win; }),
+            1);
+}
+
+// The position knows what a step comes to from the moment it is made; the scene shows it
+// half a second after the contact.
+TEST_F(CombatTest, TheOutcomeIsDecidedWhenTheMoveIsMade) {
+  Zombie* a = PlaceZombie(4, 5, 4);
+  Place(4, 6, "Zombie9", true);
+  a->MarkAvailableTilesToStep();
+  At(4, 6).MakeStep();
+  const rules::Position& position = Board().Rules().Position();
+  EXPECT_TRUE(position.At(rules::Square{4, 5}).IsEmpty());
+  EXPECT_EQ(position.At(rules::Square{4, 6}).Rank(), 9);
+  EXPECT_EQ(position.At(rules::Square{4, 6}).Side(), GameSide::RightSide);
+  EXPECT_FALSE(a->IsDying()) << "the scene has not shown the fight yet";
+  EXPECT_TRUE(a->IsFightUndecided());
+  ASSERT_TRUE(game->StepUntil(200, [&] { return a->IsDying(); }));
+  EXPECT_FALSE(Board().Rules().IsUnsettled(At(4, 6)));
+}
+
 }  // namespace
 }  // namespace horde

@@ -96,6 +96,14 @@ class DesktopFixture : public ::testing::Test {
     SDL_PushEvent(&e);
     Frames(2);
   }
+  /// One SDL key press, then two frames.
+  void Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    Frames(2);
+  }
   Vector2 WidgetCentre(const std::string& name) {
     for (Widget* widget : engine->GetCanvas().VisibleWidgets())
       if (widget->Object().Name() == name && widget->raycastTarget) {

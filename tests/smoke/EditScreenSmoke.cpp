@@ -1,6 +1,6 @@
 // The edit screen on the real desktop backend under Xvfb, driven by SDL's own mouse events:
 // a full army, a piece in the middle of its drag, the bomb button shown disabled at its limit,
-// and a bought piece's image following the pointer. The pictures stay in the test's output
+// a bought piece's image following the pointer, and the keyboard's cursor. The pictures stay in the test's output
 // folder for a person to look at.
 
 #include "armies/SoldierManager.h"
@@ -61,6 +61,14 @@ TEST_F(EditScreenSmoke, FullArmyDragAndTheButtonsAtTheirLimits) {
   EXPECT_FALSE(StrategyEditor::Instance()->IsDragImageShown());
   ASSERT_EQ(SoldierManager::Instance()->LocalPlayerList().size(), 36u);
   Shot("full_again");
+
+  // Without the mouse: the cursor's frame on a home tile, then on a shop button.
+  Key(SDLK_DOWN);
+  Key(SDLK_DOWN);
+  Key(SDLK_RIGHT);
+  Shot("keyboard_cursor_on_tile");
+  for (int i = 0; i < 3; ++i) Key(SDLK_RIGHT);
+  Shot("keyboard_cursor_on_shop");
 }
 
 }  // namespace

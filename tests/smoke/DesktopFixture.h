@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -59,7 +60,11 @@ class DesktopFixture : public ::testing::Test {
     ASSERT_TRUE(ArmyFile::Read(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::DEFAULT_ARMY, army, error)) << error;
     ArmyFile::StoreAsStrategy(army);
     RegisterGameComponents();
-    backend = SdlBackend::Create(HORDE_ASSETS_DIR);
+    // HORDE_SCREENS_SIZE=1920x1080 opens a full-HD window; the layout must hold at any size.
+    SdlBackendOptions options;
+    if (const char* size = std::getenv("HORDE_SCREENS_SIZE"))
+      std::sscanf(size, "%dx%d", &options.width, &options.height);
+    backend = SdlBackend::Create(HORDE_ASSETS_DIR, options);
     ASSERT_NE(backend, nullptr);
     engine = std::make_unique<Engine>(*backend, HORDE_ASSETS_DIR);
     ASSERT_TRUE(engine->LoadSceneNow("Main_Scene"));

@@ -4,7 +4,6 @@
 
 #include "board/BoardTags.h"
 #include "board/Tile.h"
-#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/services/Log.h"
@@ -112,7 +111,7 @@ Tile* TileManager::TileAtPoint(Vector2 at, const Tile* near) const {
 
 void TileManager::Fix() {
   for (auto& [id, tile] : allTiles) {
-    PlayerSoldier* piece = tile->Soldier();
+    BoardPiece* piece = tile->soldier.Get();
     if (piece && piece->CurrentTile() != tile) {
       Log::Write("fixedIntegrity");
       tile->Soldier(nullptr);

@@ -121,12 +121,13 @@ void MatchCaptions::Update() {
   }
   SetTextIfChanged(TURN_TEXT, said);
 
-  ShowStepMarkers();
+  ShowStepMarkers(!decided);
   SceneObject* ring = Element(SELECTION_RING);
   if (!ring) return;
   SoldierManager* soldiers = SoldierManager::Instance();
   Zombie* selected = soldiers ? soldiers->SelectedPlayer() : nullptr;
-  const bool show = selected && !selected->IsHidden() && selected->CurrentSide() == turn && !selected->IsDying();
+  const bool show =
+      !decided && selected && !selected->IsHidden() && selected->CurrentSide() == turn && !selected->IsDying();
   if (show) {
     const Vector3 at = selected->Object().Position();
     ring->SetPosition({at.x, at.y, ring->Position().z});
@@ -134,8 +135,8 @@ void MatchCaptions::Update() {
   if (ring->ActiveSelf() != show) ring->SetActive(show);
 }
 
-void MatchCaptions::ShowStepMarkers() {
-  TileManager* tiles = TileManager::Instance();
+void MatchCaptions::ShowStepMarkers(bool shown) {
+  TileManager* tiles = shown ? TileManager::Instance() : nullptr;
   int used = 0;
   if (tiles)
     for (int row = 0; row < Globals::ROWS && used < STEP_MARKERS; ++row)

@@ -44,6 +44,8 @@ void EditorKeyboard::Start() {
 void EditorKeyboard::Update() {
   StrategyEditor* editor = StrategyEditor::Instance();
   if (!editor || !StrategyEditor::IsInEdit) {
+    // Leaving the edit screen puts a picked-up piece back, as it ends a pending placement.
+    Cancel();
     if (Image* image = frame.Get()) image->SetEnabled(false);
     return;
   }

@@ -83,6 +83,8 @@ void MenuController::Start() {
 }
 
 void MenuController::Update() {
+  // F11 changes the window mode from anywhere; the options screen says what it is now.
+  if (ElementShown("ScreenOptions")) ShowOptionLabels();
   if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
   auto* globals = Globals::Instance();
   if (!globals) return;

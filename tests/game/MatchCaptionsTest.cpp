@@ -61,6 +61,11 @@ TEST_F(MatchCaptionsTest, ASelectedZombieIsRingedAndItsDestinationsMarked) {
   int markers = 0;
   for (int i = 1; i <= 4; ++i) markers += IsShown("StepMarker" + std::to_string(i));
   EXPECT_EQ(markers, marked);
+  // The end of the match takes them away.
+  Manager().WinGame(LocalSide());
+  game->Advance();
+  EXPECT_FALSE(IsShown("SelectionRing"));
+  for (int i = 1; i <= 4; ++i) EXPECT_FALSE(IsShown("StepMarker" + std::to_string(i)));
 }
 
 TEST_F(MatchCaptionsTest, AFightIsCaptionedNearItsTileForItsLength) {

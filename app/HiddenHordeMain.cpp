@@ -12,13 +12,17 @@
 #include "app/CommandLine.h"
 #include "app/QuickStart.h"
 #include "platform/core/Engine.h"
+#ifdef HORDE_NETWORK
+#include "platform/net/EmbeddedRoomService.h"
+#include "platform/net/NetworkRooms.h"
+#endif
 #include "platform/sdl/SdlBackend.h"
+#include "platform/services/AssetsFolder.h"
 #include "scenes/GameComponents.h"
 
 namespace {
 
-constexpr const char* USAGE =
-    "usage: hidden-horde [--single] [--scene NAME] [--frames N] [--screenshot FILE]\n";
+constexpr const char* USAGE = "usage: hidden-horde [--single] [--scene NAME] [--frames N] [--screenshot FILE]\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
 
 }  // namespace
@@ -35,12 +39,17 @@ int main(int argc, char** argv) {
   }
 
   horde::RegisterGameComponents();
-  auto backend = horde::SdlBackend::Create(HORDE_ASSETS_DIR);
+#ifdef HORDE_NETWORK
+  horde::NetworkRooms::Install();
+#endif
+  horde::SdlBackendOptions options;
+  options.keepProportions = true;
+  auto backend = horde::SdlBackend::Create(horde::AssetsFolder::Find(), options);
   if (!backend) {
     std::cerr << "hidden-horde: no window could be opened (is there a display?)\n";
     return 1;
   }
-  horde::Engine engine(*backend, HORDE_ASSETS_DIR);
+  horde::Engine engine(*backend, horde::AssetsFolder::Find());
 
   const bool single = args.Has("single");
   const std::string scene = args.Value("scene", MENU_SCENE);
@@ -48,7 +57,7 @@ int main(int argc, char** argv) {
     std::cerr << "hidden-horde: the scene " << scene << " could not be built\n";
     return 1;
   }
-  horde::QuickStart::WireButtons(engine);
+  engine.RestoreFullScreen();
   // The scene's objects start in the first frame; a match starts from a started menu.
   if (single) engine.RunFrame(0);
   if (single && !horde::QuickStart::SinglePlayer(engine)) {
@@ -62,6 +71,11 @@ int main(int argc, char** argv) {
     for (long i = 0; i < frames && !engine.QuitRequested(); ++i) engine.RunFrame(backend->NextFrameSeconds());
   }
   const std::string screenshot = args.Value("screenshot");
-  if (!screenshot.empty() && !backend->SaveScreenshot(screenshot)) return 1;
-  return 0;
+  const bool saved = screenshot.empty() || backend->SaveScreenshot(screenshot);
+#ifdef HORDE_NETWORK
+  // A window that served the embedded service takes it down with it; the other copy's
+  // players are told their connection ended.
+  horde::EmbeddedRoomService::Stop();
+#endif
+  return saved ? 0 : 1;
 }

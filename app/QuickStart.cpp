@@ -1,71 +1,34 @@
 #include "app/QuickStart.h"
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "match/ArmyFile.h"
-#include "match/GameManager.h"
+#include "armies/ArmyFile.h"
+#include "armies/SoldierManager.h"
+#include "board/TileManager.h"
 #include "match/SinglePlayerStart.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Log.h"
-#include "platform/audio/AudioPlayer.h"
-#include "platform/services/Device.h"
-#include "platform/ui/Widget.h"
-#include "presentation/Globals.h"
-#include "presentation/SoundManager.h"
+#include "rules/ArmyCheck.h"
 
 namespace horde {
 
-namespace {
-SceneObject* Element(const std::string& name) {
-  Globals* globals = Globals::Instance();
-  if (!globals) return nullptr;
-  auto it = globals->StageObjects().find(name);
-  return it == globals->StageObjects().end() ? nullptr : it->second;
-}
-
-SceneObject* Child(SceneObject* parent, const std::string& name) { return parent ? parent->FindChild(name) : nullptr; }
-
-// Gives the button its action, with the button sound first, unless it has one already.
-void OnPress(SceneObject* object, std::function<void()> action) {
-  auto* button = object ? object->GetComponent<Button>() : nullptr;
-  if (!button || button->onClick) return;
-  button->onClick = [action = std::move(action)] {
-    if (auto* sound = SoundManager::Instance(); sound && sound->SFX()) sound->SFX()->PlayOneShot(sound->ButtonPress());
-    action();
-  };
-}
-
-}  // namespace
-
-void QuickStart::WireButtons(Engine& engine) {
-  auto wiredSwitch = std::make_shared<long>(-1);
-  engine.AddFrameCallback([&engine, wiredSwitch] {
-    // A scene opened again is a new scene: wire once per switch.
-    if (engine.SceneSwitchCount() == *wiredSwitch) return;
-    *wiredSwitch = engine.SceneSwitchCount();
-    OnPress(Element("SingleBtn"), [&engine] { SinglePlayer(engine); });
-    OnPress(Child(Element("ScreenMenu"), "Btn_Exit"), [] { Device::QuitApplication(); });
-    OnPress(Element("ResetWinBtn"), [] {
-      if (auto* manager = GameManager::Instance()) manager->ResetMatch();
-    });
-    OnPress(Child(Element("WinWindow"), "Btn_WinQuit"), [] {
-      if (auto* manager = GameManager::Instance()) manager->QuitGame();
-    });
-  });
-}
-
 bool QuickStart::SinglePlayer(Engine& engine) {
-  if (!ArmyFile::HasStoredStrategy()) {
-    std::vector<ArmyEntry> army;
+  auto* soldiers = SoldierManager::Instance();
+  if (!soldiers) return false;
+  if (!rules::CheckArmy(soldiers->LocalArmy(), soldiers->Catalog()).playable) {
+    std::vector<ArmyEntry> entries;
     std::string error;
-    if (!ArmyFile::Read(engine.AssetsDir() + "/" + ArmyFile::DEFAULT_ARMY, army, error)) {
+    if (!ArmyFile::Read(engine.AssetsDir() + "/" + ArmyFile::DEFAULT_ARMY, entries, error)) {
       Log::Write("The built-in army could not be read: " + error);
       return false;
     }
-    ArmyFile::StoreAsStrategy(army);
+    // The built-in army plays from memory: the store keeps only what the player saves.
+    rules::Army army;
+    for (const auto& entry : entries) army.entries.push_back({entry.row, entry.column, entry.name});
+    if (auto* tiles = TileManager::Instance()) tiles->ClearTiles();
+    soldiers->ClearSoldiers();
+    soldiers->PlaceArmy(army);
   }
   return SinglePlayerStart::Begin(true);
 }

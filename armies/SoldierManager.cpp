@@ -4,10 +4,11 @@
 
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/GameManager.h"
-#include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchRules.h"
+#include "pieces/OnlineMatch.h"
+#include "pieces/TemplateCatalog.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/SpriteRenderer.h"
@@ -65,11 +66,11 @@ PlayerSoldier* SoldierManager::PlaceSoldier(Tile& tile, const PlayerSoldier& sol
 // does when a single-player match begins.
 std::vector<Ref<PlayerSoldier>>& SoldierManager::ListOfSide(GameSide side) {
   if (Globals::IS_SINGLE_PLAYER) {
-    GameManager* manager = GameManager::Instance();
+    MatchRules* manager = MatchRules::Instance();
     GameSide pcSide = manager ? manager->PcSide() : GameSide::RightSide;
     return side == pcSide ? enemyList : localPlayerList;
   }
-  MultiPlayerManager* online = MultiPlayerManager::Instance();
+  OnlineMatch* online = OnlineMatch::Instance();
   GameSide playerSide = online ? online->PlayerSide() : GameSide::LeftSide;
   return side == playerSide ? localPlayerList : enemyList;
 }
@@ -122,6 +123,13 @@ PlayerSoldier* SoldierManager::FindPrototype(const std::string& name) const {
   for (const auto& zombie : zombiePrototypes)
     if (zombie && zombie->Object().Name() == name) return zombie.Get();
   return nullptr;
+}
+
+rules::PieceCatalog SoldierManager::Catalog() const {
+  std::vector<const PlayerSoldier*> templates = {bombPrototype.Get(), localFlagPrototype.Get(),
+                                                 enemyFlagPrototype.Get()};
+  for (const auto& zombie : zombiePrototypes) templates.push_back(zombie.Get());
+  return TemplateCatalog::Of(templates);
 }
 
 }  // namespace horde

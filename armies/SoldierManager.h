@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "core/GameSide.h"
-#include "core/Singleton.h"
+#include "pieces/ArmyRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/Singleton.h"
+#include "rules/Army.h"
+#include "rules/PieceCatalog.h"
 
 namespace horde {
 
@@ -19,7 +22,7 @@ class Bomb;
 class Flag;
 class Tile;
 
-class SoldierManager : public SingletonOf<SoldierManager> {
+class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
  public:
   /// Money below which the computer buys no more zombies.
   static constexpr int PC_MIN_MONEY_TO_BUY = 2;
@@ -39,6 +42,8 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   Ref<Flag> enemyFlagPrototype;
   Ref<Flag> localFlagPrototype;
   std::vector<Ref<PlayerSoldier>> localPlayerList;
+  /// The local army at the start of the match being played (home-area tiles).
+  rules::Army startingArmy;
   std::vector<Ref<PlayerSoldier>> enemyList;
   Ref<Zombie> selectedPlayer;
 
@@ -62,11 +67,11 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// mirrored to the other side. Returns the new piece.
   PlayerSoldier* PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy);
   /// Takes the piece out of the list of its side; a piece not there changes nothing.
-  void RemoveSoldierFromList(const PlayerSoldier& soldier);
+  void RemoveSoldierFromList(const PlayerSoldier& soldier) override;
   /// The army playing `gameSide` has a zombie that can make a step.
   bool HasZombies(GameSide gameSide) const;
   /// Unmarks the previously selected zombie and records `zombie`.
-  void MarkSelectedSoldier(Zombie& zombie);
+  void MarkSelectedSoldier(Zombie& zombie) override;
   /// Destroys every piece of both armies and empties the lists.
   void ClearSoldiers();
   /// Points every piece's tile back at the piece.
@@ -84,6 +89,11 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   Zombie* CreateRandomZombie(std::int32_t money);
   /// The computer's move: thinks, then steps a random zombie to a random reachable tile.
   Sequence MakeRandomMove();
+  /// Builds the online opponent's army from its army entries ("row,column,name" on the
+  /// sender's home area), each mirrored onto column 11 - column; the sender's own flag
+  /// ("BlueFlag") becomes the opponent's flag. Entries that name no template are skipped
+  /// (the received army is checked before it gets here).
+  void InitEnemyBoard(const std::vector<std::string>& enemySoldiers);
   /// Applies one move of the online opponent and gives the turn to the local player.
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep);
 
@@ -95,13 +105,25 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// Exchanges the two halves of the board with everything on them.
   void FlipSide();
   /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds.
-  Sequence MarkEnemyTiles();
+  Sequence MarkEnemyTiles() override;
 
   // --- the saved strategy ------------------------------------------------------------------
-  /// Places the saved army on the home area as local pieces (no price, no sound).
+  /// Places the saved army on the home area as local pieces (no price, no sound, no flag
+  /// added), skipping each entry the army check refuses. When the saved army is not playable
+  /// (nothing saved yet, or a damaged store) and a match has begun, its starting army is
+  /// placed instead, so a restarted match always has a flag and can end.
   void LoadStrategy();
+  /// Keeps the local army as it stands now as the army this match began with.
+  void RememberStartingArmy();
+  /// The local army as army entries, in list order (its pieces' tiles and piece names).
+  rules::Army LocalArmy() const;
+  /// Places each entry of `army` as a local piece on its tile (no price, no sound); entries
+  /// without a template or tile are left out.
+  void PlaceArmy(const rules::Army& army);
   /// The template with that object name, or null.
   PlayerSoldier* FindPrototype(const std::string& name) const;
+  /// The templates as the army check reads them: the bomb, both flags and every zombie.
+  rules::PieceCatalog Catalog() const;
 };
 
 }  // namespace horde

@@ -2,12 +2,17 @@
 // move on each of its turns, and the replay of an online opponent's move.
 
 #include "armies/SoldierManager.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/GameManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchRules.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/services/Random.h"
@@ -34,7 +39,7 @@ bool HasFreeTile(const std::vector<Tile*>& tiles) {
 }  // namespace
 
 void SoldierManager::InitPcBoard() {
-  Random::InitState(GameManager::NextSeed());
+  Random::InitState(MatchRules::NextSeed());
   TileManager* board = TileManager::Instance();
   if (!board) return;
   const std::vector<Tile*> tiles = board->GetAllEnemyTiles();
@@ -73,7 +78,7 @@ Zombie* SoldierManager::CreateRandomZombie(std::int32_t money) {
 
 Sequence SoldierManager::MakeRandomMove() {
   co_await WaitSeconds(PC_THINKING_SECONDS);
-  GameManager* manager = GameManager::Instance();
+  MatchRules* manager = MatchRules::Instance();
   TileManager* board = TileManager::Instance();
   if (!manager || !board || !HasZombies(manager->PcSide())) {
     co_await NextFrame();
@@ -94,11 +99,28 @@ Sequence SoldierManager::MakeRandomMove() {
   co_await NextFrame();
 }
 
+void SoldierManager::InitEnemyBoard(const std::vector<std::string>& enemySoldiers) {
+  TileManager* board = TileManager::Instance();
+  if (!board) return;
+  for (const std::string& entry : enemySoldiers) {
+    const auto first = entry.find(',');
+    const auto second = first == std::string::npos ? first : entry.find(',', first + 1);
+    if (second == std::string::npos) continue;
+    const int row = std::atoi(entry.substr(0, first).c_str());
+    const int column = std::atoi(entry.substr(first + 1, second - first - 1).c_str());
+    const std::string name = entry.substr(second + 1);
+    const PlayerSoldier* soldier =
+        name == localFlagPrototypeName && enemyFlagPrototype ? enemyFlagPrototype.Get() : FindPrototype(name);
+    Tile* tile = board->TileAt(row, Globals::COLUMNS - 1 - column);
+    if (soldier && tile) PlaceSoldier(*tile, *soldier, true);
+  }
+}
+
 void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep) {
   zombie.TilesToStep({&tileToStep});
   tileToStep.ReadyToStep(zombie, true);
   tileToStep.MakeStep();
-  if (GameManager* manager = GameManager::Instance()) manager->ChangeTurn();
+  if (MatchRules* manager = MatchRules::Instance()) manager->ChangeTurn();
 }
 
 }  // namespace horde

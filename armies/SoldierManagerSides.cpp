@@ -1,13 +1,12 @@
 // Concealment and sides of SoldierManager: the opponent's pieces behind one common look, the
-// reveal, the exchange of the board's halves, the flash of the revealed opponents' tiles, and
-// the saved army placed again when a match restarts.
+// reveal, the exchange of the board's halves and the flash of the revealed opponents' tiles.
 
 #include <map>
 #include <string>
 
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
-#include "match/ArmyFile.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
@@ -15,7 +14,6 @@
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
-#include "platform/services/PreferenceStore.h"
 #include "presentation/Globals.h"
 
 namespace horde {
@@ -92,33 +90,6 @@ Sequence SoldierManager::MarkEnemyTiles() {
   // must still see that it can be chosen.
   for (auto& tile : shown)
     if (tile && !tile->IsMarked()) tile->UnColorTile();
-}
-
-void SoldierManager::LoadStrategy() {
-  std::map<std::string, PlayerSoldier*> byName;
-  auto add = [&](PlayerSoldier* prototype) {
-    if (prototype) byName[prototype->Object().Name()] = prototype;
-  };
-  add(bombPrototype.Get());
-  add(localFlagPrototype.Get());
-  add(enemyFlagPrototype.Get());
-  for (auto& zombie : zombiePrototypes) add(zombie.Get());
-
-  TileManager* board = TileManager::Instance();
-  if (!board) return;
-  PreferenceStore& store = PreferenceStore::Shared();
-  for (int row = 0; row < Globals::ROWS; ++row) {
-    for (int column = 0; column <= BoardTags::LAST_HOME_COLUMN; ++column) {
-      std::string name = store.GetString(ArmyFile::StrategyKey(row, column), "");
-      if (name.empty()) continue;
-      auto found = byName.find(name);
-      Tile* tile = board->TileAt(row, column);
-      // A stored name that no template carries is damaged or foreign data: that tile stays
-      // empty.
-      if (found == byName.end() || !tile) continue;
-      PlaceSoldier(*tile, *found->second, false);
-    }
-  }
 }
 
 }  // namespace horde

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/GameConstants.h"
-#include "core/Singleton.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 

@@ -2,18 +2,17 @@
 
 #include <string>
 
-#include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchEvents.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/services/AdvertService.h"
-#include "platform/services/Clock.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Random.h"
 #include "presentation/GameView.h"
@@ -40,7 +39,7 @@ void SetElementActive(const std::string& name, bool active) {
 
 bool LocalPlaysLeft(GameSide pcSide) {
   if (Globals::IS_SINGLE_PLAYER) return pcSide == GameSide::RightSide;
-  auto* multi = MultiPlayerManager::Instance();
+  auto* multi = OnlineMatch::Instance();
   return multi && multi->PlayerSide() == GameSide::LeftSide;
 }
 
@@ -64,17 +63,13 @@ std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_
 
 }  // namespace
 
-std::uint32_t GameManager::NextSeed() {
-  if (seedSource) return seedSource();
-  return static_cast<std::uint32_t>(Clock::Millisecond());
-}
-
 void GameManager::Start() {
   Globals::IS_IN_GAME = true;
   cloudInfo = Element("InfoBubble");
   if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
   // Single-player matches have no turn clock and no time limit.
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
+  if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
   InitGame();
   ShutdownScreens();
 }
@@ -112,7 +107,7 @@ void GameManager::InitGame() {
 void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
   ChangeTurn();
   if (!Globals::IS_SINGLE_PLAYER) {
-    if (auto* multi = MultiPlayerManager::Instance()) multi->SendMove(oldTile, newTile);
+    if (auto* multi = OnlineMatch::Instance()) multi->SendMove(oldTile, newTile);
     return;
   }
   if (CURRENT_TURN == pcSide && !isPcPlaying) {
@@ -136,7 +131,7 @@ void GameManager::UpdateTitles() {
   if (Globals::IS_SINGLE_PLAYER) {
     localName = PreferenceStore::Shared().GetString("Username", "No-Name");
     otherName = "COM";
-  } else if (auto* multi = MultiPlayerManager::Instance()) {
+  } else if (auto* multi = OnlineMatch::Instance()) {
     localName = multi->RealUsername();
     otherName = multi->RealEnemyUsername();
   }
@@ -148,7 +143,7 @@ void GameManager::UpdateTitles() {
 Sequence GameManager::CountTime() {
   // The chain may run on another object than this one; it ends if the match scene went.
   Ref<GameManager> self(this);
-  auto* multi = MultiPlayerManager::Instance();
+  auto* multi = OnlineMatch::Instance();
   if (!multi || !multi->IsMyTurn()) {
     currentTurnSecondsLeft = Globals::MAX_TURN_TIME;
     GameView::SetText("ClockTimeTxt", std::to_string(Globals::MAX_TURN_TIME));
@@ -163,7 +158,7 @@ Sequence GameManager::CountTime() {
       PlayEffect(currentTurnSecondsLeft % 2 == 1 ? sounds->ClockTickOne() : sounds->ClockTickTwo());
   }
   if (currentTurnSecondsLeft == -1) {
-    multi = MultiPlayerManager::Instance();
+    multi = OnlineMatch::Instance();
     if (multi) {
       WinGame(Opposite(multi->PlayerSide()), "You didn't make a move!");
       multi->SendGameQuit(multi->RealUsername() + "'s turn time is over");
@@ -187,7 +182,7 @@ void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   bool won = false;
   if (Globals::IS_SINGLE_PLAYER) {
     won = winSide != pcSide;
-  } else if (auto* multi = MultiPlayerManager::Instance()) {
+  } else if (auto* multi = OnlineMatch::Instance()) {
     won = winSide == multi->PlayerSide();
   }
   GameView::SetText("TitleWinner", won ? "You Won !" : "You Lost !");
@@ -231,6 +226,8 @@ void GameManager::ShowStars(Flag& flag) {
 }
 
 void GameManager::ResetMatch() {
+  // The bubble's sequence ends with its piece below, so nothing else would ever close it.
+  CloseInfo();
   auto* soldiers = SoldierManager::Instance();
   // Among these is a computer move that is still waiting.
   if (soldiers) soldiers->StopAllSequences();
@@ -258,7 +255,7 @@ void GameManager::QuitGame() {
   if (auto* soldiers = SoldierManager::Instance()) Destroy(soldiers->Object());
   if (auto* sounds = SoundManager::Instance()) Destroy(sounds->Object());
   if (auto* tiles = TileManager::Instance()) Destroy(tiles->Object());
-  if (auto* multi = MultiPlayerManager::Instance()) Destroy(multi->Object());
+  if (auto* multi = OnlineMatch::Instance()) Destroy(multi->Object());
   Globals::IS_IN_GAME = false;
   FadeToScene("Main_Scene", GameView::transitionColor, QUIT_FADE_DAMPING);
 }

@@ -10,25 +10,26 @@
 
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
-#include "core/Singleton.h"
+#include "pieces/MatchRules.h"
+#include "platform/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 
 class SceneObject;
 class ParticleEffect;
+class PlayerSoldier;
+class Widget;
+class Camera;
 class Tile;
 class Flag;
 
-class GameManager : public SingletonOf<GameManager> {
+// CURRENT_TURN, seedSource and NextSeed come with MatchRules, the match as the pieces and
+// armies see it: `GameManager::CURRENT_TURN` is that one value.
+class GameManager : public SingletonOf<GameManager, MatchRules> {
  public:
-  /// Where each single-player match takes its seed from: the millisecond part of the clock.
-  /// horde-sim and tests replace it so that a run can be repeated.
-  static inline std::function<std::uint32_t()> seedSource;
-  /// The seed for the next single-player match (the clock's millisecond unless replaced).
-  static std::uint32_t NextSeed();
-
   // Fields, in the order the match needs them.
   /// Turn indicator picture while LeftSide is to move (scene data).
   std::string blueFlagSprite = "flag_blue";
@@ -38,8 +39,6 @@ class GameManager : public SingletonOf<GameManager> {
   bool isPaused = false;
   bool isGameOver = false;
   bool isDescriptionOpen = false;
-  /// The side whose turn it is; one value for the whole program.
-  static inline GameSide CURRENT_TURN = GameSide::LeftSide;
   GameSide pcSide = GameSide::RightSide;
   std::int32_t totalSoldiersLocalSide = 0;
   std::int32_t totalSoldiersEnemySide = 0;
@@ -50,12 +49,12 @@ class GameManager : public SingletonOf<GameManager> {
   std::int32_t currentTurnSecondsLeft = 30;
 
   // Properties.
-  bool IsPcPlaying() const { return isPcPlaying; }
-  GameSide PcSide() const { return pcSide; }
+  bool IsPcPlaying() const override { return isPcPlaying; }
+  GameSide PcSide() const override { return pcSide; }
   void PcSide(GameSide side) { pcSide = side; }
-  bool IsPaused() const { return isPaused; }
-  bool IsGameOver() const { return isGameOver; }
-  void IsGameOver(bool value) { isGameOver = value; }
+  bool IsPaused() const override { return isPaused; }
+  bool IsGameOver() const override { return isGameOver; }
+  void IsGameOver(bool value) override { isGameOver = value; }
   bool IsDescriptionOpen() const { return isDescriptionOpen; }
 
   /// Starts the match once the scene is built.
@@ -68,7 +67,7 @@ class GameManager : public SingletonOf<GameManager> {
   /// move (online); single player passes none.
   void PassTurn(Tile* oldTile = nullptr, Tile* newTile = nullptr);
   /// Gives the turn to the other side and shows it on "FlagColor".
-  void ChangeTurn();
+  void ChangeTurn() override;
   /// Writes the match title and both players' names.
   void UpdateTitles();
   /// The local player's turn clock (online): counts down while it is the local turn.
@@ -76,18 +75,19 @@ class GameManager : public SingletonOf<GameManager> {
 
   // --- end of the match ----------------------------------------------------------------
   /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
-  void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt);
+  void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt) override;
   /// After a death: the side loses if it has no zombie left that can move.
-  void CheckWin(GameSide potentialLoserSide);
+  void CheckWin(GameSide potentialLoserSide) override;
   /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
-  void UpdateStats();
+  void UpdateStats() override;
   /// Plays the capture effect at the captured flag.
-  void ShowStars(Flag& flag);
+  void ShowStars(Flag& flag) override;
   /// Single player: a fresh match with the saved army and a new computer army.
   void ResetMatch();
   /// Leaves the match for "Main_Scene", destroying the managers that survived the switch.
   void QuitGame();
-  /// Repairs the links between tiles and pieces.
+  /// Repairs the links between tiles and pieces. Nothing in the game calls it: the match's
+  /// position keeps tiles and pieces in step; it stays as a repair for a debugging session.
   void FixIntegrity();
 
   // --- screens -------------------------------------------------------------------------
@@ -96,7 +96,28 @@ class GameManager : public SingletonOf<GameManager> {
   /// Closes the pause window, brightens the screen and lets game time run again.
   void ResumeGame();
   /// Hides the piece information bubble if it is open.
-  void CloseInfo();
+  void CloseInfo() override;
+
+  // --- in-game screens (GameManagerScreens.cpp) -----------------------------------------
+  /// Closes the current screen and opens `newScreen`. Once the match is decided it does
+  /// nothing: the result window's buttons are the way on.
+  void ChangeGameState(GameScreens newScreen);
+  /// ChangeGameState to the previous screen, without advert or sound.
+  void GoBack();
+  /// Shows the pause screen and darkens the match; single player also freezes game time.
+  void PauseGame();
+  /// Sets the music player's volume and stores it under "Music".
+  void UpdateMusicVolume(float value);
+  /// Sets the effects player's volume and stores it under "SFX".
+  void UpdateSfxVolume(float value);
+  /// The information bubble of `soldier` for 3 seconds of game time, 70 canvas pixels beside
+  /// the pointer (to the right for a piece on LeftSide, to the left on RightSide). Runs as a
+  /// sequence of the piece's own object, so it ends with the piece.
+  Sequence DisplayInfo(PlayerSoldier& soldier);
+  /// The position of `transform` as the main camera shows it, relative to the centre of
+  /// `canvas`'s rectangle and in its pixels (y grows downwards, as on the canvas). `cam` is not
+  /// consulted.
+  static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
   // Tells the event log that the current WinGame comes from CheckWin.

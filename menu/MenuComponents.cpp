@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/EditorKeyboard.h"
+#include "menu/MenuController.h"
+#include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
+#include "menu/StrategyEditor.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/Runtime.h"
 #include "platform/scene/JsonRead.h"
@@ -11,6 +15,23 @@
 namespace horde {
 
 void RegisterMenuComponents() {
+  MenuController::RegisterHandlers();
+  SceneLoader::Register("MenuLogic", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<MenuLogic>();
+    return true;
+  });
+  SceneLoader::Register("MenuController", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<MenuController>();
+    return true;
+  });
+  SceneLoader::Register("StrategyEditor", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<StrategyEditor>();
+    return true;
+  });
+  SceneLoader::Register("EditorKeyboard", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<EditorKeyboard>();
+    return true;
+  });
   SceneLoader::Register("SoldierBtn", [](SceneObject& object, const nlohmann::json& data) {
     // Templates are built before the scene's objects, so the one named here already exists.
     SceneObject* soldierTemplate = FindTemplate(json_read::Value<std::string>(data, "soldierObject", ""));
@@ -18,7 +39,7 @@ void RegisterMenuComponents() {
     if (!soldier) return false;
     auto& button = object.AddComponent<SoldierBtn>();
     button.soldierObject = Ref<PlayerSoldier>(soldier);
-    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", soldier->Sprite());
+    button.dragSprite = json_read::Value<std::string>(data, "dragSprite", "");
     return true;
   });
 }

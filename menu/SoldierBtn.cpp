@@ -4,6 +4,7 @@
 
 #include "pieces/PlayerSoldier.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Widget.h"
 #include "presentation/GameView.h"
@@ -18,6 +19,14 @@ void CollectTexts(const SceneObject& object, std::vector<Text*>& out) {
   }
 }
 }  // namespace
+
+std::string SoldierBtn::DragSprite() const {
+  if (!dragSprite.empty()) return dragSprite;
+  // The template's picture, read now: templates take their look after the buttons are read.
+  const PlayerSoldier* soldier = soldierObject.Get();
+  const SpriteRenderer* sprite = soldier ? soldier->Object().GetComponent<SpriteRenderer>() : nullptr;
+  return sprite ? sprite->picture : std::string();
+}
 
 void SoldierBtn::Start() {
   const PlayerSoldier* soldier = soldierObject.Get();

@@ -16,11 +16,13 @@ class SoldierBtn : public ComponentOf<SoldierBtn> {
  public:
   /// The template this button sells.
   Ref<PlayerSoldier> soldierObject;
-  /// The picture that follows the pointer while the piece waits to be placed (desktop).
+  /// The picture that follows the pointer while the piece waits to be placed; empty for the
+  /// template's own picture.
   std::string dragSprite;
 
   PlayerSoldier* SoldierObject() const { return soldierObject.Get(); }
-  const std::string& DragSprite() const { return dragSprite; }
+  /// The drag image: `dragSprite`, else the template's own picture.
+  std::string DragSprite() const;
 
   /// Writes the template's price and rank into the first two texts among the children.
   void Start() override;

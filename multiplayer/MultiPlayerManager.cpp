@@ -1,12 +1,537 @@
 #include "multiplayer/MultiPlayerManager.h"
 
+#include <cmath>
+
+#include "armies/SoldierManager.h"
+#include "board/Tile.h"
+#include "core/GameConstants.h"
+#include "match/GameManager.h"
+#include "multiplayer/ReceivedArmy.h"
+#include "multiplayer/ReceivedMove.h"
+#include "pieces/PlayerSoldier.h"
+#include "pieces/Zombie.h"
+#include "platform/Runtime.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/services/Random.h"
+#include "platform/services/Settings.h"
+#include "presentation/GameView.h"
+#include "presentation/Globals.h"
+#include "presentation/SoundManager.h"
+
 namespace horde {
 
-void MultiPlayerManager::SendMove(Tile* /*oldTile*/, Tile* /*newTile*/) {
-  isMyTurn = false;
-  sentMessages.push_back("move");
+namespace {
+
+constexpr const char* PASSWORD_KEY = "Password";
+constexpr const char* HOME_PLAYER_KEY = "HomePlayer";
+constexpr const char* AWAY_PLAYER_KEY = "AwayPlayer";
+constexpr const char* STATUS_TEXT = "StatusTxt";
+constexpr const char* STATUS_TIME_TEXT = "StatusTimeTxt";
+constexpr const char* STATUS_WINDOW = "StatusConnectionWindow";
+constexpr const char* MATCH_SCENE = "Game_Scene";
+
+// What the player reads when pairing or a match cannot go on.
+constexpr const char* CONNECT_FAILED_TEXT = "The room service cannot be reached.";
+constexpr const char* CONNECTION_LOST_TEXT = "The connection to the room service was lost.";
+constexpr const char* BAD_ARMY_TEXT = "The opponent's army cannot be played.";
+constexpr const char* BAD_MOVE_TEXT = "The opponent's game sent a move that cannot be played.";
+constexpr const char* MOVE_REFUSED_TEXT = "Your move did not reach the opponent.";
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+bool HasInterface() { return Globals::Instance() != nullptr; }
+
+// The value of a property as text, as the password is compared.
+std::string AsText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+// A match scene that has started: moves can be played on it.
+GameManager* RunningMatch() {
+  GameManager* match = GameManager::Instance();
+  return match && Globals::IS_IN_GAME ? match : nullptr;
 }
 
-void MultiPlayerManager::SendGameQuit(const std::string& text) { sentMessages.push_back("quit " + text); }
+// Appends the code point at text[at...] to out if it is well-formed UTF-8 and not a control
+// character; returns the number of bytes read (at least one).
+std::size_t TakeCharacter(const std::string& text, std::size_t at, std::string& out) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 1;
+  std::uint32_t point = length == 1 ? lead : lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xc0) != 0x80) return 1;
+    point = (point << 6) | (byte(at + i) & 0x3f);
+  }
+  static constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool wellFormed = point >= SMALLEST[length] && point <= 0x10ffff && (point < 0xd800 || point > 0xdfff);
+  const bool control = point < 0x20 || (point >= 0x7f && point < 0xa0);
+  if (wellFormed && !control) out.append(text, at, length);
+  return wellFormed ? length : 1;
+}
+
+}  // namespace
+
+MultiPlayerManager::MultiPlayerManager() = default;
+
+// A copy (of a template) is a manager of its own: it shares no link, listener or state.
+MultiPlayerManager::MultiPlayerManager(const MultiPlayerManager& other) : SingletonOf<MultiPlayerManager, OnlineMatch>(other) {}
+
+MultiPlayerManager::~MultiPlayerManager() = default;
+
+// --- names --------------------------------------------------------------------------------
+
+std::string MultiPlayerManager::ParseUsername(const std::string& serviceUsername) {
+  return serviceUsername.substr(0, serviceUsername.find('#'));
+}
+
+std::string MultiPlayerManager::CleanPlayerName(const std::string& playerName) {
+  std::string clean;
+  for (std::size_t at = 0; at < playerName.size();) at += TakeCharacter(playerName, at, clean);
+  return clean.empty() ? DEFAULT_NAME : clean;
+}
+
+std::string MultiPlayerManager::ServiceUsername(const std::string& playerName, const std::string& tickText) {
+  std::string clean = CleanPlayerName(playerName);
+  const std::size_t room = MAX_SERVICE_NAME_BYTES - 1 - std::min(tickText.size(), MAX_SERVICE_NAME_BYTES - 1);
+  if (clean.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xc0) == 0x80) --cut;
+    clean.resize(cut);
+  }
+  return clean + "#" + tickText;
+}
+
+// --- lifecycle ----------------------------------------------------------------------------
+
+void MultiPlayerManager::Awake() {
+  DontDestroyOnLoad(Object());
+  listener = std::make_unique<Listener>(*this);
+  rooms.clear();
+  data = nlohmann::json::object();
+  data[PASSWORD_KEY] = Settings::Shared().RoomPassword();
+  link = RoomLinks::Open(RoomLinks::FromSettings());
+  tickText = std::to_string(Clock::UtcTicks());
+  username = tickText;
+}
+
+void MultiPlayerManager::Start() {
+  Subscribe(true);
+  if (pumping) return;
+  pumping = true;
+  // The engine keeps its frame callbacks; this one falls silent with its manager.
+  CurrentEngine().AddFrameCallback([self = Ref<MultiPlayerManager>(this)] {
+    if (self) self->ProcessServiceEvents();
+  });
+}
+
+void MultiPlayerManager::OnDestroy() {
+  Subscribe(false);
+  if (link) {
+    link->Disconnect();
+    link.reset();
+  }
+}
+
+void MultiPlayerManager::Subscribe(bool subscribe) {
+  if (subscribe == subscribed) return;
+  subscribed = subscribe;
+  using L = Listener;
+  using M = MultiPlayerManager;
+  auto apply = [subscribe](auto& event, auto handler) {
+    if (subscribe)
+      event.Subscribe(handler);
+    else
+      event.Unsubscribe(handler);
+  };
+  apply(L::OnConnect(), L::ConnectHandler::Of<M, &M::OnConnectOccured>(*this));
+  apply(L::OnDisconnect(), L::DisconnectHandler::Of<M, &M::OnDisconnectOccured>(*this));
+  apply(L::OnRoomsInRange(), L::RoomsInRangeHandler::Of<M, &M::OnRoomsInRangeOccured>(*this));
+  apply(L::OnCreateRoom(), L::CreateRoomHandler::Of<M, &M::OnCreateRoomOccured>(*this));
+  apply(L::OnGetLiveRoomInfo(), L::GetLiveRoomInfoHandler::Of<M, &M::OnGetLiveRoomInfoOccured>(*this));
+  apply(L::OnJoinRoom(), L::JoinRoomHandler::Of<M, &M::OnJoinRoomOccured>(*this));
+  apply(L::OnUserJoinRoom(), L::UserJoinRoomHandler::Of<M, &M::OnUserJoinRoomOccured>(*this));
+  apply(L::OnGameStarted(), L::GameStartedHandler::Of<M, &M::OnGameStartedOccured>(*this));
+  apply(L::OnMoveCompleted(), L::MoveCompletedHandler::Of<M, &M::OnMoveCompletedOccured>(*this));
+  apply(L::OnGameStopped(), L::GameStoppedHandler::Of<M, &M::OnGameStoppedOccured>(*this));
+}
+
+void MultiPlayerManager::UseLink(std::unique_ptr<RoomLink> newLink) { link = std::move(newLink); }
+
+void MultiPlayerManager::Data(const nlohmann::json& properties) {
+  data = properties.is_object() ? properties : nlohmann::json::object();
+  StartIfOpponentReady();
+}
+
+bool MultiPlayerManager::IsInMatchRoom(const std::string& room) const {
+  return (phase == Phase::InMatch || phase == Phase::Over) && room == roomId;
+}
+
+// --- status window --------------------------------------------------------------------------
+
+void MultiPlayerManager::ShowStatus(const std::string& text) {
+  if (HasInterface()) GameView::SetText(STATUS_TEXT, text);
+}
+
+void MultiPlayerManager::EnterPhase(Phase next, const std::string& status) {
+  phase = next;
+  phaseStartTime = Time().unscaledTime;
+  shownSeconds = -1;
+  if (!status.empty()) ShowStatus(status);
+  ShowWaited(true);
+}
+
+void MultiPlayerManager::ShowWaited(bool force) {
+  const bool pairing = phase != Phase::Idle && phase != Phase::InMatch && phase != Phase::Over;
+  if (!HasInterface() || !Globals::Instance()->StageObject(STATUS_TIME_TEXT)) return;
+  if (!pairing) {
+    if (force) GameView::SetText(STATUS_TIME_TEXT, "");
+    return;
+  }
+  const long seconds = static_cast<long>(std::floor(Time().unscaledTime - phaseStartTime));
+  if (seconds == shownSeconds && !force) return;
+  shownSeconds = seconds;
+  GameView::SetText(STATUS_TIME_TEXT, "Waited " + std::to_string(seconds) + " s");
+}
+
+// --- connecting and pairing -------------------------------------------------------------------
+
+void MultiPlayerManager::ConnectGame() {
+  if (phase != Phase::Idle && phase != Phase::Over) return;
+  // A fresh link for every attempt: nothing of a cancelled one can answer into this one.
+  if (!link || linkUsed) link = RoomLinks::Open(RoomLinks::FromSettings());
+  linkUsed = true;
+  roomId.clear();
+  opponentUser.clear();
+  queuedMoves.clear();
+  realUsername = CleanPlayerName(PreferenceStore::Shared().GetString("Username", DEFAULT_NAME));
+  username = ServiceUsername(realUsername, tickText);
+  StoreLocalArmy(HOME_PLAYER_KEY + username);
+  EnterPhase(Phase::Connecting, "Connecting...");
+  link->Connect(username);
+}
+
+void MultiPlayerManager::Disconnect() {
+  if (link) link->Disconnect();
+  rooms.clear();
+  index = 0;
+  roomId.clear();
+  opponentUser.clear();
+  queuedMoves.clear();
+  EnterPhase(Phase::Idle);
+  if (HasInterface())
+    if (SceneObject* window = Globals::Instance()->StageObject(STATUS_WINDOW)) window->SetActive(false);
+}
+
+void MultiPlayerManager::StoreLocalArmy(const std::string& key) {
+  data[key] = nlohmann::json(GetLocalSoldiers()).dump();
+}
+
+void MultiPlayerManager::OnConnectOccured(bool _IsSuccess) {
+  if (phase != Phase::Connecting) return;
+  Log::Write(std::string("OnConnect: ") + TrueFalse(_IsSuccess));
+  if (!_IsSuccess) return EnterPhase(Phase::Idle, CONNECT_FAILED_TEXT);
+  EnterPhase(Phase::Searching, "Getting Rooms in range...");
+  link->GetRoomsInRange(MIN_USERS_SEARCHED, MAX_USERS_SEARCHED);
+}
+
+void MultiPlayerManager::OnDisconnectOccured(bool _IsSuccess) {
+  // A disconnection asked for by the player is over once asked; only a lost one matters.
+  if (_IsSuccess || phase == Phase::Idle || phase == Phase::Over) return;
+  if (phase != Phase::InMatch) return RefuseBeforeMatch(CONNECTION_LOST_TEXT);
+  if (RunningMatch()) return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
+  // Lost while this device was still switching to the match: the end waits for the scene.
+  queuedMoves.push_back({});
+  queuedMoves.back().kind = RoomEventKind::ConnectionLost;
+}
+
+void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent* eventObj) {
+  if (phase != Phase::Searching) return;
+  if (!_IsSuccess || !eventObj) {
+    Log::Write("OnRoomsInRangeOccured: connection failed!");
+    return;
+  }
+  rooms.clear();
+  for (const RoomSummary& room : eventObj->rooms) {
+    Log::Write("Getting Live info on room " + room.id);
+    Log::Write("Room Owner " + room.owner);
+    rooms.push_back(room.id);
+  }
+  if (rooms.empty()) {
+    Log::Write("No rooms were availible, create a room");
+    return CreateRoom(username, TURN_TIME_OF_OWN_ROOM);
+  }
+  index = 0;
+  EnterPhase(Phase::Inspecting);
+  AskLiveInfo();
+}
+
+void MultiPlayerManager::AskLiveInfo() {
+  Log::Write("Getting Live Info on room: " + rooms[index]);
+  link->GetLiveRoomInfo(rooms[index]);
+}
+
+void MultiPlayerManager::CreateRoom(const std::string& name, int turnTime) {
+  EnterPhase(Phase::Creating);
+  link->CreateTurnRoom(name, username, MAX_USERS_OF_ROOM, data, turnTime);
+}
+
+void MultiPlayerManager::SearchAgain() {
+  roomId.clear();
+  EnterPhase(Phase::Searching, "Getting Rooms in range...");
+  link->GetRoomsInRange(MIN_USERS_SEARCHED, MAX_USERS_SEARCHED);
+}
+
+void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
+  if (phase != Phase::Inspecting || index >= rooms.size()) return;
+  const std::string& id = rooms[index];
+  const std::string users = std::to_string(eventObj.users.size());
+  Log::Write("OnGetLiveRoomInfo " + id + " " + std::to_string(eventObj.code) + " " + users);
+  ShowStatus("Room Information: " + id + " " + users);
+  const auto password = eventObj.properties.find(PASSWORD_KEY);
+  const bool samePassword = password != eventObj.properties.end() && AsText(*password) == AsText(data[PASSWORD_KEY]);
+  if (eventObj.IsSuccess() && eventObj.users.size() == 1 && samePassword && eventObj.users[0] != username) {
+    roomId = id;
+    EnterPhase(Phase::Joining, "Joining Room...");
+    link->JoinRoom(id);
+    return;
+  }
+  if (index + 1 < rooms.size()) {
+    ++index;
+    return AskLiveInfo();
+  }
+  ++index;
+  StoreLocalArmy(HOME_PLAYER_KEY + username);
+  Log::Write("No rooms were availible, create a room");
+  CreateRoom(NAMED_ROOM, TURN_TIME_OF_NAMED_ROOM);
+}
+
+void MultiPlayerManager::OnJoinRoomOccured(bool _IsSuccess, const std::string& _RoomId) {
+  if (phase != Phase::Joining) return;
+  // A room filled by a faster player: look again.
+  if (!_IsSuccess || _RoomId != roomId) return SearchAgain();
+  link->SubscribeRoom(roomId);
+  StoreLocalArmy(AWAY_PLAYER_KEY);
+  link->UpdateRoomProperties(roomId, data);
+}
+
+void MultiPlayerManager::OnCreateRoomOccured(bool _IsSuccess, const std::string& _RoomId) {
+  if (phase != Phase::Creating) return;
+  Log::Write(std::string("OnCreateRoom ") + TrueFalse(_IsSuccess) + " " + _RoomId);
+  if (!_IsSuccess) return;
+  roomId = _RoomId;
+  EnterPhase(Phase::Waiting, "Created Room!");
+  link->JoinRoom(roomId);
+  link->SubscribeRoom(roomId);
+}
+
+void MultiPlayerManager::OnUserJoinRoomOccured(const RoomSummary& eventObj, const std::string& _UserName) {
+  Log::Write("OnUserJoinRoom  " + _UserName);
+  if (phase != Phase::Waiting || eventObj.id != roomId || _UserName == username) return;
+  ShowStatus("User " + ParseUsername(_UserName) + " Joined Room!");
+  if (_UserName == eventObj.owner) return;
+  realEnemyUsername = ParseUsername(_UserName);
+  opponentUser = _UserName;
+  StartIfOpponentReady();
+}
+
+// The creator starts once the room's properties carry the joiner's army, which the joiner
+// publishes after its join; starting at the join would read an army not yet there.
+void MultiPlayerManager::StartIfOpponentReady() {
+  if (phase != Phase::Waiting || opponentUser.empty() || !data.contains(HOME_PLAYER_KEY + opponentUser)) return;
+  EnterPhase(Phase::Starting);
+  link->StartGame(roomId);
+}
+
+void MultiPlayerManager::OnUserLeftBeforeMatch(const std::string& room, const std::string& user) {
+  if (room != roomId || user == username) return;
+  if ((phase == Phase::Waiting || phase == Phase::Starting) && user == opponentUser) {
+    // The joiner left before the start: the room waits for the next one.
+    opponentUser.clear();
+    realEnemyUsername.clear();
+    EnterPhase(Phase::Waiting, "Created Room!");
+  } else if (phase == Phase::Joining) {
+    SearchAgain();
+  } else if (phase == Phase::InMatch && user == opponentUser) {
+    // Left while this device was still switching to the match: the win waits for the scene.
+    queuedMoves.push_back({});
+    queuedMoves.back().kind = RoomEventKind::UserLeft;
+    queuedMoves.back().user = user;
+  }
+}
+
+void MultiPlayerManager::OnGameStartedOccured(const std::string& _Sender, const std::string& _RoomId,
+                                              const std::string& _NextTurn) {
+  Log::Write("OnGameStartedOccured: " + _Sender + " " + _RoomId + " " + _NextTurn);
+  if ((phase != Phase::Starting && phase != Phase::Joining) || _RoomId != roomId) return;
+  if (_Sender != username) realEnemyUsername = ParseUsername(_Sender);
+  if (_Sender != username) opponentUser = _Sender;
+  if (opponentUser.empty()) return;
+  currentUsernameTurn = _NextTurn;
+  StartMatch(opponentUser);
+}
+
+void MultiPlayerManager::StartMatch(const std::string& opponent) {
+  SoldierManager* soldiers = SoldierManager::Instance();
+  const auto army = data.find(HOME_PLAYER_KEY + opponent);
+  std::vector<std::string> entries;
+  std::string problem;
+  if (!soldiers || army == data.end() || !ReceivedArmy::Read(*army, *soldiers, entries, problem)) {
+    Log::Write("The opponent's army was refused: " + (problem.empty() ? "it is missing" : problem));
+    return RefuseBeforeMatch(BAD_ARMY_TEXT);
+  }
+  GameManager::CURRENT_TURN = GameSide::LeftSide;
+  isMyTurn = currentUsernameTurn == username;
+  playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
+  soldiers->InitEnemyBoard(entries);
+  if (playerSide == GameSide::RightSide) soldiers->FlipSide();
+  soldiers->HideAllSoldiers();
+  EnterPhase(Phase::InMatch);
+  SwitchToGameScene();
+}
+
+void MultiPlayerManager::SwitchToGameScene() {
+  if (SoundManager* sounds = SoundManager::Instance())
+    if (AudioPlayer* music = sounds->Music()) {
+      music->clip = sounds->InGameMusic();
+      music->Play();
+    }
+  if (HasInterface())
+    if (SceneObject* menu = Globals::Instance()->StageObject("ScreenMenu")) menu->SetActive(false);
+  FadeToScene(MATCH_SCENE, GameView::transitionColor, GAME_SCENE_FADE_SPEED);
+}
+
+void MultiPlayerManager::RefuseBeforeMatch(const std::string& message) {
+  ShowStatus(message);
+  if (link) link->Disconnect();
+  rooms.clear();
+  index = 0;
+  EnterPhase(Phase::Idle);
+}
+
+// --- the match ------------------------------------------------------------------------------
+
+std::vector<std::string> MultiPlayerManager::GetLocalSoldiers() const {
+  std::vector<std::string> entries;
+  const SoldierManager* soldiers = SoldierManager::Instance();
+  if (!soldiers) return entries;
+  for (const auto& entry : soldiers->localPlayerList) {
+    const PlayerSoldier* piece = entry.Get();
+    if (!piece || !piece->CurrentTile()) continue;
+    const Tile& tile = *piece->CurrentTile();
+    entries.push_back(std::to_string(tile.Row()) + "," + std::to_string(tile.Column()) + "," + piece->PieceName());
+  }
+  return entries;
+}
+
+void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
+  if (!isMyTurn) return;
+  isMyTurn = false;
+  if (!oldTile || !newTile) return;
+  nlohmann::ordered_json move;
+  move["UserName"] = username;
+  move["oldTileRow"] = oldTile->Row();
+  move["oldTileColumn"] = oldTile->Column();
+  move["newTileRow"] = newTile->Row();
+  move["newTileColumn"] = newTile->Column();
+  auto* zombie = dynamic_cast<Zombie*>(oldTile->Soldier());
+  if (zombie && zombie->Rank() == GameConstants::RANK_OF_COPYCAT && newTile->Soldier() != zombie) {
+    const int rank = Random::Range(0, ReceivedMove::RANK_DRAWS);
+    zombie->Rank(static_cast<std::int16_t>(rank));
+    move["RandomRank"] = rank;
+    zombie->IsCopycat(true);
+  }
+  const std::string text = move.dump();
+  Log::Write(text);
+  if (link) link->SendMove(roomId, text);
+}
+
+void MultiPlayerManager::SendGameQuit(const std::string& msg) {
+  nlohmann::ordered_json quit;
+  quit["GameQuit"] = msg;
+  if (link) link->SendMove(roomId, quit.dump());
+  phase = Phase::Over;
+}
+
+void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
+  if (phase != Phase::InMatch || _Move.roomId != roomId) return;
+  if (_Move.sender == username || !_Move.move) return;
+  // The match scene is still on its way: the move waits for it.
+  if (!RunningMatch() || !queuedMoves.empty()) {
+    queuedMoves.push_back(_Move);
+    return;
+  }
+  ApplyMove(_Move);
+}
+
+void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
+  GameManager* match = RunningMatch();
+  if (!match || match->IsGameOver()) return;
+  if (_Move.kind == RoomEventKind::ConnectionLost)
+    return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
+  if (_Move.kind == RoomEventKind::UserLeft) {
+    match->WinGame(playerSide, ParseUsername(_Move.user) + " gave up");
+    phase = Phase::Over;
+    return;
+  }
+  const nlohmann::json message = nlohmann::json::parse(*_Move.move, nullptr, false);
+  if (!message.is_object()) return;
+  if (message.contains("oldTileRow")) {
+    std::string problem;
+    const auto move = ReceivedMove::Read(message, problem);
+    if (!move) {
+      Log::Write("The opponent's move was refused: " + problem);
+      return EndMatchWithMessage(playerSide, BAD_MOVE_TEXT);
+    }
+    if (move->randomRank) {
+      move->zombie->Rank(static_cast<std::int16_t>(*move->randomRank));
+      move->zombie->IsCopycat(true);
+    }
+    if (SoldierManager* soldiers = SoldierManager::Instance()) soldiers->MakeEnemyMove(*move->zombie, *move->target);
+    currentUsernameTurn = _Move.nextTurn;
+    isMyTurn = _Move.nextTurn == username;
+    CurrentEngine().StartSequence(Object(), match->CountTime());
+    return;
+  }
+  const auto quit = message.find("GameQuit");
+  if (quit != message.end() && quit->is_string()) {
+    match->WinGame(playerSide, quit->get<std::string>());
+    phase = Phase::Over;
+  }
+}
+
+// Ends the match on this device and leaves the room, so the opponent's game ends too (it is
+// told that this player left) instead of waiting for a move that will not come.
+void MultiPlayerManager::EndMatchWithMessage(GameSide winSide, const std::string& message) {
+  if (GameManager* match = RunningMatch())
+    if (!match->IsGameOver()) match->WinGame(winSide, message);
+  phase = Phase::Over;
+  if (link) link->Disconnect();
+}
+
+void MultiPlayerManager::OnMoveRefused(std::uint8_t result) {
+  if (phase != Phase::InMatch) return;
+  Log::Write("The room service refused the move: code " + std::to_string(result));
+  EndMatchWithMessage(Opposite(playerSide), MOVE_REFUSED_TEXT);
+}
+
+void MultiPlayerManager::OnGameStoppedOccured(const std::string& _Sender, const std::string& _RoomId) {
+  Log::Write(_Sender + " " + _RoomId);
+}
+
+void MultiPlayerManager::ProcessServiceEvents() {
+  if (link)
+    for (const RoomEvent& event : link->Poll()) {
+      if (!link) break;
+      listener->Deliver(event);
+    }
+  if (phase == Phase::InMatch && !queuedMoves.empty() && RunningMatch()) {
+    std::vector<RoomEvent> waiting = std::exchange(queuedMoves, {});
+    for (const RoomEvent& move : waiting) ApplyMove(move);
+  }
+  ShowWaited(false);
+}
 
 }  // namespace horde

@@ -1,40 +1,156 @@
 #pragma once
-// The online side of a match as the match scene sees it: which side the local player plays,
-// whose turn it is, both display names, and the way out for a move or a quit message.
-// The room connection and matchmaking build on this class; until they do, it holds the
-// state a match reads and records what it would send.
+// The online side of the game: the connection to the room service, the player's name there,
+// the pairing of two players in a room of two, the exchange of the armies through the room's
+// properties, the start of the match, and the moves and quit messages during it. Lives in the
+// menu scene and survives the switch to the match scene; leaving the match destroys it.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameSide.h"
-#include "core/Singleton.h"
+#include "multiplayer/Listener.h"
+#include "pieces/OnlineMatch.h"
+#include "platform/core/Singleton.h"
+#include "platform/services/RoomLink.h"
 
 namespace horde {
 
 class Tile;
 
-class MultiPlayerManager : public SingletonOf<MultiPlayerManager> {
+class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
  public:
-  bool isMyTurn = false;
-  GameSide playerSide = GameSide::LeftSide;
+  /// Where the pairing stands. Each handler acts only in the phases it belongs to, so a late
+  /// answer (after a cancel, a third user, the start) changes nothing.
+  enum class Phase { Idle, Connecting, Searching, Inspecting, Creating, Joining, Waiting, Starting, InMatch, Over };
+
+  /// Room searches ask for rooms with this many users.
+  static constexpr int MIN_USERS_SEARCHED = 1;
+  static constexpr int MAX_USERS_SEARCHED = 2;
+  static constexpr int MAX_USERS_OF_ROOM = 2;
+  /// Turn time given to the service for a room named after its creator, and for "Room Name".
+  static constexpr int TURN_TIME_OF_OWN_ROOM = 100;
+  static constexpr int TURN_TIME_OF_NAMED_ROOM = 30;
+  static constexpr const char* NAMED_ROOM = "Room Name";
+  /// The service's limit on user names, in bytes.
+  static constexpr std::size_t MAX_SERVICE_NAME_BYTES = 64;
+  static constexpr const char* DEFAULT_NAME = "No-Name";
+  static constexpr float GAME_SCENE_FADE_SPEED = 2;
+
+  // Fields, in the order of the data model.
+  nlohmann::json data = nlohmann::json::object();
+  std::unique_ptr<Listener> listener;
+  std::string username;
   std::string realUsername;
   std::string realEnemyUsername;
+  std::vector<std::string> rooms;
+  std::size_t index = 0;
+  std::string currentUsernameTurn;
+  GameSide playerSide = GameSide::LeftSide;
+  bool isMyTurn = false;
 
-  /// It is the local player's turn.
-  bool IsMyTurn() const { return isMyTurn; }
-  /// The side the local player plays.
-  GameSide PlayerSide() const { return playerSide; }
-  const std::string& RealUsername() const { return realUsername; }
-  const std::string& RealEnemyUsername() const { return realEnemyUsername; }
+  MultiPlayerManager();
+  MultiPlayerManager(const MultiPlayerManager& other);
+  ~MultiPlayerManager() override;
 
-  /// Hands the local player's move to the opponent; the turn is no longer the local one.
-  void SendMove(Tile* oldTile, Tile* newTile);
-  /// Tells the opponent that this player's game ended the match with `text`.
-  void SendGameQuit(const std::string& text);
+  GameSide PlayerSide() const override { return playerSide; }
+  bool IsMyTurn() const override { return isMyTurn; }
+  const std::string& Username() const { return username; }
+  const std::string& RealUsername() const override { return realUsername; }
+  const std::string& RealEnemyUsername() const override { return realEnemyUsername; }
+  const nlohmann::json& Data() const { return data; }
+  /// Replaces the property map (the room's whole map, from a property-change notification).
+  void Data(const nlohmann::json& properties);
+  Phase CurrentPhase() const { return phase; }
+  /// The room of the match being played or being started.
+  const std::string& RoomId() const { return roomId; }
 
-  /// What was handed over, oldest first (until the room connection sends it).
-  std::vector<std::string> sentMessages;
+  /// Survives scene switches, then sets up the link to the room service.
+  void Awake() override;
+  /// Subscribes the handlers and starts collecting the service's answers once a frame.
+  void Start() override;
+  /// Unsubscribes the handlers and disconnects.
+  void OnDestroy() override;
+
+  /// Connects and pairs the player with an opponent; the status window shows each stage.
+  void ConnectGame();
+  /// Leaves the service, forgets the search and hides the status window.
+  void Disconnect();
+  /// The display name of a service user name: its text before the first "#".
+  static std::string ParseUsername(const std::string& serviceUsername);
+  /// The service user name for a player's name and the tick text: name, "#", ticks, with the
+  /// name cleaned of control characters and invalid UTF-8 and cut on a character boundary so
+  /// that the whole stays within MAX_SERVICE_NAME_BYTES.
+  static std::string ServiceUsername(const std::string& playerName, const std::string& tickText);
+  /// The player's name without control characters and invalid UTF-8; DEFAULT_NAME if nothing
+  /// is left.
+  static std::string CleanPlayerName(const std::string& playerName);
+
+  /// The local army as army entries ("row,column,name"), in list order.
+  std::vector<std::string> GetLocalSoldiers() const;
+  /// Sends the local player's move from oldTile to newTile, on the local player's turn only.
+  void SendMove(Tile* oldTile, Tile* newTile) override;
+  /// Tells the opponent's game that the match ended with `msg` shown there.
+  void SendGameQuit(const std::string& msg) override;
+
+  // --- handlers of the adapter's events --------------------------------------------------
+  void OnConnectOccured(bool _IsSuccess);
+  void OnDisconnectOccured(bool _IsSuccess);
+  void OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent* eventObj);
+  void OnGetLiveRoomInfoOccured(const RoomEvent& eventObj);
+  void OnCreateRoomOccured(bool _IsSuccess, const std::string& _RoomId);
+  void OnJoinRoomOccured(bool _IsSuccess, const std::string& _RoomId);
+  void OnUserJoinRoomOccured(const RoomSummary& eventObj, const std::string& _UserName);
+  void OnGameStartedOccured(const std::string& _Sender, const std::string& _RoomId, const std::string& _NextTurn);
+  void OnMoveCompletedOccured(const RoomEvent& _Move);
+  void OnGameStoppedOccured(const std::string& _Sender, const std::string& _RoomId);
+
+  // --- told by the adapter --------------------------------------------------------------
+  /// The service refused a sent move.
+  void OnMoveRefused(std::uint8_t result);
+  /// A user left `room` while no match runs there.
+  void OnUserLeftBeforeMatch(const std::string& room, const std::string& user);
+  /// The match of `room` runs (or has run) on this device.
+  bool IsInMatchRoom(const std::string& room) const;
+
+  /// Replaces the link to the service (tests).
+  void UseLink(std::unique_ptr<RoomLink> newLink);
+  RoomLink* Link() const { return link.get(); }
+  /// Reads the service's answers and notifications; the engine calls it once a frame.
+  void ProcessServiceEvents();
+
+ private:
+  void Subscribe(bool subscribe);
+  void EnterPhase(Phase next, const std::string& status = "");
+  void ShowStatus(const std::string& text);
+  void ShowWaited(bool force);
+  void StoreLocalArmy(const std::string& key);
+  void AskLiveInfo();
+  void CreateRoom(const std::string& name, int turnTime);
+  void SearchAgain();
+  void StartIfOpponentReady();
+  void StartMatch(const std::string& opponent);
+  void SwitchToGameScene();
+  void ApplyMove(const RoomEvent& move);
+  void EndMatchWithMessage(GameSide winSide, const std::string& message);
+  void RefuseBeforeMatch(const std::string& message);
+
+  std::unique_ptr<RoomLink> link;
+  Phase phase = Phase::Idle;
+  std::string tickText;
+  std::string roomId;
+  /// The service user name of the opponent, once known.
+  std::string opponentUser;
+  /// Moves that came before the match scene was running, oldest first.
+  std::vector<RoomEvent> queuedMoves;
+  double phaseStartTime = 0;
+  long shownSeconds = -1;
+  bool subscribed = false;
+  bool pumping = false;
+  bool linkUsed = false;
 };
 
 }  // namespace horde

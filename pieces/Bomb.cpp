@@ -1,10 +1,10 @@
 #include "pieces/Bomb.h"
 
-#include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
 #include "board/Tile.h"
-#include "match/GameManager.h"
-#include "menu/StrategyEditor.h"
+#include "pieces/ArmyRegistry.h"
+#include "pieces/MatchRules.h"
+#include "pieces/PieceEditor.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
 #include "presentation/GameView.h"
@@ -14,8 +14,8 @@
 namespace horde {
 
 void Bomb::SoldierPlacedInEditMode(bool isSoundActivated) {
-  StrategyEditor::NumOfBombs += 1;
-  if (StrategyEditor::NumOfBombs == Globals::MAX_BOMBS) GameView::DisableButton("Btn_Bomb");
+  PieceEditor::NumOfBombs += 1;
+  if (PieceEditor::NumOfBombs == Globals::MAX_BOMBS) GameView::DisableButton("Btn_Bomb");
   if (isSoundActivated) MakeNoise();
 }
 
@@ -31,8 +31,8 @@ Sequence Bomb::Explode(bool isExplode) {
   } else {
     SoundManager::PlayEffect(&SoundManager::bombBought);
   }
-  if (SoldierManager* army = SoldierManager::Instance()) army->RemoveSoldierFromList(*this);
-  if (GameManager* manager = GameManager::Instance()) {
+  if (ArmyRegistry* army = ArmyRegistry::Instance()) army->RemoveSoldierFromList(*this);
+  if (MatchRules* manager = MatchRules::Instance()) {
     manager->UpdateStats();
     manager->CloseInfo();
   }

@@ -1,7 +1,7 @@
 #include "pieces/Flag.h"
 
 #include "board/BoardTags.h"
-#include "menu/StrategyEditor.h"
+#include "pieces/PieceEditor.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
 #include "presentation/GameView.h"
@@ -10,7 +10,7 @@
 namespace horde {
 
 void Flag::SoldierPlacedInEditMode(bool isSoundActivated) {
-  StrategyEditor::HasFlag = true;
+  PieceEditor::HasFlag = true;
   GameView::DisableButton("Btn_Flag");
   if (isSoundActivated) MakeNoise();
 }

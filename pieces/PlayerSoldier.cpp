@@ -1,12 +1,15 @@
 #include "pieces/PlayerSoldier.h"
 
-#include "armies/MatchEvents.h"
 #include "board/Tile.h"
-#include "menu/StrategyEditor.h"
+#include "board/TileManager.h"
+#include "pieces/MatchEvents.h"
+#include "pieces/PieceEditor.h"
+#include "pieces/PieceInfo.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/Globals.h"
 
 namespace horde {
 
@@ -16,7 +19,7 @@ void PlayerSoldier::Awake() {
   playerCollider = Object().GetComponent<PolygonCollider>();
   spriteRenderer = Object().GetComponent<SpriteRenderer>();
   if (spriteRenderer) sprite = spriteRenderer->picture;
-  strategyEditor = StrategyEditor::Instance();
+  strategyEditor = PieceEditor::Instance();
   originOffsetX = offset_x;
   originOffsetY = offset_y;
 }
@@ -91,6 +94,14 @@ EventPiece PlayerSoldier::AsEventPiece() const {
 
 bool PlayerSoldier::PressCommon() {
   clickTime = static_cast<float>(Time().time);
+  if (PieceEditor* editor = PieceEditor::Instance(); editor && editor->IsEditingPieces()) {
+    isDraggedInEditor = true;
+    originPosition = Object().Position();
+    if (spriteRenderer) spriteRenderer->SetSortingOrder(DRAGGED_SORTING_ORDER);
+    if (auto* board = TileManager::Instance()) board->MarkAvailableBuildTiles();
+    editor->PieceDragStarted(*this);
+    return true;
+  }
   Tile* tile = CurrentTile();
   if (!tile || !tile->IsReadyToStep() || !tile->AttackingZombie() || tile->Soldier() != this) return false;
   tile->Press();
@@ -98,5 +109,47 @@ bool PlayerSoldier::PressCommon() {
 }
 
 void PlayerSoldier::OnPointerDown(const PointerEvent&) { PressCommon(); }
+
+void PlayerSoldier::OnPointerDrag(const PointerEvent& event) {
+  if (isDraggedInEditor) {
+    Object().SetPosition({event.world.x, event.world.y, 0});
+    return;
+  }
+  HoldInMatch();
+}
+
+void PlayerSoldier::OnPointerUp(const PointerEvent&) {
+  if (!isDraggedInEditor) return;
+  isDraggedInEditor = false;
+  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
+  PieceEditor* editor = PieceEditor::Instance();
+  if (editor && editor->ChangeSoldierPosition(*this)) {
+    MakeNoise();
+    originPosition = Object().Position();
+    return;
+  }
+  ReturnToOrigin();
+}
+
+void PlayerSoldier::CancelEditDrag() {
+  if (!isDraggedInEditor) return;
+  isDraggedInEditor = false;
+  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
+  ReturnToOrigin();
+}
+
+void PlayerSoldier::ReturnToOrigin() {
+  Object().SetPosition(originPosition);
+  if (spriteRenderer)
+    if (Tile* tile = CurrentTile()) spriteRenderer->SetSortingOrder(tile->Row() + 1);
+}
+
+void PlayerSoldier::HoldInMatch() {
+  PieceInfo* info = PieceInfo::current;
+  if (!info || isHidden || !Globals::IS_IN_GAME || info->IsDescriptionOpen()) return;
+  if (Time().time - clickTime <= PieceInfo::HOLD_SECONDS) return;
+  clickTime = static_cast<float>(Time().time);
+  StartSequence(info->DisplayInfo(*this));
+}
 
 }  // namespace horde

@@ -18,7 +18,7 @@ namespace horde {
 
 class PolygonCollider;
 class SpriteRenderer;
-class StrategyEditor;
+class PieceEditor;
 struct AnimationSet;
 struct EventPiece;
 
@@ -31,7 +31,7 @@ class PlayerSoldier : public Component {
   std::string soldierName;
   std::string description;
   std::string specialAbilityDescription;
-  Ref<StrategyEditor> strategyEditor;
+  Ref<PieceEditor> strategyEditor;
   Ref<SpriteRenderer> spriteRenderer;
   Color blueColor{0, 0, 1, 0.6f};
   Color redColor{1, 0, 0, 0.6f};
@@ -102,19 +102,41 @@ class PlayerSoldier : public Component {
   /// The piece as a match event names it.
   EventPiece AsEventPiece() const;
 
+  /// Sorting order of a piece while it is dragged in the editor: above every other piece.
+  static constexpr int DRAGGED_SORTING_ORDER = 100;
+
   /// A press on the piece: the handling common to every piece (PressCommon).
   void OnPointerDown(const PointerEvent& event) override;
+  /// Every frame while a press on the piece is held (moving or not): in the editor the piece
+  /// follows the pointer; in a match a long hold opens the information bubble.
+  void OnPointerDrag(const PointerEvent& event) override;
+  /// The release: in the editor the drop is decided (moved, swapped, sold or returned).
+  void OnPointerUp(const PointerEvent& event) override;
+  /// The piece is being dragged in the placement editor.
+  bool IsDraggedInEditor() const { return isDraggedInEditor; }
+  /// Ends an editor drag without a drop: the piece goes back to where it stood, the build
+  /// tiles lose their marks, and the release that follows changes nothing.
+  void CancelEditDrag();
 
  protected:
-  /// The press handling common to every piece: records the press time. A press on an
+  /// In a match: a piece that is not concealed, held for more than 0.3 seconds while no bubble
+  /// is open, opens its information bubble.
+  void HoldInMatch();
+
+  /// The press handling common to every piece: records the press time; in the placement
+  /// editor it starts a drag and nothing else is to happen (true). A press on an
   /// opponent's piece that stands on a tile ready to be attacked is a press on that tile, since
   /// the piece is drawn over its tile and takes the pointer first; true when the press went
   /// there and nothing else is to happen.
   bool PressCommon();
 
  private:
+  /// Back on its tile's sorting order and at its origin, after a drag that changed nothing.
+  void ReturnToOrigin();
+
   Ref<Tile> currentTile;
   GameSide currentSide = GameSide::LeftSide;
+  bool isDraggedInEditor = false;
 };
 
 }  // namespace horde

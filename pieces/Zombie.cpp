@@ -1,15 +1,15 @@
 #include "pieces/Zombie.h"
 
-#include "armies/MatchEvents.h"
-#include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/GameManager.h"
-#include "menu/StrategyEditor.h"
-#include "multiplayer/MultiPlayerManager.h"
+#include "pieces/ArmyRegistry.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchEvents.h"
+#include "pieces/MatchRules.h"
+#include "pieces/OnlineMatch.h"
+#include "pieces/PieceEditor.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
@@ -23,8 +23,8 @@ namespace horde {
 void Zombie::SoldierPlacedInEditMode(bool isSoundActivated) {
   if (isSoundActivated) MakeNoise();
   if (rank != Globals::RANK_OF_SAPPER) return;
-  StrategyEditor::NumOfSappers += 1;
-  if (StrategyEditor::NumOfSappers == Globals::MAX_SAPPERS) GameView::DisableButton("Btn_Zombie9");
+  PieceEditor::NumOfSappers += 1;
+  if (PieceEditor::NumOfSappers == Globals::MAX_SAPPERS) GameView::DisableButton("Btn_Zombie9");
 }
 
 void Zombie::MakeNoise() { SoundManager::PlayEffect(&SoundManager::zombieBought); }
@@ -38,16 +38,16 @@ void Zombie::PlayState(const char* state) {
 // --- selection ------------------------------------------------------------------------------
 
 bool Zombie::IsSinglePlayerAllowClick() const {
-  GameManager* manager = GameManager::Instance();
-  return Globals::IS_SINGLE_PLAYER && manager && CurrentSide() == GameManager::CURRENT_TURN &&
-         !manager->IsPcPlaying() && !manager->IsPaused() && !isDying;
+  MatchRules* manager = MatchRules::Instance();
+  return Globals::IS_SINGLE_PLAYER && manager && CurrentSide() == MatchRules::CURRENT_TURN && !manager->IsPcPlaying() &&
+         !manager->IsPaused() && !isDying;
 }
 
 bool Zombie::IsMultiPlayerAllowClick() const {
-  GameManager* manager = GameManager::Instance();
-  MultiPlayerManager* online = MultiPlayerManager::Instance();
+  MatchRules* manager = MatchRules::Instance();
+  OnlineMatch* online = OnlineMatch::Instance();
   return !Globals::IS_SINGLE_PLAYER && manager && online && !manager->IsPaused() && !isDying &&
-         online->PlayerSide() == CurrentSide() && online->PlayerSide() == GameManager::CURRENT_TURN;
+         online->PlayerSide() == CurrentSide() && online->PlayerSide() == MatchRules::CURRENT_TURN;
 }
 
 bool Zombie::CanBeSelected() const {
@@ -61,7 +61,7 @@ void Zombie::OnPointerDown(const PointerEvent&) {
     UnMarkAvailableTilesToStep();
     return;
   }
-  if (auto* manager = SoldierManager::Instance()) {
+  if (auto* manager = ArmyRegistry::Instance()) {
     manager->MarkSelectedSoldier(*this);
     MarkAvailableTilesToStep();
     StartSequence(manager->MarkEnemyTiles());

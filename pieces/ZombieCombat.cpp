@@ -1,13 +1,13 @@
 // The fights of a zombie: what its contact with the piece it attacks starts, the fight by
 // rank, the attack on a bomb, reaching the flag, and the death.
 
-#include "armies/MatchEvents.h"
-#include "armies/SoldierManager.h"
 #include "board/BoardTags.h"
 #include "board/Tile.h"
-#include "match/GameManager.h"
+#include "pieces/ArmyRegistry.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchEvents.h"
+#include "pieces/MatchRules.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
@@ -84,7 +84,7 @@ void Zombie::OnContactStart(PolygonCollider& other) {
     auto* flag = otherObject.GetComponent<Flag>();
     if (!flag) return;
     isInWar = false;
-    GameManager* manager = GameManager::Instance();
+    MatchRules* manager = MatchRules::Instance();
     if (manager) {
       manager->ShowStars(*flag);
       manager->IsGameOver(true);
@@ -201,7 +201,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
 
 Sequence Zombie::CollectFlag() {
   co_await WaitSeconds(FLAG_CAPTURE_SECONDS);
-  if (GameManager* manager = GameManager::Instance()) manager->WinGame(CurrentSide());
+  if (MatchRules* manager = MatchRules::Instance()) manager->WinGame(CurrentSide());
   co_await NextFrame();
 }
 
@@ -228,15 +228,15 @@ Sequence Zombie::Die() {
     event.piece = AsEventPiece();
     MatchEvents::Report(event);
   }
-  if (SoldierManager* army = SoldierManager::Instance()) army->RemoveSoldierFromList(*this);
-  GameManager* manager = GameManager::Instance();
+  if (ArmyRegistry* army = ArmyRegistry::Instance()) army->RemoveSoldierFromList(*this);
+  MatchRules* manager = MatchRules::Instance();
   if (manager) {
     manager->UpdateStats();
     manager->CloseInfo();
   }
 
   co_await WaitSeconds(DEATH_SECONDS);
-  if (GameManager* current = GameManager::Instance()) current->CheckWin(CurrentSide());
+  if (MatchRules* current = MatchRules::Instance()) current->CheckWin(CurrentSide());
   Destroy(Object());
   co_await NextFrame();
 }

@@ -1,7 +1,5 @@
 #include "presentation/Globals.h"
 
-#include "menu/SoldierBtn.h"
-#include "pieces/PlayerSoldier.h"
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
 
@@ -22,22 +20,6 @@ SceneObject* Globals::StageObject(const std::string& name) const {
   if (it != stageObjects.end()) return it->second;
   Log::Write("Interface element " + name + " is not in the registry");
   return nullptr;
-}
-
-}  // namespace horde
-
-namespace horde {
-
-std::map<std::string, SoldierBtn*> Globals::GetAllSoldierBtns() const {
-  std::map<std::string, SoldierBtn*> buttons;
-  for (SoldierBtn* button : FindObjectsOfType<SoldierBtn>()) {
-    const PlayerSoldier* soldier = button->SoldierObject();
-    if (!soldier) continue;
-    // Two buttons selling one template are a fault of the scene data; the first one stays.
-    if (!buttons.emplace(soldier->Object().Name(), button).second)
-      Log::Write("Two shop buttons sell " + soldier->Object().Name());
-  }
-  return buttons;
 }
 
 }  // namespace horde

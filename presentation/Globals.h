@@ -8,7 +8,10 @@
 
 #include "core/GameConstants.h"
 #include "core/MenuScreens.h"
-#include "core/Singleton.h"
+#include "platform/Runtime.h"
+#include "platform/core/EngineValue.h"
+#include "platform/core/Singleton.h"
+#include "platform/services/Log.h"
 
 namespace horde {
 
@@ -20,10 +23,11 @@ class Globals : public SingletonOf<Globals>, public GameConstants {
   /// Tag of the scene objects that the registry collects.
   static constexpr const char* STAGE_OBJECT_TAG = "StageObject";
 
-  /// A match scene is running (survives scene switches).
-  static inline bool IS_IN_GAME = false;
-  /// The current or next match is against the computer (survives scene switches).
-  static inline bool IS_SINGLE_PLAYER = true;
+  /// A match scene is running (survives scene switches; one value per engine).
+  static inline EngineValue<bool> IS_IN_GAME{false};
+  /// The current or next match is against the computer (survives scene switches; one value
+  /// per engine).
+  static inline EngineValue<bool> IS_SINGLE_PLAYER{true};
 
   /// The room service's application key, secret key and the about screen's two links: settings
   /// of the installation, read from the settings file.
@@ -42,7 +46,20 @@ class Globals : public SingletonOf<Globals>, public GameConstants {
   SceneObject* StageObject(const std::string& name) const;
 
   /// Every active shop button of the scene, keyed by the object name of the template it sells.
-  std::map<std::string, SoldierBtn*> GetAllSoldierBtns() const;
+  /// Two buttons selling one template are a fault of the scene data: the first one stays.
+  /// (A template, so that the registry names the menu's buttons without including the menu:
+  /// it is made where the caller knows SoldierBtn.)
+  template <class Button = SoldierBtn>
+  std::map<std::string, Button*> GetAllSoldierBtns() const {
+    std::map<std::string, Button*> buttons;
+    for (Button* button : FindObjectsOfType<Button>()) {
+      const auto* soldier = button->SoldierObject();
+      if (!soldier) continue;
+      if (!buttons.emplace(soldier->Object().Name(), button).second)
+        Log::Write("Two shop buttons sell " + soldier->Object().Name());
+    }
+    return buttons;
+  }
 
   MenuScreens CurrentScreen() const { return currentScreen; }
   void SetCurrentScreen(MenuScreens screen) { currentScreen = screen; }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/Singleton.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 

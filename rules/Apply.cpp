@@ -1,6 +1,7 @@
 #include "rules/Apply.h"
 
-#include "core/GameConstants.h"
+#include <cassert>
+
 
 namespace horde::rules {
 
@@ -22,6 +23,7 @@ MoveEvent Event(EventKind kind, Square at, Cell cell) {
 
 MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
   if (events) events->Clear();
+  assert(move.from.OnBoard() && move.to.OnBoard() && position.At(move.from).IsZombie());
   const Cell mover = position.At(move.from);
   const Cell target = position.At(move.to);
   const Cell moved = mover.Moved();
@@ -53,6 +55,8 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
     case MoveResult::FlagTaken: {
       MoveEvent flag = Event(EventKind::Flag, move.to, fighting);
       flag.other = {move.to, defender};
+      flag.result = fight.result;
+      flag.drawn = fight.drawn;
       Report(events, flag);
       position.CountLoss(target);
       position.Put(move.to, survivor);

@@ -14,7 +14,9 @@ namespace horde::rules {
 /// What an army is held to.
 struct ArmyRules {
   /// The side whose four home columns the pieces must stand on: LeftSide columns 0..3,
-  /// RightSide columns 8..11.
+  /// RightSide columns 8..11. Armies are judged as they were placed: the editor's, the saved
+  /// strategy, an army file and an army received online all stand on columns 0..3, whatever
+  /// side they will play; the computer's is bought on 8..11.
   GameSide home = GameSide::LeftSide;
   /// False for the computer's own army, which buys any affordable zombie.
   bool sapperLimit = true;

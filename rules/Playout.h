@@ -19,6 +19,8 @@ namespace horde::rules {
 
 /// The longest playout: after this many moves it ends as a draw.
 inline constexpr int MAX_PLAYOUT_MOVES = 10000;
+/// Random tiles a playout tries for a zombie that can step before it walks the board.
+inline constexpr int PLAYOUT_DRAWS_BEFORE_SCAN = 32;
 
 struct PlayoutResult {
   /// None for a draw: a true stall or the move limit.
@@ -45,19 +47,34 @@ PlayoutResult RandomPlayout(Position& position, G& random, int maxMoves = MAX_PL
     return result;
   }
   std::array<std::int8_t, SQUARES> movable;
+  auto canMove = [&](int i, GameSide side) {
+    const Cell cell = position.At(i);
+    return cell.IsZombie() && cell.Side() == side && detail::HasStep(position, i, side);
+  };
   while (result.moves < maxMoves) {
     const GameSide side = position.Turn();
-    int count = 0;
-    for (int i = 0; i < SQUARES; ++i) {
-      const Cell cell = position.At(i);
-      if (cell.IsZombie() && cell.Side() == side && detail::HasStep(position, i, side))
-        movable[count++] = static_cast<std::int8_t>(i);
+    // Drawing tiles until one holds a zombie that can step picks each such zombie with the
+    // same chance, and costs a few draws where a walk over the board costs 108 looks; the
+    // walk comes only when the draws keep missing (few zombies left, or none).
+    int index = -1;
+    for (int tries = 0; tries < PLAYOUT_DRAWS_BEFORE_SCAN; ++tries) {
+      const int i = random.Range(0, SQUARES);
+      if (canMove(i, side)) {
+        index = i;
+        break;
+      }
     }
-    if (count == 0) {
-      result.stalled = true;
-      return result;
+    if (index < 0) {
+      int count = 0;
+      for (int i = 0; i < SQUARES; ++i)
+        if (canMove(i, side)) movable[count++] = static_cast<std::int8_t>(i);
+      if (count == 0) {
+        result.stalled = true;
+        return result;
+      }
+      index = movable[random.Range(0, count)];
     }
-    const Square from = Square::OfIndex(movable[random.Range(0, count)]);
+    const Square from = Square::OfIndex(index);
     const Reach reach = Reachable(position, from);
     const Move move{from, reach[random.Range(0, reach.Size())]};
     const int draw = NeedsDraw(position, move, DrawRule::OnZombie) ? random.Range(0, COPYCAT_RANK_LIMIT) : NO_DRAW;

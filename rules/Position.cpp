@@ -16,35 +16,6 @@ std::optional<GameSide> ParseSide(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<Cell> ParseCell(std::string_view token) {
-  if (token == ".") return Cell();
-  if (token.size() < 2 || (token[0] != 'L' && token[0] != 'R')) return std::nullopt;
-  const GameSide side = token[0] == 'L' ? GameSide::LeftSide : GameSide::RightSide;
-  token.remove_prefix(1);
-  bool moved = false, revealed = false;
-  if (!token.empty() && token.back() == '^') {
-    moved = true;
-    token.remove_suffix(1);
-  }
-  if (!token.empty() && token.back() == '*') {
-    revealed = true;
-    token.remove_suffix(1);
-  }
-  Cell cell;
-  int rank = 0;
-  if (token == "B")
-    cell = Cell::Bomb(side);
-  else if (token == "F")
-    cell = Cell::Flag(side);
-  else if (detail::ReadSmallNumber(token, rank) && rank < RANK_LIMIT)
-    cell = Cell::Zombie(rank, side);
-  else
-    return std::nullopt;
-  if (revealed) cell = cell.Revealed();
-  if (moved) cell = cell.Moved();
-  return cell;
-}
-
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
   std::size_t at = 0;
@@ -101,6 +72,35 @@ void Position::CountLoss(Cell cell) {
   if (!cell.IsEmpty()) ++lost_[Slot(cell.Side())][SlotOf(cell)];
 }
 
+std::optional<Cell> ParseCell(std::string_view token) {
+  if (token == ".") return Cell();
+  if (token.size() < 2 || (token[0] != 'L' && token[0] != 'R')) return std::nullopt;
+  const GameSide side = token[0] == 'L' ? GameSide::LeftSide : GameSide::RightSide;
+  token.remove_prefix(1);
+  bool moved = false, revealed = false;
+  if (!token.empty() && token.back() == '^') {
+    moved = true;
+    token.remove_suffix(1);
+  }
+  if (!token.empty() && token.back() == '*') {
+    revealed = true;
+    token.remove_suffix(1);
+  }
+  Cell cell;
+  int rank = 0;
+  if (token == "B")
+    cell = Cell::Bomb(side);
+  else if (token == "F")
+    cell = Cell::Flag(side);
+  else if (detail::ReadSmallNumber(token, rank) && rank < RANK_LIMIT)
+    cell = Cell::Zombie(rank, side);
+  else
+    return std::nullopt;
+  if (revealed) cell = cell.Revealed();
+  if (moved) cell = cell.Moved();
+  return cell;
+}
+
 std::string ToText(Cell cell) {
   if (cell.IsEmpty()) return ".";
   std::string text(1, cell.Side() == GameSide::LeftSide ? 'L' : 'R');
@@ -117,6 +117,27 @@ std::string ToText(Cell cell) {
   if (cell.IsRevealed()) text += '*';
   if (cell.HasMoved()) text += '^';
   return text;
+}
+
+Position Mirrored(const Position& position) {
+  Position mirrored;
+  mirrored.Turn(position.Turn());
+  if (auto taker = position.FlagTakenBy()) mirrored.FlagTakenBy(Opposite(*taker));
+  for (int i = 0; i < SQUARES; ++i) {
+    const Cell cell = position.At(i);
+    if (cell.IsEmpty()) continue;
+    const Square square = Square::OfIndex(i);
+    Cell other = Cell::Piece(cell.Kind(), cell.Rank(), Opposite(cell.Side()));
+    if (cell.IsRevealed()) other = other.Revealed();
+    if (cell.HasMoved()) other = other.Moved();
+    mirrored.Put(Square(square.row, COLUMNS - 1 - square.column), other);
+  }
+  for (GameSide side : {GameSide::LeftSide, GameSide::RightSide})
+    for (PieceKind kind : {PieceKind::Zombie, PieceKind::Bomb, PieceKind::Flag})
+      for (int rank = 0; rank < (kind == PieceKind::Zombie ? RANK_LIMIT : 1); ++rank)
+        for (int lost = position.Lost(side, kind, rank); lost > 0; --lost)
+          mirrored.CountLoss(Cell::Piece(kind, rank, Opposite(side)));
+  return mirrored;
 }
 
 std::string ToText(const Position& position) {

@@ -75,6 +75,11 @@ class Position {
   std::uint8_t captor_ = 0;
 };
 
+/// The board exchanged left to right, as when the local player is put on the right side: the
+/// piece on (row, column) goes to (row, 11 - column) and plays the other side, with its
+/// marks; the counts, losses and a taken flag go with the sides. The turn stays as it is.
+Position Mirrored(const Position& position);
+
 /// The stable text form: a first line "LeftSide to move" (or "RightSide to move"), an optional
 /// line "flag taken by LeftSide", an optional line "lost" followed by one cell for each piece
 /// lost in play ("lost L7 L7 LB R3"), then 9 lines of 12 cells separated by spaces, row 0 first.
@@ -86,5 +91,7 @@ std::string ToText(const Position& position);
 std::optional<Position> ParsePosition(std::string_view text, std::string* error = nullptr);
 /// One cell in the text form ("." or "L7*^").
 std::string ToText(Cell cell);
+/// Reads one cell of the text form; none when it is not one.
+std::optional<Cell> ParseCell(std::string_view token);
 
 }  // namespace horde::rules

@@ -6,6 +6,7 @@
 #include "board/BoardComponents.h"
 #include "match/MatchComponents.h"
 #include "menu/MenuComponents.h"
+#include "multiplayer/MultiplayerComponents.h"
 #include "pieces/PieceComponents.h"
 #include "platform/scene/SceneLoader.h"
 #include "presentation/Globals.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents() {
   RegisterArmyComponents();
   RegisterMatchComponents();
   RegisterMenuComponents();
+  RegisterMultiplayerComponents();
 }
 
 }  // namespace horde

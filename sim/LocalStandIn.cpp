@@ -34,6 +34,7 @@ LocalStandIn::LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay p
     : game_(game), random_(seed), play_(play) {}
 
 bool LocalStandIn::SideCanMove(GameSide side) const {
+  game_.GetEngine().MakeCurrent();
   auto* soldiers = SoldierManager::Instance();
   return soldiers && soldiers->HasZombies(side);
 }
@@ -79,6 +80,7 @@ bool LocalStandIn::Choose(GameSide local, Choice& choice) {
 }
 
 bool LocalStandIn::TryMove() {
+  game_.GetEngine().MakeCurrent();
   auto* manager = GameManager::Instance();
   if (!manager || !SoldierManager::Instance() || !TileManager::Instance()) return false;
   if (manager->IsGameOver() || manager->IsPaused() || manager->IsPcPlaying()) return false;

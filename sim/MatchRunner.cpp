@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "match/GameManager.h"
 #include "match/SinglePlayerStart.h"
+#include "pieces/MatchEvents.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/Log.h"
@@ -55,9 +55,9 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
   RegisterGameComponents();
   PreferenceStore::UseInMemory();
   ArmyFile::StoreAsStrategy(army);
-  GameManager::seedSource = [seed] { return seed; };
 
   HeadlessGame game(assetsDir);
+  GameManager::seedSource = [seed] { return seed; };
   game.Backend().frameSeconds = SIM_FRAME_SECONDS;
   game.Backend().recordFrames = false;
   game.Sounds().recording = false;
@@ -77,7 +77,6 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
 
   auto finish = [&](std::string how, std::string fault = "") {
     MatchEvents::RemoveListener(listener);
-    GameManager::seedSource = nullptr;
     result.how = std::move(how);
     result.fault = std::move(fault);
     if (keepEvents)

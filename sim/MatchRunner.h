@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
+#include "platform/services/AssetsFolder.h"
 #include "sim/LocalStandIn.h"
 
 namespace horde {
@@ -25,7 +26,7 @@ struct MatchOptions {
   /// How the local player's stand-in chooses its steps.
   StandInPlay play = StandInPlay::Random;
   /// Where assets/ is (scenes, the built-in army).
-  std::string assetsDir = HORDE_ASSETS_DIR;
+  std::string assetsDir = AssetsFolder::Find();
 };
 
 /// How one match ended.
@@ -50,7 +51,7 @@ struct MatchResult {
 /// Plays one match of `army` (the local player, played by a `play` stand-in) against the
 /// computer with `seed`. The event log is kept only if `keepEvents`.
 MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play = StandInPlay::Random,
-                      bool keepEvents = true, const std::string& assetsDir = HORDE_ASSETS_DIR);
+                      bool keepEvents = true, const std::string& assetsDir = AssetsFolder::Find());
 
 /// Runs the matches of `options`, writing JSON lines to `out` and problems to `err`.
 /// 0 if every match ended without a fault, 1 if one faulted, 2 for bad options or army.

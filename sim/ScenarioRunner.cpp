@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"

@@ -133,7 +133,7 @@ void Client::Open() {
       if (error) return Failed();
       Read();
       Send(RequestWriter::Connect(nextId++, user, worker.settings.appKey, worker.settings.secretKey, WallClockSeconds(),
-                                  ConnectSignature::RandomHex(16)));
+                                  ConnectSignature::RandomHex(16), worker.settings.protocol));
     });
   });
 }

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "rooms/protocol/ServicePort.h"
+
 namespace horde::rooms::load {
 
 struct LoadSettings {
   std::string host = "127.0.0.1";
-  std::uint16_t port = 7171;
+  std::uint16_t port = DEFAULT_SERVICE_PORT;
   std::string appKey;
   std::string secretKey;
   int rooms = 1000;             ///< pairs of clients; the fleet opens twice as many connections
@@ -21,6 +23,7 @@ struct LoadSettings {
   int threads = 4;              ///< network threads of the generator
   double moveDelaySeconds = 0;  ///< 0: answer a move at once; else wait this long first
   int openWindow = 256;         ///< connections being opened at once
+  int protocol = 2;             ///< the protocol version the clients connect with
 };
 
 class LoadFleet {

@@ -3,7 +3,7 @@
 // with --idle the clients only connect and stay idle, to measure memory per connection.
 //
 //   horde-rooms-load --settings FILE --server-pid PID [--port 7171] [--rooms 1000]
-//                    [--moves 200] [--threads 4] [--move-delay SECONDS] [--idle]
+//                    [--moves 200] [--threads 4] [--move-delay SECONDS] [--protocol 2] [--idle]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
       settings.threads = std::atoi(value.c_str());
     else if (flag == "--move-delay")
       settings.moveDelaySeconds = std::atof(value.c_str());
+    else if (flag == "--protocol")
+      settings.protocol = std::atoi(value.c_str());
     else
       return Fail("unknown flag " + flag);
   }
@@ -116,12 +118,12 @@ int main(int argc, char** argv) {
   const double cpu = server.CpuSeconds() - cpuBefore;
   const auto moves = fleet.MovesRelayed();
   auto latencies = fleet.Latencies();
-  std::printf("rooms: %d, moves per room: %d, move delay: %.3f s, generator threads: %d\n", settings.rooms,
-              settings.movesPerRoom, settings.moveDelaySeconds, settings.threads);
+  std::printf("rooms: %d, moves per room: %d, move delay: %.3f s, generator threads: %d, protocol %d\n", settings.rooms,
+              settings.movesPerRoom, settings.moveDelaySeconds, settings.threads, settings.protocol);
   std::printf("relayed moves: %llu in %.2f s = %.0f per second\n", static_cast<unsigned long long>(moves), playSeconds,
               static_cast<double>(moves) / playSeconds);
-  std::printf("relay latency: p50 %.0f us, p99 %.0f us, max %.0f us\n", Percentile(latencies, 0.50),
-              Percentile(latencies, 0.99), Percentile(latencies, 1.0));
+  std::printf("relay latency: p50 %.0f us, p99 %.0f us, p99.9 %.0f us, max %.0f us\n", Percentile(latencies, 0.50),
+              Percentile(latencies, 0.99), Percentile(latencies, 0.999), Percentile(latencies, 1.0));
   std::printf("server CPU: %.2f s = %.1f us per relayed move (%.0f%% of a core)\n", cpu,
               moves ? cpu * 1e6 / static_cast<double>(moves) : 0.0, 100 * cpu / playSeconds);
   std::printf("server peak memory: %ld KiB\n", server.PeakRssKiB());

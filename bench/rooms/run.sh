@@ -45,11 +45,13 @@ scenario() {
   pid=
 }
 
-scenario "relay: 1,000 rooms, 200 moves each, as fast as the players answer" \
-  --rooms 1000 --moves 200 --threads 4
+for protocol in 1 2; do
+  scenario "relay, protocol $protocol: 1,000 rooms, 200 moves each, as fast as the players answer" \
+    --rooms 1000 --moves 200 --threads 4 --protocol "$protocol"
+done
 scenario "idle: 10,000 connections" --rooms 5000 --idle --threads 4
 scenario "paced: 10,000 connections, each moving about once a second" \
-  --rooms 5000 --moves 20 --move-delay 0.5 --threads 8
+  --rooms 5000 --moves 20 --move-delay 0.5 --threads 8 --protocol 2
 
 for mode in relay echo; do
   echo "== floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"

@@ -13,7 +13,7 @@ namespace horde {
 struct DrawList;
 class AudioOutput;
 
-enum class Key { None, Escape, Enter, Backspace, Left, Right, Home, End, Delete, Tab };
+enum class Key { None, Escape, Enter, Backspace, Left, Right, Home, End, Delete, Tab, Space, Up, Down, F11 };
 
 /// One input event in the order the user made it; positions are window pixels.
 struct InputEvent {
@@ -40,6 +40,11 @@ class Backend {
   virtual double NextFrameSeconds() = 0;
   /// False when nobody looks at the frames (fast simulations skip building draw lists).
   virtual bool DrawsFrames() const { return true; }
+  /// Waits until input arrives or `seconds` of real time have passed (an idle frame that
+  /// changed nothing on screen). The headless backend does not wait.
+  virtual void WaitForInput(double /*seconds*/) {}
+  /// Shows the window across the whole screen or as a window again; false if it cannot.
+  virtual bool SetFullScreen(bool /*fullScreen*/) { return false; }
 };
 
 }  // namespace horde

@@ -8,10 +8,13 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PolygonCollider.h"
+#include "platform/render/Animator.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/scene/SceneFader.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
@@ -19,9 +22,21 @@
 namespace horde {
 
 namespace {
-Engine* currentEngine = nullptr;
+// The current engine of the thread, and every live engine of the thread, oldest first: when
+// the current one goes, the newest of the others takes its place.
+thread_local Engine* currentEngine = nullptr;
+thread_local std::vector<Engine*> liveEngines;
 // A slow frame must not turn into an avalanche of catch-up steps.
 constexpr int MAX_FIXED_STEPS_PER_FRAME = 50;
+// The longest sleep of an idle loop: frame callbacks (the room client) are looked at again by
+// then, and a backend advances game time by at most this much per frame, so a longer sleep
+// would make the waits of game time late.
+constexpr double MAX_IDLE_SECONDS = 0.1;
+// Unchanged frames in a row before the loop sleeps: fixed steps (movement) do not land in
+// every frame, so one unchanged frame does not yet mean that nothing moves.
+constexpr int QUIET_FRAMES_BEFORE_IDLE = 3;
+// Preference that keeps the window mode between runs.
+constexpr const char* FULL_SCREEN_KEY = "FullScreen";
 }  // namespace
 
 Engine::Engine(Backend& backend, std::string assetsDir)
@@ -34,12 +49,14 @@ Engine::Engine(Backend& backend, std::string assetsDir)
       fader_(std::make_unique<SceneFader>()),
       loader_(std::make_unique<SceneLoader>(*this)),
       drawList_(std::make_unique<DrawList>()) {
-  previous_ = currentEngine;
+  liveEngines.push_back(this);
   currentEngine = this;
   RegisterPlatformComponents();
 }
 
 Engine::~Engine() {
+  Engine* before = currentEngine;
+  MakeCurrent();
   // Objects go first, in reverse creation order, while the engine can still be reached from
   // their OnDestroy hooks.
   std::vector<SceneObject*> roots;
@@ -55,7 +72,8 @@ Engine::~Engine() {
     }
   }
   objects_.clear();
-  currentEngine = previous_;
+  std::erase(liveEngines, this);
+  currentEngine = before != this ? before : liveEngines.empty() ? nullptr : liveEngines.back();
 }
 
 Engine& Engine::Current() {
@@ -64,6 +82,14 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return currentEngine != nullptr; }
+
+void Engine::MakeCurrent() { currentEngine = this; }
+
+EngineSlots& Engine::CurrentSlots() {
+  if (currentEngine) return currentEngine->slots_;
+  thread_local EngineSlots outside;
+  return outside;
+}
 
 AudioOutput& Engine::Audio() { return backend_.Audio(); }
 
@@ -91,6 +117,7 @@ SceneObject& Engine::NewObject(std::string name, std::string tag, SceneObject* p
 }
 
 SceneObject& Engine::CreateObject(std::string name, std::string tag, SceneObject* parent) {
+  MakeCurrent();
   return NewObject(std::move(name), std::move(tag), parent, false);
 }
 
@@ -122,6 +149,7 @@ SceneObject& Engine::CopyTree(const SceneObject& original, SceneObject* parent) 
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
+  MakeCurrent();
   BeginBatch();
   SceneObject& copy = CopyTree(original, parent);
   EndBatch();
@@ -210,6 +238,7 @@ void Engine::StopAllSequences(SceneObject& owner) { sequences_.StopAll(&owner); 
 void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
 
 bool Engine::LoadSceneNow(const std::string& name) {
+  MakeCurrent();
   activeScene_ = name;
   ++sceneSwitches_;
   return loader_->Build(name);
@@ -242,8 +271,10 @@ void Engine::RebuildHookLists() {
     for (auto& component : object->components_) {
       if (component->hooks_ & HookUpdate) updateList_.push_back(component.get());
       if (component->hooks_ & HookFixedUpdate) fixedList_.push_back(component.get());
-      if (auto* collider = dynamic_cast<PolygonCollider*>(component.get())) colliders_.push_back(collider);
-      else if (auto* widget = dynamic_cast<Widget*>(component.get())) widgets_.push_back(widget);
+      if (auto* collider = dynamic_cast<PolygonCollider*>(component.get()))
+        colliders_.push_back(collider);
+      else if (auto* widget = dynamic_cast<Widget*>(component.get()))
+        widgets_.push_back(widget);
     }
   }
 }
@@ -295,8 +326,10 @@ void Engine::DispatchInput() {
   events_.clear();
   backend_.PollInput(events_);
   input_->BeginFrame();
+  bool dragged = false;
   for (const InputEvent& event : events_) {
-    input_->Apply(event);
+    // Keys that the interface uses (a text field, Tab, a focused button) are not the game's.
+    if (event.kind != InputEvent::Kind::KeyDown) input_->Apply(event);
     PointerEvent pointer{event.screen, camera_->ScreenToWorld(event.screen), event.button};
     switch (event.kind) {
       case InputEvent::Kind::PointerDown: {
@@ -305,6 +338,7 @@ void Engine::DispatchInput() {
         pressedObject_.Reset();
         if (!hit) break;
         pressedObject_ = Ref<SceneObject>(&hit->Object());
+        pressFrame_ = time_.frameCount;
         for (std::size_t i = 0; i < hit->Object().components_.size(); ++i) {
           Component& component = *hit->Object().components_[i];
           if (component.IsActiveAndEnabled()) component.OnPointerDown(pointer);
@@ -315,8 +349,11 @@ void Engine::DispatchInput() {
         if (canvas_->HasPressedWidget()) {
           canvas_->PointerDrag(event.screen);
         } else if (SceneObject* pressed = pressedObject_.Get(); pressed && input_->GetMouseButton(pointer.button)) {
+          dragged = true;
           for (std::size_t i = 0; i < pressed->components_.size(); ++i)
             if (pressed->components_[i]->IsActiveAndEnabled()) pressed->components_[i]->OnPointerDrag(pointer);
+        } else {
+          canvas_->PointerMoved(event.screen);
         }
         break;
       case InputEvent::Kind::PointerUp:
@@ -329,7 +366,11 @@ void Engine::DispatchInput() {
         pressedObject_.Reset();
         break;
       case InputEvent::Kind::KeyDown:
-        canvas_->KeyTyped(static_cast<int>(event.key));
+        if (event.key == Key::F11) {
+          ToggleFullScreen();
+          break;
+        }
+        if (!canvas_->KeyTyped(static_cast<int>(event.key))) input_->Apply(event);
         break;
       case InputEvent::Kind::Text:
         canvas_->TextTyped(event.text);
@@ -338,7 +379,20 @@ void Engine::DispatchInput() {
         quitRequested_ = true;
         break;
       case InputEvent::Kind::Resize:
+        redrawNeeded_ = true;
         break;
+    }
+  }
+  // A press held still is still a press: the pressed object hears of it every frame, so a
+  // piece can tell a long press from a click without the pointer moving.
+  if (SceneObject* pressed = pressedObject_.Get(); pressed && !dragged && pressFrame_ != time_.frameCount) {
+    const Vector2 screen = input_->MousePosition();
+    for (int button = 0; button < 2; ++button) {
+      if (!input_->GetMouseButton(button)) continue;
+      PointerEvent held{screen, camera_->ScreenToWorld(screen), button};
+      for (std::size_t i = 0; i < pressed->components_.size(); ++i)
+        if (pressed->components_[i]->IsActiveAndEnabled()) pressed->components_[i]->OnPointerDrag(held);
+      break;
     }
   }
 }
@@ -404,6 +458,7 @@ void Engine::FlushDestroys() {
 }
 
 void Engine::RunFrame(double realSeconds) {
+  MakeCurrent();
   time_.unscaledDeltaTime = realSeconds;
   time_.unscaledTime += realSeconds;
   time_.deltaTime = realSeconds * time_.timeScale;
@@ -422,14 +477,62 @@ void Engine::RunFrame(double realSeconds) {
   FlushDestroys();
   if (!pendingScene_.empty()) SwitchScene();
 
+  lastFrameBusy_ = !events_.empty();
   if (backend_.DrawsFrames()) {
+    // An unchanged frame is not drawn again: an idle screen costs no drawing.
+    DrawList previous = std::move(*drawList_);
     BuildDrawList();
-    backend_.Present(*drawList_);
+    if (redrawNeeded_ || !(*drawList_ == previous)) {
+      redrawNeeded_ = false;
+      lastFrameBusy_ = true;
+      ++presentedFrames_;
+      backend_.Present(*drawList_);
+    }
   }
+  quietFrames_ = lastFrameBusy_ ? 0 : quietFrames_ + 1;
+}
+
+double Engine::IdleSeconds() const {
+  if (quietFrames_ < QUIET_FRAMES_BEFORE_IDLE || fader_->Active() || !pendingScene_.empty() ||
+      sequences_.AnyWaitsForFrame())
+    return 0;
+  double seconds = MAX_IDLE_SECONDS;
+  // Frozen game time (a pause, the end of a match) makes no wait come due and no picture move.
+  if (time_.timeScale <= 0) return seconds;
+  const double wake = sequences_.NextWakeTime();
+  if (wake >= 0) seconds = std::min(seconds, std::max(0.0, wake - time_.time) / time_.timeScale);
+  // A world covered by the interface changes nothing on screen.
+  if (canvas_->CoversWorld()) return seconds;
+  for (auto* object : liveObjects_) {
+    if (object->destroyRequested_ || !object->ActiveInHierarchy()) continue;
+    for (auto& component : object->components_) {
+      if (!component->Enabled()) continue;
+      if (auto* effect = dynamic_cast<ParticleEffect*>(component.get()); effect && effect->IsPlaying()) return 0;
+      if (auto* animator = dynamic_cast<Animator*>(component.get()))
+        if (const double next = animator->SecondsToNextFrame(); next >= 0)
+          seconds = std::min(seconds, next / time_.timeScale);
+    }
+  }
+  return seconds;
 }
 
 void Engine::Run() {
-  while (!quitRequested_) RunFrame(backend_.NextFrameSeconds());
+  while (!quitRequested_) {
+    RunFrame(backend_.NextFrameSeconds());
+    if (const double idle = IdleSeconds(); idle > 0) backend_.WaitForInput(idle);
+  }
+}
+
+bool Engine::SetFullScreen(bool fullScreen) {
+  if (!backend_.SetFullScreen(fullScreen)) return false;
+  fullScreen_ = fullScreen;
+  redrawNeeded_ = true;
+  PreferenceStore::Shared().SetInt(FULL_SCREEN_KEY, fullScreen ? 1 : 0);
+  return true;
+}
+
+void Engine::RestoreFullScreen() {
+  if (PreferenceStore::Shared().GetInt(FULL_SCREEN_KEY, 0) == 1) SetFullScreen(true);
 }
 
 }  // namespace horde

@@ -1,7 +1,10 @@
 #pragma once
 // The scene runtime: owns every scene object, runs the frame loop and reaches the services.
-// One engine is current at a time (Engine::Current()); game code calls it through the free
-// helpers of platform/Runtime.h.
+// Game code calls the current engine (Engine::Current()) through the free helpers of
+// platform/Runtime.h. Several engines may live in one process (two games of a test): the one
+// that works (runs a frame, builds a scene, creates or destroys objects) is current for its
+// thread from then on, and everything the game keeps for its run lives in its slots, never in
+// the process.
 //
 // Frame: pointer and key input (widgets first, then the topmost contact shape) -> Start of new
 // components -> every-frame hooks -> fixed steps for the elapsed scaled time, each followed by
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/Backend.h"
+#include "platform/core/EngineSlots.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SequenceRunner.h"
@@ -40,9 +44,19 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
-  /// The engine the game runs in. Only valid while one exists.
+  /// The engine the game runs in on this thread: the one that worked last, else the newest
+  /// live one. Only valid while one exists.
   static Engine& Current();
   static bool HasCurrent();
+  /// Makes this engine the current one of the calling thread. Every entry point that runs game
+  /// code does it; a test that drives two engines calls it before it asks one of them a
+  /// question through a program-wide name (`GameManager::Instance()`).
+  void MakeCurrent();
+  /// The state of this game's run (see EngineSlots).
+  EngineSlots& Slots() { return slots_; }
+  /// The current engine's slots; with no engine on the thread, a store kept outside every
+  /// engine (unit tests of a service that runs without one).
+  static EngineSlots& CurrentSlots();
 
   // --- objects -------------------------------------------------------------------------
   /// A new live object; its components' Awake runs when they are added.
@@ -117,8 +131,24 @@ class Engine {
   const GameTime& Time() const { return time_; }
   /// Runs one frame that advances real time by `realSeconds`.
   void RunFrame(double realSeconds);
-  /// Runs frames with the backend's frame time until Quit is asked for.
+  /// Runs frames with the backend's frame time until Quit is asked for. A frame that brought
+  /// no input and changed nothing on screen is followed by a wait for input, for the next due
+  /// wait of a sequence or for the next animation frame, whichever comes first.
   void Run();
+  /// Real seconds the loop may sleep after an idle frame (0: run the next frame at once).
+  double IdleSeconds() const;
+  /// The last frame brought input or drew something new.
+  bool LastFrameBusy() const { return lastFrameBusy_; }
+  /// Frames whose draw list was handed to the backend (an unchanged frame is not).
+  long PresentedFrames() const { return presentedFrames_; }
+
+  /// Full screen or windowed; kept in the preference "FullScreen" (1 or 0) for the next run.
+  /// F11 toggles it. False when the backend cannot change it.
+  bool SetFullScreen(bool fullScreen);
+  bool IsFullScreen() const { return fullScreen_; }
+  void ToggleFullScreen() { SetFullScreen(!fullScreen_); }
+  /// Applies the stored "FullScreen" preference (at program start).
+  void RestoreFullScreen();
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
   /// Called once per frame at the room client's place in the loop.
@@ -164,6 +194,8 @@ class Engine {
 
  private:
 
+  // First, so it goes last: OnDestroy hooks and the references in it outlive the objects.
+  EngineSlots slots_;
   Backend& backend_;
   std::string assetsDir_;
   GameTime time_;
@@ -196,13 +228,18 @@ class Engine {
   std::unique_ptr<SceneFader> fader_;
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<DrawList> drawList_;
-  Engine* previous_ = nullptr;
   int batchDepth_ = 0;
   long sceneSwitches_ = 0;
   std::vector<Ref<SceneObject>> batchObjects_;
   std::vector<class PolygonCollider*> colliders_;
   Ref<SceneObject> pressedObject_;
+  long pressFrame_ = -1;
   std::vector<InputEvent> events_;
+  bool lastFrameBusy_ = true;
+  int quietFrames_ = 0;
+  bool redrawNeeded_ = true;
+  long presentedFrames_ = 0;
+  bool fullScreen_ = false;
 };
 
 }  // namespace horde

@@ -54,6 +54,10 @@ SceneObject* SceneObject::FindChild(const std::string& name) const {
   return nullptr;
 }
 
+void SceneObject::MakeEngineCurrent() const {
+  if (engine_) engine_->MakeCurrent();
+}
+
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
   Component& ref = *component;

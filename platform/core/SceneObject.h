@@ -53,12 +53,16 @@ class SceneObject {
   /// Adds a component; Awake runs when the object is created (or at once if it already is).
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
+    // A manager registers with the current engine while it is made, so that must be this
+    // object's engine.
+    MakeEngineCurrent();
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
     Attach(std::move(component));
     return ref;
   }
   Component& Attach(std::unique_ptr<Component> component);
+  void MakeEngineCurrent() const;
 
   /// First component of type T (or derived from it), or nullptr.
   template <class T>

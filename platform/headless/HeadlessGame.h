@@ -14,12 +14,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/services/AssetsFolder.h"
 
 namespace horde {
 
 class HeadlessGame {
  public:
-  explicit HeadlessGame(std::string assetsDir = HORDE_ASSETS_DIR);
+  /// `assetsDir` holds the game's data; by default the running program's (AssetsFolder).
+  explicit HeadlessGame(std::string assetsDir = AssetsFolder::Find());
   ~HeadlessGame();
   HeadlessGame(const HeadlessGame&) = delete;
   HeadlessGame& operator=(const HeadlessGame&) = delete;

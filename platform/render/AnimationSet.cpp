@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/JsonRead.h"
+#include "platform/services/AssetsFolder.h"
 #include "platform/services/Log.h"
 
 namespace horde {
@@ -18,7 +19,7 @@ std::map<std::string, std::shared_ptr<const AnimationSet>>& Cache() {
   return cache;
 }
 
-std::string AssetsDir() { return Engine::HasCurrent() ? Engine::Current().AssetsDir() : HORDE_ASSETS_DIR; }
+std::string AssetsDir() { return Engine::HasCurrent() ? Engine::Current().AssetsDir() : AssetsFolder::Find(); }
 
 bool ReadState(const nlohmann::json& data, AnimationState& state) {
   using namespace json_read;
@@ -35,6 +36,7 @@ bool ReadState(const nlohmann::json& data, AnimationState& state) {
     frame.rotation = Value(f, "rotation", 0.f);
     frame.scale = Vec2(f, "scale", {1, 1});
     frame.tint = Colour(f, "tint", {});
+    frame.mirrors = Value(f, "mirrors", true);
     state.frames.push_back(std::move(frame));
   }
   return true;
@@ -67,8 +69,10 @@ std::shared_ptr<const AnimationSet> AnimationSet::Load(const std::string& name) 
     }
     for (auto& [stateName, stateData] : data["states"].items()) {
       AnimationState state;
-      if (stateData.is_object() && ReadState(stateData, state)) set->states.emplace(stateName, std::move(state));
-      else Log::Write("Animation state " + name + "/" + stateName + " is malformed");
+      if (stateData.is_object() && ReadState(stateData, state))
+        set->states.emplace(stateName, std::move(state));
+      else
+        Log::Write("Animation state " + name + "/" + stateName + " is malformed");
     }
   }
   cache[name] = set;

@@ -27,6 +27,9 @@ struct AnimationFrame {
   Vector2 scale{1, 1};
   /// Multiplies the sprite's tint.
   Color tint;
+  /// False for a picture that must read the same on either side (a burst with its word in
+  /// it): the frame is never drawn mirrored, whatever the object's scale.
+  bool mirrors = true;
 };
 
 struct AnimationState {

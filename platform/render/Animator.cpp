@@ -20,9 +20,7 @@ void Animator::Play(const std::string& name) {
   stateStart = Engine::HasCurrent() ? Engine::Current().Time().time : 0;
 }
 
-double Animator::StateTime() const {
-  return (Engine::HasCurrent() ? Engine::Current().Time().time : 0) - stateStart;
-}
+double Animator::StateTime() const { return (Engine::HasCurrent() ? Engine::Current().Time().time : 0) - stateStart; }
 
 void Animator::CopyAnimationSet(const Animator& other) { SetAnimationSet(other.animationSet); }
 
@@ -42,6 +40,16 @@ const AnimationFrame* Animator::CurrentFrame() const {
   if (index < 0) index = 0;
   index = current->loop ? index % count : std::min(index, count - 1);
   return &current->frames[static_cast<std::size_t>(index)];
+}
+
+double Animator::SecondsToNextFrame() const {
+  if (!animationSet) return -1;
+  const AnimationState* current = animationSet->Find(state.empty() ? animationSet->defaultState : state);
+  if (!current || current->frames.size() < 2 || current->framesPerSecond <= 0) return -1;
+  const double position = std::max(0.0, StateTime()) * current->framesPerSecond;
+  const double index = std::floor(position);
+  if (!current->loop && index >= static_cast<double>(current->frames.size() - 1)) return -1;
+  return (index + 1 - position) / current->framesPerSecond;
 }
 
 }  // namespace horde

@@ -28,6 +28,8 @@ class Animator : public ComponentOf<Animator> {
   const std::shared_ptr<const AnimationSet>& GetAnimationSet() const { return animationSet; }
   /// The frame to show now, or nullptr if the set or state has none.
   const AnimationFrame* CurrentFrame() const;
+  /// Seconds of game time until the shown frame changes, or -1 if it stays as it is.
+  double SecondsToNextFrame() const;
 
   std::shared_ptr<const AnimationSet> animationSet;
 

@@ -28,6 +28,7 @@ struct DrawCommand {
   int sortingOrder = 0;
   /// Object name, for tests and debugging.
   std::string owner;
+  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 struct DrawList {
@@ -39,6 +40,8 @@ struct DrawList {
   std::vector<DrawCommand> canvas;
   /// Colour of the scene fade over everything; alpha 0 when no fade runs.
   Color fade{0, 0, 0, 0};
+
+  friend bool operator==(const DrawList&, const DrawList&) = default;
 
   void Clear() {
     world.clear();

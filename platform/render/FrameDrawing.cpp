@@ -38,6 +38,7 @@ void DrawSprite(const SceneObject& object, const SpriteRenderer& sprite, std::ve
       if (!frame->picture.empty()) command.picture = frame->picture;
       frameOffset = frame->offset;
       frameScale = frame->scale;
+      if (!frame->mirrors) command.flipX = false;
       command.rotation = frame->rotation * (command.flipX ? -1 : 1);
       command.color = Multiply(command.color, frame->tint);
     }
@@ -56,7 +57,8 @@ void DrawSprite(const SceneObject& object, const SpriteRenderer& sprite, std::ve
   badge.rotation = 0;
   badge.center = {command.center.x + overlay->offset.x * scale.x * frameScale.x,
                   command.center.y + overlay->offset.y * scale.y * frameScale.y};
-  badge.size = {overlay->size.x * std::fabs(scale.x) * frameScale.x, overlay->size.y * std::fabs(scale.y) * frameScale.y};
+  badge.size = {overlay->size.x * std::fabs(scale.x) * frameScale.x,
+                overlay->size.y * std::fabs(scale.y) * frameScale.y};
   out.push_back(std::move(command));
   out.push_back(std::move(badge));
 }
@@ -104,6 +106,9 @@ void Engine::BuildDrawList() {
   std::stable_sort(list.world.begin(), list.world.end(),
                    [](const DrawCommand& a, const DrawCommand& b) { return a.sortingOrder < b.sortingOrder; });
   canvas_->Draw(list.canvas);
+  // Under a full-screen opaque panel nothing of the world shows, and nothing of it changes
+  // the frame.
+  if (canvas_->CoversWorld()) list.world.clear();
   list.fade = fader_->Overlay();
 }
 

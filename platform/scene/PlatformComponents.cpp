@@ -10,6 +10,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/JsonRead.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/ControlHandlers.h"
 #include "platform/ui/HideAtStart.h"
 #include "platform/ui/Widget.h"
 
@@ -23,6 +24,20 @@ using namespace json_read;
 void ReadWidget(Widget& widget, const json& data) {
   widget.rect = RectOf(data, "rect", widget.rect);
   widget.raycastTarget = Value(data, "raycastTarget", widget.raycastTarget);
+}
+
+// Reads the handler a control names under `key` into `out`: a name must be in the handler
+// table, so a misspelt one stops the scene load.
+bool ReadHandler(const json& data, const char* key, std::string& out) {
+  auto it = data.find(key);
+  if (it == data.end()) return true;
+  if (!it->is_string() || !ControlHandlers::Has(it->get<std::string>())) {
+    SceneLoader::ReaderFault(std::string(key) +
+                             " names no known handler: " + (it->is_string() ? it->get<std::string>() : it->dump()));
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
 }
 
 bool ReadCollider(SceneObject& object, const json& data) {
@@ -93,6 +108,8 @@ void RegisterPlatformComponents() {
     ReadWidget(panel, data);
     panel.color = Colour(data, "color", panel.color);
     panel.picture = Value<std::string>(data, "picture", "");
+    panel.modal = Value(data, "modal", false);
+    panel.opaque = Value(data, "opaque", false);
     return true;
   });
   SceneLoader::Register("Image", [](SceneObject& object, const json& data) {
@@ -117,7 +134,7 @@ void RegisterPlatformComponents() {
     button.color = Colour(data, "color", button.color);
     button.picture = Value<std::string>(data, "picture", "");
     button.interactable = Value(data, "interactable", true);
-    return true;
+    return ReadHandler(data, "onClick", button.onClickHandler);
   });
   SceneLoader::Register("Slider", [](SceneObject& object, const json& data) {
     auto& slider = object.AddComponent<Slider>();
@@ -127,7 +144,7 @@ void RegisterPlatformComponents() {
     slider.wholeNumbers = Value(data, "wholeNumbers", false);
     slider.color = Colour(data, "color", slider.color);
     slider.SetValueWithoutNotify(Value(data, "value", slider.minValue));
-    return true;
+    return ReadHandler(data, "onValueChanged", slider.onValueChangedHandler);
   });
   SceneLoader::Register("InputField", [](SceneObject& object, const json& data) {
     auto& field = object.AddComponent<InputField>();
@@ -135,7 +152,8 @@ void RegisterPlatformComponents() {
     field.placeholder = Value<std::string>(data, "placeholder", "");
     field.characterLimit = Value(data, "characterLimit", 0);
     field.fontSize = Value(data, "fontSize", field.fontSize);
-    return true;
+    return ReadHandler(data, "onValueChanged", field.onValueChangedHandler) &&
+           ReadHandler(data, "onEndEdit", field.onEndEditHandler);
   });
 }
 

@@ -18,7 +18,13 @@ std::map<std::string, ComponentReader>& Readers() {
 }
 // Include chains deeper than this are a loop in the data.
 constexpr int MAX_INCLUDE_DEPTH = 8;
+std::string& ReaderReason() {
+  static std::string reason;
+  return reason;
+}
 }  // namespace
+
+void SceneLoader::ReaderFault(std::string reason) { ReaderReason() = std::move(reason); }
 
 void SceneLoader::Register(const std::string& type, ComponentReader reader) { Readers()[type] = std::move(reader); }
 
@@ -50,7 +56,8 @@ bool SceneLoader::Build(const std::string& sceneName) {
     return false;
   }
   const std::string folder = engine_.AssetsDir() + "/scenes/";
-  nlohmann::json objects = nlohmann::json::array(), templates = nlohmann::json::array();
+  // Each object with the file it comes from.
+  std::vector<std::pair<std::string, nlohmann::json>> objects, templates;
   std::set<std::string> seen;
   std::function<bool(const std::string&, int)> gather = [&](const std::string& file, int depth) {
     if (depth > MAX_INCLUDE_DEPTH || !seen.insert(file).second) return true;
@@ -62,14 +69,25 @@ bool SceneLoader::Build(const std::string& sceneName) {
             !gather(include.get<std::string>(), depth + 1))
           return false;
     if (auto it = data.find("objects"); it != data.end() && it->is_array())
-      for (auto& o : *it) objects.push_back(o);
+      for (auto& o : *it) objects.emplace_back(file, o);
     if (auto it = data.find("templates"); it != data.end() && it->is_array())
-      for (auto& t : *it) templates.push_back(t);
+      for (auto& t : *it) templates.emplace_back(file, t);
     return true;
   };
   if (!gather(sceneName + ".json", 0)) return false;
   engine_.BeginBatch();
-  bool ok = BuildObjects(templates, true) && BuildObjects(objects, false);
+  bool ok = true;
+  for (int pass = 0; pass < 2 && ok; ++pass) {
+    const bool asTemplates = pass == 0;
+    for (auto& [file, data] : asTemplates ? templates : objects) {
+      currentFile_ = file;
+      if (!BuildObjects(nlohmann::json::array({data}), asTemplates)) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  currentFile_.clear();
   engine_.EndBatch();
   return ok;
 }
@@ -97,7 +115,8 @@ bool SceneLoader::BuildObject(const nlohmann::json& data, SceneObject* parent, b
   std::string name = Value<std::string>(data, "name", "Object");
   std::string tag = Value<std::string>(data, "tag", "Untagged");
   engine_.BeginBatch();
-  SceneObject& object = asTemplate ? engine_.CreateTemplate(name, tag, parent) : engine_.CreateObject(name, tag, parent);
+  SceneObject& object =
+      asTemplate ? engine_.CreateTemplate(name, tag, parent) : engine_.CreateObject(name, tag, parent);
   object.SetActive(Value(data, "active", true));
   object.SetLocalPosition(Vec3(data, "position", {}));
   object.SetScale(Vec3(data, "scale", {1, 1, 1}));
@@ -108,13 +127,16 @@ bool SceneLoader::BuildObject(const nlohmann::json& data, SceneObject* parent, b
       std::string type = component.is_object() ? Value<std::string>(component, "type", "") : "";
       auto reader = Readers().find(type);
       if (reader == Readers().end()) {
-        lastError_ = "Unknown component type '" + type + "' on " + name;
+        lastError_ = "Unknown component type '" + type + "' on " +
+                     (currentFile_.empty() ? "" : currentFile_ + ", element ") + name;
         Log::Write(lastError_);
         ok = false;
         break;
       }
+      ReaderReason().clear();
       if (!reader->second(object, component)) {
-        lastError_ = "Bad " + type + " data on " + name;
+        const std::string where = currentFile_.empty() ? name : currentFile_ + ", element " + name;
+        lastError_ = "Bad " + type + " data in " + where + (ReaderReason().empty() ? "" : ": " + ReaderReason());
         Log::Write(lastError_);
         ok = false;
         break;

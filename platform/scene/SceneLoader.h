@@ -25,6 +25,9 @@ class SceneLoader {
   /// Registers a reader for component `type` (program-wide; later registrations replace).
   static void Register(const std::string& type, ComponentReader reader);
   static bool IsRegistered(const std::string& type);
+  /// A reader that refuses its data says why here before returning false; the loader's error
+  /// then names the file, the element and this reason.
+  static void ReaderFault(std::string reason);
 
   /// Builds the scene's objects and templates; false with a log line if the file is missing
   /// or malformed (objects built before the fault stay).
@@ -38,6 +41,8 @@ class SceneLoader {
   bool ReadFile(const std::string& path, nlohmann::json& out);
   Engine& engine_;
   std::string lastError_;
+  // The file the objects being built come from, for error messages.
+  std::string currentFile_;
 };
 
 /// Registers the readers of the platform's own components (sprites, shapes, widgets ...).

@@ -65,13 +65,24 @@ Key KeyOf(SDL_Keycode code) {
       return Key::Delete;
     case SDLK_TAB:
       return Key::Tab;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_F11:
+      return Key::F11;
     default:
       return Key::None;
   }
 }
 
 /// Keys that edit text repeat while held; the others act once per press.
-bool Repeats(Key key) { return key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right; }
+bool Repeats(Key key) {
+  return key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right || key == Key::Up ||
+         key == Key::Down;
+}
 
 }  // namespace
 
@@ -107,7 +118,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& assetsDir, Sdl
 
 SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsDir,
                        const SdlBackendOptions& options)
-    : window_(window), renderer_(renderer) {
+    : window_(window), renderer_(renderer), keepProportions_(options.keepProportions) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   std::vector<std::string> fonts = {assetsDir + "/fonts/DejaVuSans.ttf"};
@@ -156,9 +167,16 @@ void SdlBackend::PollInput(std::vector<InputEvent>& events) {
         event.text = e.text.text;
         break;
       case SDL_WINDOWEVENT:
+        // An uncovered window is drawn again like a resized one.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          event.kind = InputEvent::Kind::Resize;
+          event.screen = ScreenSize();
+          break;
+        }
         if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) continue;
         event.kind = InputEvent::Kind::Resize;
         event.screen = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+        KeepProportions(e.window.data1, e.window.data2);
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -182,6 +200,28 @@ AudioOutput& SdlBackend::Audio() { return *audio_; }
 
 void SdlBackend::ResizeWindow(int width, int height) {
   SDL_SetWindowSize(window_, std::max(width, MIN_WINDOW_WIDTH), std::max(height, MIN_WINDOW_HEIGHT));
+}
+
+void SdlBackend::KeepProportions(int width, int height) {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (!keepProportions_ || fullScreen_ || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return;
+  // The width leads; the height follows it, so dragging either edge keeps the board whole.
+  const int wanted = static_cast<int>(std::lround(width * CANVAS_HEIGHT / CANVAS_WIDTH));
+  if (std::abs(wanted - height) > 1) SDL_SetWindowSize(window_, width, std::max(wanted, MIN_WINDOW_HEIGHT));
+}
+
+void SdlBackend::WaitForInput(double seconds) {
+  if (seconds <= 0) return;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+bool SdlBackend::SetFullScreen(bool fullScreen) {
+  if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Write(std::string("Full screen could not be changed: ") + SDL_GetError());
+    return false;
+  }
+  fullScreen_ = fullScreen;
+  return true;
 }
 
 void SdlBackend::Present(const DrawList& frame) {

@@ -27,6 +27,9 @@ struct SdlBackendOptions {
   int height = 720;
   /// Wait for the display's refresh when the renderer can; else frames are paced to ~60 a second.
   bool vsync = true;
+  /// A resized window takes the canvas's 16:9 proportions again (the game); else the frame
+  /// is letterboxed into whatever shape the window has.
+  bool keepProportions = false;
   /// Font files tried in order for interface text.
   std::vector<std::string> fonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 };
@@ -46,6 +49,10 @@ class SdlBackend : public Backend {
   AudioOutput& Audio() override;
   /// Real seconds since the previous call, at most 0.1 (a stall does not make the game jump).
   double NextFrameSeconds() override;
+  /// Sleeps until an event arrives or the time is up; the event stays queued.
+  void WaitForInput(double seconds) override;
+  /// Full screen at the desktop's resolution, or the window again.
+  bool SetFullScreen(bool fullScreen) override;
 
   /// Draws the last presented frame again and saves it as a BMP file; false (logged) on failure.
   bool SaveScreenshot(const std::string& path);
@@ -69,7 +76,11 @@ class SdlBackend : public Backend {
   std::unique_ptr<PictureCache> pictures_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<SdlAudio> audio_;
+  /// A resized window takes the canvas's proportions again (not in full screen).
+  void KeepProportions(int width, int height);
   DrawList lastFrame_;
+  bool fullScreen_ = false;
+  bool keepProportions_ = false;
   std::uint64_t lastTicks_ = 0;
 };
 

@@ -133,7 +133,17 @@ bool LaunchBrowser(const std::string& url) {
 
 }  // namespace
 
+namespace {
+std::function<bool()>& ReachabilityCheck() {
+  static std::function<bool()> check;
+  return check;
+}
+}  // namespace
+
+void Device::SetReachabilityCheck(std::function<bool()> check) { ReachabilityCheck() = std::move(check); }
+
 bool Device::IsNetworkReachable() {
+  if (ReachabilityCheck()) return ReachabilityCheck()();
   ifaddrs* interfaces = nullptr;
   if (getifaddrs(&interfaces) != 0) return false;
   bool reachable = false;

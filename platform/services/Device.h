@@ -16,6 +16,9 @@ class Device {
   /// True if any network interface other than loopback is up. It says nothing of whether a
   /// server answers; the connection itself reports that.
   static bool IsNetworkReachable();
+  /// Replaces the reachability check (tests, to play a machine without a network); nullptr
+  /// restores the system one.
+  static void SetReachabilityCheck(std::function<bool()> check);
 
   /// True for an absolute http or https URL with a host and only URL characters (no space,
   /// quote or control character), at most 2048 characters long.

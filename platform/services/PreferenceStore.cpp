@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/core/Engine.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserFolders.h"
 
@@ -47,11 +48,15 @@ struct PreferenceStore::Database {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* removeAll = nullptr;
+  sqlite3_stmt* keysFrom = nullptr;
   bool persistent = false;
   bool writeFailureLogged = false;
+  // Open transactions (nested ones count too) and whether a write failed inside them.
+  int transactionDepth = 0;
+  bool transactionFailed = false;
 
   ~Database() {
-    for (sqlite3_stmt* statement : {select, upsert, remove, removeAll}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {select, upsert, remove, removeAll, keysFrom}) sqlite3_finalize(statement);
     sqlite3_close(connection);
   }
 
@@ -64,13 +69,17 @@ struct PreferenceStore::Database {
     // WAL with FULL sync: each autocommitted write is durable when it returns, and a crash
     // mid-write leaves the previous value. Where WAL is unavailable SQLite keeps its rollback
     // journal, which with FULL sync gives the same guarantee.
-    const bool ready = opened == SQLITE_OK && database->Run("PRAGMA journal_mode=WAL") &&
-                       database->Run("PRAGMA synchronous=FULL") && database->Run(CREATE_TABLE) &&
-                       database->Prepare("SELECT value FROM preferences WHERE key = ?1", database->select) &&
-                       database->Prepare("INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)",
-                                         database->upsert) &&
-                       database->Prepare("DELETE FROM preferences WHERE key = ?1", database->remove) &&
-                       database->Prepare("DELETE FROM preferences", database->removeAll);
+    const bool ready =
+        opened == SQLITE_OK && database->Run("PRAGMA journal_mode=WAL") && database->Run("PRAGMA synchronous=FULL") &&
+        database->Run(CREATE_TABLE) &&
+        database->Prepare("SELECT value FROM preferences WHERE key = ?1", database->select) &&
+        database->Prepare("INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)", database->upsert) &&
+        database->Prepare("DELETE FROM preferences WHERE key = ?1", database->remove) &&
+        database->Prepare("DELETE FROM preferences", database->removeAll) &&
+        database->Prepare(
+            "SELECT key FROM preferences WHERE substr(key, 1, length(?1)) = ?1 "
+            "ORDER BY key",
+            database->keysFrom);
     if (!ready) {
       problem = database->connection ? sqlite3_errmsg(database->connection) : "out of memory";
       return nullptr;
@@ -87,7 +96,9 @@ struct PreferenceStore::Database {
 
   /// Steps a write; a failure is logged once per store, since the game cannot act on it.
   void Write(sqlite3_stmt* statement, const std::string& path, const std::string& key) {
-    if (sqlite3_step(statement) == SQLITE_DONE || writeFailureLogged) return;
+    if (sqlite3_step(statement) == SQLITE_DONE) return;
+    if (transactionDepth > 0) transactionFailed = true;
+    if (writeFailureLogged) return;
     writeFailureLogged = true;
     Log::Write("Preferences: could not save \"" + key + "\" to " + path + ": " + sqlite3_errmsg(connection));
   }
@@ -126,12 +137,22 @@ std::unique_ptr<PreferenceStore>& SharedSlot() {
   static std::unique_ptr<PreferenceStore> shared;
   return shared;
 }
+// An engine's own store, when it was given one.
+struct OwnStore {
+  std::unique_ptr<PreferenceStore> store;
+};
 }  // namespace
 
 PreferenceStore& PreferenceStore::Shared() {
+  if (Engine::HasCurrent())
+    if (auto& own = Engine::Current().Slots().Get<OwnStore>().store) return *own;
   auto& shared = SharedSlot();
   if (!shared) shared = std::make_unique<PreferenceStore>(DefaultPath());
   return *shared;
+}
+
+void PreferenceStore::UseOwnInCurrentEngine(const std::string& path) {
+  Engine::Current().Slots().Get<OwnStore>().store = std::make_unique<PreferenceStore>(path);
 }
 
 void PreferenceStore::UseFile(const std::string& path) {
@@ -207,6 +228,40 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 void PreferenceStore::DeleteAll() {
   StatementUse use(database_->removeAll);
   database_->Write(*use, path_, "*");
+}
+
+std::vector<std::string> PreferenceStore::KeysStartingWith(const std::string& prefix) const {
+  std::vector<std::string> keys;
+  StatementUse use(database_->keysFrom);
+  BindKey(*use, prefix);
+  while (sqlite3_step(*use) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+    keys.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(*use, 0)));
+  }
+  return keys;
+}
+
+bool PreferenceStore::InTransaction(const std::function<void()>& writes) {
+  Database& database = *database_;
+  if (database.transactionDepth > 0) {
+    ++database.transactionDepth;
+    writes();
+    --database.transactionDepth;
+    return !database.transactionFailed;
+  }
+  // IMMEDIATE takes the write lock at once, so a second game window cannot slip a write in
+  // between our reads and writes.
+  if (!database.Run("BEGIN IMMEDIATE")) {
+    Log::Write("Preferences: could not begin a transaction on " + path_ + ": " + sqlite3_errmsg(database.connection));
+    return false;
+  }
+  database.transactionDepth = 1;
+  database.transactionFailed = false;
+  writes();
+  database.transactionDepth = 0;
+  if (!database.transactionFailed && database.Run("COMMIT")) return true;
+  database.Run("ROLLBACK");
+  return false;
 }
 
 }  // namespace horde

@@ -4,8 +4,10 @@
 // The menu and the match read and write it through Shared(); every write is on disk when the
 // call returns, so the game never flushes and a crash never loses or half-writes a value.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace horde {
 
@@ -23,9 +25,13 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  /// The process-wide store; opens DefaultPath() on first use unless UseFile or UseInMemory
+  /// The current engine's own store if it was given one (UseOwnInCurrentEngine), else the
+  /// process-wide store, which opens DefaultPath() on first use unless UseFile or UseInMemory
   /// came first.
   static PreferenceStore& Shared();
+  /// Gives the current engine a store of its own at `path` for the rest of its life: two games
+  /// in one process (two devices of a test) keep apart preferences.
+  static void UseOwnInCurrentEngine(const std::string& path = IN_MEMORY);
   /// Points the shared store at another file (tests); references to Shared() stay valid.
   static void UseFile(const std::string& path);
   /// Keeps the shared store in memory (the headless sim, which must not touch the player's
@@ -47,6 +53,15 @@ class PreferenceStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
+
+  /// Every stored key that begins with `prefix`, in byte order of the keys.
+  std::vector<std::string> KeysStartingWith(const std::string& prefix) const;
+
+  /// Runs `writes` as one transaction: the Set and Delete calls it makes are on disk together
+  /// when this returns true, and none of them is when it returns false (a write or the commit
+  /// failed), so a crash never leaves half of them stored. Reads inside see the writes made
+  /// so far. A transaction begun inside another one is part of the outer one.
+  bool InTransaction(const std::function<void()>& writes);
 
   /// The path asked for, whether or not it could be opened.
   const std::string& Path() const { return path_; }

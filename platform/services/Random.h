@@ -1,10 +1,10 @@
 #pragma once
-// The one program-wide generator of the game. Draws are integers in half-open ranges, made
-// by our own rejection method over a 32-bit Mersenne Twister, so that the same seed gives the
-// same draws on every machine and library (both devices of an online match agree).
+// The one generator of the game. Draws are integers in half-open ranges, made by our own
+// rejection method over a 32-bit Mersenne Twister, so that the same seed gives the same draws
+// on every machine and library (both devices of an online match agree). Each engine has its
+// own generator, so two games in one process draw apart.
 
 #include <cstdint>
-#include <random>
 
 namespace horde {
 
@@ -15,9 +15,6 @@ class Random {
   static int Range(int minInclusive, int maxExclusive);
   /// How many draws were made since the last seed (diagnostics and replays).
   static std::uint64_t DrawCount();
-
- private:
-  static std::mt19937& Engine();
 };
 
 }  // namespace horde

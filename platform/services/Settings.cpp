@@ -220,7 +220,7 @@ Settings Settings::Load(const std::string& path) {
   if (port != file.end() && port->is_number_integer() && port->get<long long>() >= 1 && port->get<long long>() <= 65535)
     settings.port = port->get<int>();
   else
-    reject("port", "a whole number from 1 to 65535", "7350");
+    reject("port", "a whole number from 1 to 65535", std::to_string(DEFAULT_PORT).c_str());
   readText("apiKey", settings.apiKey, IsHexKey, "64 hexadecimal characters", "a new random key");
   readText("secretKey", settings.secretKey, IsHexKey, "64 hexadecimal characters", "a new random key");
   readText("roomPassword", settings.roomPassword, IsRoomPassword, "five decimal digits", "a new random password");

@@ -15,7 +15,7 @@ namespace horde {
 class Settings {
  public:
   static constexpr const char* EMBEDDED_SERVER = "embedded";
-  static constexpr int DEFAULT_PORT = 7350;
+  static constexpr int DEFAULT_PORT = 7171;  // the room service's own default (rooms/protocol/ServicePort.h)
   static constexpr const char* DEFAULT_GITHUB_PROFILE_URL = "https://github.com/";
   static constexpr const char* DEFAULT_CV_URL = "https://example.com/cv";
 

@@ -1,6 +1,8 @@
 #pragma once
 // The interface layer: draws the active widgets, finds the widget under the pointer, and
-// routes presses, drags and typed text to widgets before anything in the world sees them.
+// routes presses, drags and typed text to widgets before anything in the world sees them. It
+// also keeps the hover and the keyboard focus: Tab moves the focus among the shown controls
+// (only inside a shown modal window, if there is one), Enter and Space press the focused one.
 
 #include <string>
 #include <vector>
@@ -26,18 +28,35 @@ class Canvas {
   bool PointerDown(Vector2 screen);
   void PointerDrag(Vector2 screen);
   void PointerUp(Vector2 screen);
+  /// The pointer moved with no widget pressed: updates the hover.
+  void PointerMoved(Vector2 screen);
   bool HasPressedWidget() const { return static_cast<bool>(pressed_); }
   void TextTyped(const std::string& text);
-  void KeyTyped(int key);
+  /// A key press; true if the interface used it (a text field, Tab, or the focused control),
+  /// so the game does not see it.
+  bool KeyTyped(int key);
+
+  /// The control that has the keyboard focus, or nullptr.
+  Widget* KeyFocus() const;
+  /// Moves the keyboard focus to the next (or previous) focusable shown control.
+  void MoveFocus(bool forward = true);
 
   /// Every visible widget in drawing order (scene order, parents before children).
   std::vector<Widget*> VisibleWidgets() const;
-  void Draw(std::vector<DrawCommand>& out) const;
+  void Draw(std::vector<DrawCommand>& out);
+  /// The last Draw found an opaque panel over the whole canvas: the world does not show.
+  bool CoversWorld() const { return coversWorld_; }
 
  private:
+  std::vector<Widget*> FocusOrder() const;
+  void SetKeyFocus(Widget* widget);
   Engine& engine_;
   Ref<Widget> pressed_;
   Ref<Widget> focused_;
+  Ref<Widget> keyFocus_;
+  Ref<Widget> hovered_;
+  Vector2 pointer_{-1, -1};
+  bool coversWorld_ = false;
 };
 
 }  // namespace horde

@@ -5,12 +5,26 @@
 #include "platform/core/Backend.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/ControlHandlers.h"
 
 namespace horde {
 
 namespace {
 
 Color Dimmed(Color c) { return {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a * 0.7f}; }
+Color Scaled(Color c, float factor) {
+  return {std::min(1.f, c.r * factor), std::min(1.f, c.g * factor), std::min(1.f, c.b * factor), c.a};
+}
+// How much a hovered button lightens and a pressed one darkens.
+constexpr float HOVER_LIGHTEN = 1.3f;
+constexpr float PRESS_DARKEN = 0.7f;
+// The keyboard focus frame: its thickness in canvas pixels and its colour.
+constexpr float FOCUS_FRAME = 4;
+constexpr Color FOCUS_COLOR{1.f, 0.85f, 0.2f, 1};
+// Arrow keys move a slider by this share of its range.
+constexpr float SLIDER_KEY_STEP = 0.1f;
+
+bool IsPressKey(int key) { return key == static_cast<int>(Key::Enter) || key == static_cast<int>(Key::Space); }
 
 DrawCommand RectCommand(const Rect& rect, Color color, const std::string& owner) {
   DrawCommand command;
@@ -73,14 +87,29 @@ void Widget::SetCanvasPosition(Vector2 topLeft) {
   rect.y += topLeft.y - now.y;
 }
 
+void Widget::DrawFocus(std::vector<DrawCommand>& out) const {
+  if (!keyFocused) return;
+  const Rect r = CanvasRect();
+  const float t = FOCUS_FRAME;
+  const std::string& owner = Object().Name();
+  out.push_back(RectCommand({r.x - t, r.y - t, r.w + 2 * t, t}, FOCUS_COLOR, owner));
+  out.push_back(RectCommand({r.x - t, r.y + r.h, r.w + 2 * t, t}, FOCUS_COLOR, owner));
+  out.push_back(RectCommand({r.x - t, r.y, t, r.h}, FOCUS_COLOR, owner));
+  out.push_back(RectCommand({r.x + r.w, r.y, t, r.h}, FOCUS_COLOR, owner));
+}
+
 void Panel::Draw(std::vector<DrawCommand>& out) const {
-  if (!picture.empty()) out.push_back(PictureCommand(CanvasRect(), picture, color, Object().Name()));
-  else out.push_back(RectCommand(CanvasRect(), color, Object().Name()));
+  if (!picture.empty())
+    out.push_back(PictureCommand(CanvasRect(), picture, color, Object().Name()));
+  else
+    out.push_back(RectCommand(CanvasRect(), color, Object().Name()));
 }
 
 void Image::Draw(std::vector<DrawCommand>& out) const {
-  if (!picture.empty()) out.push_back(PictureCommand(CanvasRect(), picture, color, Object().Name()));
-  else if (color.a > 0) out.push_back(RectCommand(CanvasRect(), color, Object().Name()));
+  if (!picture.empty())
+    out.push_back(PictureCommand(CanvasRect(), picture, color, Object().Name()));
+  else if (color.a > 0)
+    out.push_back(RectCommand(CanvasRect(), color, Object().Name()));
 }
 
 void Text::Draw(std::vector<DrawCommand>& out) const {
@@ -88,14 +117,32 @@ void Text::Draw(std::vector<DrawCommand>& out) const {
 }
 
 void Button::Click() {
-  if (interactable && onClick) onClick();
+  if (!interactable) return;
+  if (onClick)
+    onClick();
+  else if (!onClickHandler.empty())
+    ControlHandlers::Call(onClickHandler, Object());
 }
 
 void Button::Draw(std::vector<DrawCommand>& out) const {
-  Color shown = interactable ? color : Dimmed(color);
-  if (pressed && interactable) shown = {shown.r * 0.8f, shown.g * 0.8f, shown.b * 0.8f, shown.a};
-  if (!picture.empty()) out.push_back(PictureCommand(CanvasRect(), picture, shown, Object().Name()));
-  else out.push_back(RectCommand(CanvasRect(), shown, Object().Name()));
+  Color shown = color;
+  if (!interactable)
+    shown = Dimmed(color);
+  else if (pressed)
+    shown = Scaled(color, PRESS_DARKEN);
+  else if (hovered || keyFocused)
+    shown = Scaled(color, HOVER_LIGHTEN);
+  if (!picture.empty())
+    out.push_back(PictureCommand(CanvasRect(), picture, shown, Object().Name()));
+  else
+    out.push_back(RectCommand(CanvasRect(), shown, Object().Name()));
+  if (interactable) DrawFocus(out);
+}
+
+bool Button::FocusKey(int key) {
+  if (!IsPressKey(key)) return false;
+  Click();
+  return true;
 }
 
 bool Button::PointerDown(Vector2) {
@@ -120,7 +167,21 @@ void Slider::SetValue(float v) {
   const float clamped = Clamp(v);
   if (clamped == value) return;
   value = clamped;
-  if (onValueChanged) onValueChanged(value);
+  if (onValueChanged)
+    onValueChanged(value);
+  else if (!onValueChangedHandler.empty())
+    ControlHandlers::Call(onValueChangedHandler, Object());
+}
+
+bool Slider::FocusKey(int key) {
+  const float step = wholeNumbers ? 1.f : (maxValue - minValue) * SLIDER_KEY_STEP;
+  if (key == static_cast<int>(Key::Right) || key == static_cast<int>(Key::Up))
+    SetValue(value + step);
+  else if (key == static_cast<int>(Key::Left) || key == static_cast<int>(Key::Down))
+    SetValue(value - step);
+  else
+    return false;
+  return true;
 }
 
 void Slider::SetValueWithoutNotify(float v) { value = Clamp(v); }
@@ -131,8 +192,9 @@ void Slider::Draw(std::vector<DrawCommand>& out) const {
   const float fraction = span != 0 ? (value - minValue) / span : 0;
   out.push_back(RectCommand({r.x, r.y + r.h * 0.35f, r.w, r.h * 0.3f}, {0.2f, 0.2f, 0.25f, 1}, Object().Name()));
   out.push_back(RectCommand({r.x, r.y + r.h * 0.35f, r.w * fraction, r.h * 0.3f}, color, Object().Name()));
-  out.push_back(RectCommand({r.x + r.w * fraction - r.h * 0.3f, r.y, r.h * 0.6f, r.h}, {0.95f, 0.95f, 0.95f, 1},
-                            Object().Name()));
+  const Color knob = hovered || keyFocused ? FOCUS_COLOR : Color{0.95f, 0.95f, 0.95f, 1};
+  out.push_back(RectCommand({r.x + r.w * fraction - r.h * 0.3f, r.y, r.h * 0.6f, r.h}, knob, Object().Name()));
+  DrawFocus(out);
 }
 
 bool Slider::PointerDown(Vector2 canvas) {
@@ -155,7 +217,17 @@ void InputField::SetTextWithoutNotify(const std::string& value) {
 void InputField::SetText(const std::string& value) {
   const std::string before = text;
   SetTextWithoutNotify(value);
-  if (text != before && onValueChanged) onValueChanged(text);
+  if (text == before) return;
+  if (onValueChanged)
+    onValueChanged(text);
+  else if (!onValueChangedHandler.empty())
+    ControlHandlers::Call(onValueChangedHandler, Object());
+}
+
+bool InputField::FocusKey(int key) {
+  if (!IsPressKey(key) || focused) return false;
+  focused = true;
+  return true;
 }
 
 void InputField::Draw(std::vector<DrawCommand>& out) const {
@@ -165,8 +237,9 @@ void InputField::Draw(std::vector<DrawCommand>& out) const {
   std::string shown = empty ? placeholder : text;
   if (focused) shown = text + "|";
   out.push_back(TextCommand({r.x + 10, r.y, r.w - 20, r.h}, shown,
-                            empty && !focused ? Color{0.4f, 0.4f, 0.4f, 1} : Color{0.05f, 0.05f, 0.05f, 1}, fontSize, -1,
-                            Object().Name()));
+                            empty && !focused ? Color{0.4f, 0.4f, 0.4f, 1} : Color{0.05f, 0.05f, 0.05f, 1}, fontSize,
+                            -1, Object().Name()));
+  if (!focused) DrawFocus(out);
 }
 
 bool InputField::PointerDown(Vector2) {
@@ -194,7 +267,10 @@ void InputField::KeyTyped(int key) {
 void InputField::FocusLost() {
   if (!focused) return;
   focused = false;
-  if (onEndEdit) onEndEdit(text);
+  if (onEndEdit)
+    onEndEdit(text);
+  else if (!onEndEditHandler.empty())
+    ControlHandlers::Call(onEndEditHandler, Object());
 }
 
 }  // namespace horde

@@ -35,6 +35,19 @@ class Widget : public Component {
   virtual void TextTyped(const std::string&) {}
   virtual void KeyTyped(int /*key*/) {}
   virtual void FocusLost() {}
+  /// Whether Tab can move the keyboard focus here.
+  virtual bool Focusable() const { return false; }
+  /// A key while this widget has the keyboard focus; true if the widget used it.
+  virtual bool FocusKey(int /*key*/) { return false; }
+
+  /// The pointer rests over the widget; set by the canvas.
+  bool hovered = false;
+  /// The keyboard focus is here (Tab); set by the canvas.
+  bool keyFocused = false;
+
+ protected:
+  /// The frame drawn around a widget that has the keyboard focus.
+  void DrawFocus(std::vector<DrawCommand>& out) const;
 };
 
 /// A plain rectangle of colour or picture behind other widgets (named "Screen..." or "...Window").
@@ -42,6 +55,11 @@ class Panel : public ComponentOf<Panel, Widget> {
  public:
   Color color{0.1f, 0.1f, 0.12f, 0.9f};
   std::string picture;
+  /// A window over the screens: while it shows, Tab moves only among its own controls.
+  bool modal = false;
+  /// Nothing behind it shows through: a shown opaque panel over the whole canvas hides the
+  /// world and the widgets before it, which are then not drawn at all.
+  bool opaque = false;
   void Draw(std::vector<DrawCommand>& out) const override;
 };
 
@@ -72,15 +90,22 @@ class Button : public ComponentOf<Button, Widget> {
   std::string picture;
   /// An unclickable button is drawn dimmed and ignores presses.
   bool interactable = true;
+  /// Tests and tools only: the game's buttons are bound in the scene data (onClickHandler).
   std::function<void()> onClick;
+  /// The handler of the scene data ("MenuController.Options"), called with this button.
+  std::string onClickHandler;
 
   bool Interactable() const { return interactable; }
   void SetInteractable(bool value) { interactable = value; }
+  bool Pressed() const { return pressed; }
   /// Presses the button as the pointer would (for code paths and tests).
   void Click();
   void Draw(std::vector<DrawCommand>& out) const override;
   bool PointerDown(Vector2 canvas) override;
   void PointerUp(Vector2 canvas) override;
+  bool Focusable() const override { return interactable; }
+  /// Enter and Space press the button.
+  bool FocusKey(int key) override;
 
  private:
   bool pressed = false;
@@ -92,7 +117,10 @@ class Slider : public ComponentOf<Slider, Widget> {
   float maxValue = 1;
   bool wholeNumbers = false;
   Color color{0.3f, 0.6f, 0.9f, 1};
+  /// Tests and tools only: the game's sliders are bound in the scene data.
   std::function<void(float)> onValueChanged;
+  /// The handler of the scene data, called with this slider after each change.
+  std::string onValueChangedHandler;
 
   float Value() const { return value; }
   /// Clamps (and rounds for whole numbers); notifies when the value changes.
@@ -102,6 +130,9 @@ class Slider : public ComponentOf<Slider, Widget> {
   void Draw(std::vector<DrawCommand>& out) const override;
   bool PointerDown(Vector2 canvas) override;
   void PointerDrag(Vector2 canvas) override;
+  bool Focusable() const override { return true; }
+  /// Left and Right (and Down and Up) move the value by a tenth of the range, or by one.
+  bool FocusKey(int key) override;
 
  private:
   float Clamp(float v) const;
@@ -113,8 +144,13 @@ class InputField : public ComponentOf<InputField, Widget> {
   std::string placeholder;
   int characterLimit = 0;  // 0: no limit
   float fontSize = 28;
+  /// Tests and tools only: the game's fields are bound in the scene data.
   std::function<void(const std::string&)> onValueChanged;
   std::function<void(const std::string&)> onEndEdit;
+  /// Handlers of the scene data, called with this field after each change and at the end of
+  /// editing.
+  std::string onValueChangedHandler;
+  std::string onEndEditHandler;
 
   const std::string& GetText() const { return text; }
   /// Sets the text (cut to the limit) and notifies a change.
@@ -127,6 +163,9 @@ class InputField : public ComponentOf<InputField, Widget> {
   void TextTyped(const std::string& typed) override;
   void KeyTyped(int key) override;
   void FocusLost() override;
+  bool Focusable() const override { return true; }
+  /// Enter or Space starts editing the text.
+  bool FocusKey(int key) override;
 
  private:
   std::string text;

@@ -20,6 +20,7 @@ enum class ClientEventKind {
   PropertiesChanged,  ///< sender changed room's properties; properties is the whole new map
   GameStarted,        ///< sender started the game in roomId; nextTurn moves first
   MoveCompleted,      ///< sender moved (move); nextTurn moves next. Own moves come back too
+                      ///< with protocol 1 only
   ConnectionLost,     ///< the connection ended without a disconnect request
 };
 

@@ -221,7 +221,7 @@ std::uint64_t RoomClient::Connect(const std::string& user) {
   return impl->Request("connect", [&](std::uint64_t id) {
     const auto& settings = impl->settings;
     return RequestWriter::Connect(id, user, settings.appKey, settings.secretKey, WallClockSeconds(),
-                                  ConnectSignature::RandomHex(16));
+                                  ConnectSignature::RandomHex(16), settings.protocol);
   });
 }
 

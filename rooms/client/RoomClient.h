@@ -12,15 +12,20 @@
 #include <nlohmann/json.hpp>
 
 #include "rooms/client/ClientEvent.h"
+#include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/protocol/ServicePort.h"
 
 namespace horde::rooms {
 
 struct RoomClientSettings {
   std::string host = "127.0.0.1";
-  std::uint16_t port = 7171;
+  std::uint16_t port = DEFAULT_SERVICE_PORT;
   std::string appKey;     ///< the installation's keys, 64 hexadecimal characters each; they
   std::string secretKey;  ///< sign the connect and are never sent
   int connectTimeoutMs = 5000;
+  /// The protocol version named in the connect (docs/protocol.md, "Protocol versions"); the
+  /// newest by default. From version 2 on an accepted move gets no answer at all.
+  int protocol = PROTOCOL_VERSION;
 };
 
 class RoomClient {
@@ -31,8 +36,9 @@ class RoomClient {
   RoomClient(const RoomClient&) = delete;
   RoomClient& operator=(const RoomClient&) = delete;
 
-  // Every request returns its id; its answer arrives as a Reply event with that requestId.
-  // A request made while no connection is open or opening is answered ConnectionFailed.
+  // Every request returns its id; its answer arrives as a Reply event with that requestId,
+  // except an accepted SendMove from protocol 2 on (see SendMove). A request made while no
+  // connection is open or opening is answered ConnectionFailed.
 
   /// Opens the connection if needed and connects as user (signed with the keys).
   std::uint64_t Connect(const std::string& user);
@@ -53,7 +59,11 @@ class RoomClient {
                                      const std::vector<std::string>& remove = {});
   /// Starts the game; the requester moves first.
   std::uint64_t StartGame(const std::string& roomId);
-  /// Sends a move; refused unless it is this user's turn.
+  /// Sends a move; refused unless it is this user's turn. With protocol 1 it is answered by a
+  /// Reply and comes back as this user's own MoveCompleted. From protocol 2 on only a refused
+  /// move is answered (a Reply with its code); an accepted one brings no event at all: the
+  /// turn has passed to the next joined user (in a room of two, the opponent), and the next
+  /// event of the game is that user's MoveCompleted or a UserLeft.
   std::uint64_t SendMove(const std::string& roomId, const std::string& move);
   std::uint64_t LeaveRoom(const std::string& roomId);
   /// Ends the session: the service tells the rooms the user left and closes the connection.

@@ -1,14 +1,30 @@
-// The version of the wire protocol, sent in the service's hello and in every connect, so that
-// later clients and services can tell each other apart.
+// The versions of the wire protocol, sent in the service's hello and in every connect, so that
+// later clients and services can tell each other apart. This is the one list of versions and
+// what each changes; docs/protocol.md ("Protocol versions") says the same for other clients.
 #pragma once
 
 namespace horde::rooms {
 
-/// Bumped whenever a message changes in a way an older peer would misread.
-constexpr int PROTOCOL_VERSION = 1;
+// Versions are numbered in the order they land. To add one: give it the next number, add a
+// constant below for what it changes (the first version it holds for), make the service and
+// the client ask for that constant, and describe it in docs/protocol.md.
+//
+//   1  Every request gets exactly one reply; a move also comes back to its mover as
+//      moveCompleted.
+//   2  A move is answered to its mover only when it is refused: an accepted move is the one
+//      write of the opponent's moveCompleted, and the mover hears nothing more.
+
+/// The newest version: what the service's hello offers and what the client speaks by default.
+constexpr int PROTOCOL_VERSION = 2;
 /// The oldest client protocol this service still serves.
 constexpr int MIN_PROTOCOL_VERSION = 1;
+
+/// From this version on, an accepted move gets neither a reply nor its own moveCompleted.
+constexpr int QUIET_MOVES_SINCE = 2;
+
+constexpr bool MovesAnsweredOnlyWhenRefused(int version) { return version >= QUIET_MOVES_SINCE; }
+
 constexpr const char* SERVICE_NAME = "horde-rooms";
-constexpr const char* SERVICE_VERSION = "0.1.0";
+constexpr const char* SERVICE_VERSION = "0.2.0";
 
 }  // namespace horde::rooms

@@ -1,6 +1,9 @@
 #include "rooms/protocol/RequestParser.h"
 
 #include <limits>
+#include <utility>
+
+#include "rooms/protocol/FlatObjectReader.h"
 
 namespace horde::rooms {
 namespace {
@@ -16,6 +19,18 @@ bool IsPrintable(std::string_view text) {
   return true;
 }
 
+// Code points of valid UTF-8 text: every byte that does not continue a sequence.
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xc0) != 0x80;
+  return count;
+}
+
+// A nonce is 16 to 64 characters long.
+constexpr std::size_t MIN_NONCE_CHARACTERS = 16;
+constexpr std::size_t MAX_NONCE_CHARACTERS = 64;
+constexpr std::size_t MAX_OP_BYTES = 32;
+
 // Reads typed fields from the request object and remembers the first thing that was wrong.
 class FieldReader {
  public:
@@ -25,11 +40,21 @@ class FieldReader {
   const std::string& Problem() const { return problem; }
 
   std::string Text(const char* key, std::size_t maxBytes, bool printableOnly = true) {
+    return TextOf(key, 1, maxBytes, printableOnly, false);
+  }
+  /// A text whose length is counted in characters (code points), as the page counts a nonce.
+  std::string Characters(const char* key, std::size_t minChars, std::size_t maxChars) {
+    return TextOf(key, minChars, maxChars, true, true);
+  }
+
+  std::string TextOf(const char* key, std::size_t minLength, std::size_t maxLength, bool printableOnly,
+                     bool inCharacters) {
     const json* value = Find(key);
     if (!value) return {};
     if (!value->is_string()) return Fail(key, "must be a string"), std::string{};
     const auto& text = value->get_ref<const std::string&>();
-    if (text.empty() || text.size() > maxBytes) return Fail(key, "has a bad length"), std::string{};
+    const std::size_t length = inCharacters ? CharacterCount(text) : text.size();
+    if (length < minLength || length > maxLength) return Fail(key, "has a bad length"), std::string{};
     if (printableOnly && !IsPrintable(text)) return Fail(key, "has control characters"), std::string{};
     return text;
   }
@@ -110,7 +135,7 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReade
     request.user = reader.Text("user", limits.maxUserNameBytes);
     request.keyId = reader.Text("keyId", 64);
     request.timestamp = reader.Integer("timestamp", 0, std::int64_t{1} << 40);
-    request.nonce = reader.Text("nonce", 64);
+    request.nonce = reader.Characters("nonce", MIN_NONCE_CHARACTERS, MAX_NONCE_CHARACTERS);
     request.signature = reader.Text("signature", 64);
     return request;
   }
@@ -157,6 +182,60 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReade
   return std::monostate{};
 }
 
+// Fills in the op and id of a request for its reply, and refuses the request when either
+// cannot be used. op: the op's text when it is a string; id: present when the field is, and
+// holding the id when it is usable. False with the code and problem set when refused.
+bool TakeOpAndId(const std::optional<std::string>& op, const std::optional<std::optional<std::uint64_t>>& id,
+                 ParsedRequest& parsed) {
+  if (id && *id) parsed.id = **id;
+  if (!op) {
+    parsed.problem = "op must be a string";
+    return false;
+  }
+  if (op->size() > MAX_OP_BYTES || !IsPrintable(*op)) {
+    parsed.code = ResultCode::UnknownRequest;
+    parsed.problem = "unknown op";
+    return false;
+  }
+  parsed.op = *op;
+  if (id && !*id) {
+    parsed.problem = "id must be an integer from 0 to 2^53";
+    return false;
+  }
+  return true;
+}
+
+bool KeyIs(const FlatObjectReader::Member& member, std::string_view name, std::string& scratch) {
+  if (member.key.find('\\') == std::string_view::npos) return member.key == name;
+  return FlatObjectReader::DecodeString("\"" + std::string(member.key) + "\"", scratch) && scratch == name;
+}
+
+// For a request too deeply nested to parse: the op and id read from its top level only, so
+// that even its refusal names them.
+void ReadOpAndIdOnly(std::string_view frame, ParsedRequest& parsed) {
+  FlatObjectReader reader(frame);
+  std::optional<std::string> op;
+  std::optional<std::optional<std::uint64_t>> id;
+  std::string scratch;
+  while (auto member = reader.Next()) {
+    if (KeyIs(*member, "op", scratch)) {
+      op.reset();
+      std::string text;
+      if (member->kind == FlatObjectReader::Kind::String && FlatObjectReader::DecodeString(member->value, text)) {
+        op = std::move(text);
+      }
+    } else if (KeyIs(*member, "id", scratch)) {
+      id = member->kind == FlatObjectReader::Kind::Number ? FlatObjectReader::ReadCount(member->value, MAX_REQUEST_ID)
+                                                          : std::nullopt;
+    }
+  }
+  const std::string problem = parsed.problem;
+  TakeOpAndId(op, id, parsed);
+  // Whatever the op and id, the request itself is refused for its nesting.
+  parsed.code = ResultCode::BadRequest;
+  parsed.problem = problem;
+}
+
 }  // namespace
 
 std::size_t JsonNesting(std::string_view text) {
@@ -186,6 +265,7 @@ ParsedRequest ParseRequest(std::string_view frame, const ParserLimits& limits) {
   // The request object itself is one level; its property values may nest below that.
   if (JsonNesting(frame) > limits.maxNesting + 2) {
     parsed.problem = "nested too deeply";
+    ReadOpAndIdOnly(frame, parsed);
     return parsed;
   }
   const json object = json::parse(frame, nullptr, false);
@@ -197,26 +277,18 @@ ParsedRequest ParseRequest(std::string_view frame, const ParserLimits& limits) {
     parsed.problem = "not a JSON object";
     return parsed;
   }
+  const auto op = object.find("op");
+  const auto id = object.find("id");
+  std::optional<std::string> opText;
+  if (op != object.end() && op->is_string()) opText = op->get<std::string>();
+  std::optional<std::optional<std::uint64_t>> idValue;  // outer: the field is there
+  if (id != object.end()) {
+    idValue = std::optional<std::uint64_t>{};
+    if (id->is_number_unsigned() && id->get<std::uint64_t>() <= MAX_REQUEST_ID) *idValue = id->get<std::uint64_t>();
+  }
+  if (!TakeOpAndId(opText, idValue, parsed)) return parsed;
+
   FieldReader reader(object);
-  if (auto id = object.find("id"); id != object.end()) {
-    if (!id->is_number_unsigned() || id->get<std::uint64_t>() > MAX_REQUEST_ID) {
-      parsed.problem = "id must be a non-negative integer";
-      return parsed;
-    }
-    parsed.id = id->get<std::uint64_t>();
-  }
-  auto op = object.find("op");
-  if (op == object.end() || !op->is_string()) {
-    parsed.problem = "op must be a string";
-    return parsed;
-  }
-  parsed.op = op->get<std::string>();
-  if (parsed.op.size() > 32 || !IsPrintable(parsed.op)) {
-    parsed.op.clear();
-    parsed.code = ResultCode::UnknownRequest;
-    parsed.problem = "unknown op";
-    return parsed;
-  }
   bool known = false;
   RequestBody body = ReadBody(parsed.op, limits, reader, known);
   if (!known) {
@@ -231,6 +303,43 @@ ParsedRequest ParseRequest(std::string_view frame, const ParserLimits& limits) {
   parsed.code = ResultCode::Success;
   parsed.body = std::move(body);
   return parsed;
+}
+
+bool ReadPlainMove(std::string_view frame, const ParserLimits& limits, PlainMove& move) {
+  FlatObjectReader reader(frame);
+  bool sawOp = false, sawId = false, sawRoom = false, sawMove = false;
+  move.id.reset();
+  while (auto member = reader.Next()) {
+    // Anything unusual (escaped keys, a key twice, a field of the wrong type) is left to the
+    // full parser, which also words the error.
+    for (const char c : member->key) {
+      if (c == '\\' || c < 0x20 || c > 0x7e) return false;
+    }
+    const auto once = [](bool& seen) { return !std::exchange(seen, true); };
+    if (member->key == "op") {
+      if (!once(sawOp) || member->value != R"("sendMove")") return false;
+    } else if (member->key == "id") {
+      if (!once(sawId) || member->kind != FlatObjectReader::Kind::Number) return false;
+      move.id = FlatObjectReader::ReadCount(member->value, MAX_REQUEST_ID);
+      if (!move.id) return false;
+    } else if (member->key == "room") {
+      if (!once(sawRoom) || member->kind != FlatObjectReader::Kind::String ||
+          !FlatObjectReader::DecodeString(member->value, move.room) || move.room.empty() ||
+          move.room.size() > limits.maxRoomIdBytes || !IsPrintable(move.room)) {
+        return false;
+      }
+    } else if (member->key == "move") {
+      if (!once(sawMove) || member->kind != FlatObjectReader::Kind::String ||
+          !FlatObjectReader::DecodeString(member->value, move.move) || move.move.empty() ||
+          move.move.size() > limits.maxMoveBytes) {
+        return false;
+      }
+    } else if (member->kind == FlatObjectReader::Kind::String) {
+      std::string& ignored = move.scratch;
+      if (!FlatObjectReader::DecodeString(member->value, ignored)) return false;
+    }
+  }
+  return reader.ReadWholeAndValid() && sawOp && sawRoom && sawMove;
 }
 
 }  // namespace horde::rooms

@@ -12,9 +12,10 @@ json Base(std::uint64_t id, std::string_view op) { return json{{"op", op}, {"id"
 }  // namespace
 
 std::string RequestWriter::Connect(std::uint64_t id, std::string_view user, std::string_view appKey,
-                                   std::string_view secretKey, std::int64_t timestamp, std::string_view nonce) {
+                                   std::string_view secretKey, std::int64_t timestamp, std::string_view nonce,
+                                   int protocol) {
   json request = Base(id, "connect");
-  request["protocol"] = PROTOCOL_VERSION;
+  request["protocol"] = protocol;
   request["user"] = user;
   request["keyId"] = ConnectSignature::KeyId(appKey);
   request["timestamp"] = timestamp;

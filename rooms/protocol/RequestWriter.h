@@ -9,13 +9,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rooms/protocol/ProtocolVersion.h"
+
 namespace horde::rooms {
 
 class RequestWriter {
  public:
-  /// A signed connect for user, made with both keys (settings form) at the given time.
+  /// A signed connect for user, made with both keys (settings form) at the given time, naming
+  /// the protocol version the client speaks.
   static std::string Connect(std::uint64_t id, std::string_view user, std::string_view appKey,
-                             std::string_view secretKey, std::int64_t timestamp, std::string_view nonce);
+                             std::string_view secretKey, std::int64_t timestamp, std::string_view nonce,
+                             int protocol = PROTOCOL_VERSION);
   static std::string GetRooms(std::uint64_t id, int minUsers, int maxUsers);
   /// A request whose only argument is a room id: getRoomInfo, joinRoom, subscribeRoom,
   /// unsubscribeRoom, startGame, leaveRoom.

@@ -6,10 +6,6 @@
 
 namespace horde::rooms {
 
-namespace {
-constexpr std::size_t MIN_NONCE_BYTES = 16;
-}
-
 Authenticator::Authenticator(const ServiceSettings& settings)
     : appKey(settings.appKey),
       secretKey(settings.secretKey),
@@ -26,10 +22,6 @@ Authenticator::~Authenticator() {
 ResultCode Authenticator::Check(const ConnectRequest& request, std::int64_t nowSeconds, std::string& problem) {
   if (!ConnectSignature::Equal(request.keyId, keyId)) {
     problem = "unknown application key";
-    return ResultCode::AuthFailed;
-  }
-  if (request.nonce.size() < MIN_NONCE_BYTES) {
-    problem = "nonce too short";
     return ResultCode::AuthFailed;
   }
   const auto expected = ConnectSignature::Sign(appKey, secretKey, request.user, request.timestamp, request.nonce);

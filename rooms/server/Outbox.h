@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "rooms/server/SessionId.h"
 
@@ -22,8 +23,9 @@ enum class CloseReason {
 class Outbox {
  public:
   virtual ~Outbox() = default;
-  /// Queues a frame; frames to one connection leave in the order queued.
-  virtual void Send(SessionId session, const SharedText& text) = 0;
+  /// Queues a frame (copied, so text need only live for the call); frames to one connection
+  /// leave in the order queued.
+  virtual void Send(SessionId session, std::string_view text) = 0;
   /// Closes after the frames already queued have left. The service still gets Closed().
   virtual void Close(SessionId session, CloseReason reason) = 0;
 };

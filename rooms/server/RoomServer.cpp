@@ -71,7 +71,7 @@ class RoomServer::Impl : public Outbox {
   void Serve();
   void Stop();
 
-  void Send(SessionId session, const SharedText& text) override;
+  void Send(SessionId session, std::string_view text) override;
   void Close(SessionId session, CloseReason reason) override;
   /// Writes what the service queued while it handled one event.
   void FlushAll();
@@ -145,15 +145,15 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   /// Queues a text frame; it leaves at the next Flush.
-  void Queue(const SharedText& text) {
+  void Queue(std::string_view text) {
     if (closed || closeSent) return;
-    if (pending.size() + text->size() > MAX_QUEUED_BYTES) {
+    if (pending.size() + text.size() > MAX_QUEUED_BYTES) {
       server.Log("connection " + std::to_string(id) + " dropped: not reading its messages");
       closeSent = true;  // nothing more is queued for it
       pending.clear();
       return Abort();
     }
-    AppendFrame(OPCODE_TEXT, *text);
+    AppendFrame(OPCODE_TEXT, text);
   }
 
   /// Writes everything queued, unless a write is in flight (its end writes the rest).
@@ -184,11 +184,23 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     }
   }
 
-  /// Cuts the connection without a close handshake; the pending read then ends it.
+  /// Cuts the connection without a close handshake. Closing the socket ends every operation
+  /// still waiting on it, so nothing keeps the session (or its descriptor) alive afterwards.
   void Abort() {
+    auto& socket = beast::get_lowest_layer(ws);
+    if (!socket.is_open()) return;
     beast::error_code ignored;
-    beast::get_lowest_layer(ws).shutdown(tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(ws).close(ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+  }
+
+  /// The connection is over, whatever ended it: the socket closes and the service hears of it
+  /// once.
+  void End(const std::string& why) {
+    if (closed) return;
+    closed = true;
+    Abort();
+    server.Forget(id, why);
   }
 
  private:
@@ -217,7 +229,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void OnAccepted(const beast::error_code& error) {
-    if (error) return server.Forget(id, "handshake failed: " + DescribeError(error));
+    if (error) return End("handshake failed: " + DescribeError(error));
     accepted = true;
     Heard();
     beast::error_code ignored;
@@ -235,10 +247,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void OnRead(const beast::error_code& error) {
-    if (error) {
-      closed = true;
-      return server.Forget(id, deadPeer ? "no answer to ping" : DescribeError(error));
-    }
+    if (error) return End(deadPeer ? "no answer to ping" : DescribeError(error));
     Heard();
     if (!ws.is_message_done()) return Read(server.settings.maxFrameBytes);
     const auto data = buffer.cdata();
@@ -260,8 +269,9 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   void OnWritten(const beast::error_code& error) {
     writing = false;
-    // A failed write also fails the pending read, which ends the session.
-    if (error || closed) return;
+    // A peer that reset or vanished will never take the rest: waiting to write again would
+    // keep its socket open for good.
+    if (error) return End("write failed: " + DescribeError(error));
     Flush();
   }
 
@@ -414,12 +424,14 @@ void RoomServer::Impl::Forget(SessionId session, const std::string& why) {
   sessions.erase(it);
   service->Closed(session, why);
   FlushAll();
-  if (stopping && sessions.empty()) graceTimer.cancel();
+  // Once every connection is gone nothing is left to serve; what still waits in the queue
+  // belongs to connections already forgotten.
+  if (stopping && sessions.empty()) ioc.stop();
   connectionCount = sessions.size();
   roomCount = service->RoomCount();
 }
 
-void RoomServer::Impl::Send(SessionId session, const SharedText& text) {
+void RoomServer::Impl::Send(SessionId session, std::string_view text) {
   if (auto it = sessions.find(session); it != sessions.end()) {
     it->second->Queue(text);
     dirty.push_back(it->second);
@@ -444,11 +456,14 @@ void RoomServer::Impl::Stop() {
     aliveTimer.cancel();
     for (auto& [id, session] : sessions) Close(id, CloseReason::Shutdown);
     FlushAll();
-    if (sessions.empty()) return;
-    // Clients that do not answer the close in time are cut off.
+    if (sessions.empty()) return ioc.stop();
+    // Clients that do not answer the close in time are cut off, and whatever still waits a
+    // little after that is dropped: stopping never takes much more than the grace.
     graceTimer.expires_after(SHUTDOWN_GRACE);
     graceTimer.async_wait([this](beast::error_code) {
       for (auto& [id, session] : std::unordered_map(sessions)) session->Abort();
+      graceTimer.expires_after(SHUTDOWN_GRACE / 2);
+      graceTimer.async_wait([this](beast::error_code) { ioc.stop(); });
     });
   });
 }

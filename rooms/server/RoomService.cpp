@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "rooms/protocol/ProtocolVersion.h"
-#include "rooms/protocol/RequestParser.h"
 #include "rooms/server/ServiceMessages.h"
 
 namespace horde::rooms {
@@ -25,8 +24,9 @@ json UserNames(const Room& room) {
   return names;
 }
 
-void Erase(std::vector<std::string>& ids, const std::string& id) {
-  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+template <typename T>
+void Erase(std::vector<T>& items, const T& item) {
+  items.erase(std::remove(items.begin(), items.end(), item), items.end());
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void RoomService::Open(SessionId session, std::string_view peer) {
   connections.try_emplace(session, session, settings, Clock::now());
   unconnected.insert(session);
   Log("connection " + std::to_string(session) + " opened from " + std::string(peer));
-  outbox.Send(session, ServiceMessages::Hello(settings.maxFrameBytes));
+  outbox.Send(session, *ServiceMessages::Hello(settings.maxFrameBytes));
 }
 
 void RoomService::Receive(SessionId session, std::string_view frame, bool isText) {
@@ -60,8 +60,13 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   Connection& connection = it->second;
 
   if (!connection.limiter.Allow(Clock::now())) {
-    outbox.Send(session, ServiceMessages::Reply("", std::nullopt, ResultCode::RateLimited));
+    outbox.Send(session, *ServiceMessages::Reply("", std::nullopt, ResultCode::RateLimited));
     return Strike(connection, "over its request rate");
+  }
+  // The most frequent request is read straight from the frame; anything else, or anything
+  // unusual about a move, goes through the full parser.
+  if (isText && !connection.user.empty() && ReadPlainMove(frame, settings.limits, plainMove)) {
+    return HandleMove(connection, plainMove.id, plainMove.room, plainMove.move);
   }
   ParsedRequest parsed;
   if (isText) {
@@ -70,16 +75,19 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
     parsed.problem = "binary frame";
   }
   if (parsed.code != ResultCode::Success) {
-    outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, parsed.code));
+    outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, parsed.code));
     return Strike(connection, parsed.problem);
   }
   const bool connectRequest = std::holds_alternative<ConnectRequest>(parsed.body);
   if (connection.user.empty() && !connectRequest) {
-    outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, ResultCode::NotConnected));
+    outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, ResultCode::NotConnected));
     return Strike(connection, "request before connect");
   }
+  if (const auto* move = std::get_if<SendMoveRequest>(&parsed.body)) {
+    return HandleMove(connection, parsed.id, move->room, move->move);
+  }
   Answer answer = Handle(connection, parsed.body);
-  outbox.Send(session, ServiceMessages::Reply(parsed.op, parsed.id, answer.code, std::move(answer.fields)));
+  outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, answer.code, std::move(answer.fields)));
   FlushNotices();
   if (std::holds_alternative<DisconnectRequest>(parsed.body)) {
     CloseFor(connection, CloseReason::Normal, "asked to disconnect");
@@ -102,9 +110,7 @@ void RoomService::Closed(SessionId session, std::string_view why) {
 void RoomService::Depart(Connection& connection) {
   if (connection.departed) return;
   connection.departed = true;
-  for (const auto& id : std::vector<std::string>(connection.joined)) {
-    if (Room* room = rooms.Find(id)) LeaveRoom(connection, *room);
-  }
+  for (Room* room : std::vector<Room*>(connection.joined)) LeaveRoom(connection, *room);
   for (const auto& id : connection.subscribed) {
     if (Room* room = rooms.Find(id)) room->Unsubscribe(connection.id);
   }
@@ -150,14 +156,14 @@ void RoomService::Notify(const Room& room, const SharedText& text) {
 
 void RoomService::FlushNotices() {
   for (const auto& [subscribers, text] : pendingNotices) {
-    for (const auto session : subscribers) outbox.Send(session, text);
+    for (const auto session : subscribers) outbox.Send(session, *text);
   }
   pendingNotices.clear();
 }
 
 void RoomService::LeaveRoom(Connection& connection, Room& room) {
   room.Leave(connection.id);
-  Erase(connection.joined, room.Id());
+  Erase(connection.joined, &room);
   Erase(connection.subscribed, room.Id());
   Notify(room, ServiceMessages::Event("userLeft",
                                       {{"roomId", room.Id()}, {"room", room.Summary()}, {"user", connection.user}}));
@@ -193,6 +199,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ConnectReq
     return {ResultCode::NameTaken};
   }
   connection.user = request.user;
+  connection.protocol = request.protocol;
   online.emplace(connection.user, connection.id);
   unconnected.erase(connection.id);
   Log(Who(connection) + " connected");
@@ -235,7 +242,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRe
   if (connection.joined.size() >= MAX_SUBSCRIPTIONS) return {ResultCode::LimitReached};
   const ResultCode code = room->Join(connection.id, connection.user);
   if (code != ResultCode::Success) return {code};
-  connection.joined.push_back(room->Id());
+  connection.joined.push_back(room);
   Notify(*room, ServiceMessages::Event("userJoined",
                                        {{"roomId", room->Id()}, {"room", room->Summary()}, {"user", connection.user}}));
   return {ResultCode::Success, {{"room", room->Summary()}}};
@@ -285,14 +292,28 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StartGameR
   return {ResultCode::Success};
 }
 
-RoomService::Answer RoomService::Handle(Connection& connection, const SendMoveRequest& request) {
-  Room* room = rooms.Find(request.room);
-  if (!room) return {ResultCode::RoomNotFound};
-  std::string nextUser;
-  const ResultCode code = room->Move(connection.id, nextUser);
-  if (code != ResultCode::Success) return {code};
-  Notify(*room, ServiceMessages::MoveCompleted(room->Id(), connection.user, request.move, nextUser));
-  return {ResultCode::Success};
+void RoomService::HandleMove(Connection& connection, std::optional<std::uint64_t> id, std::string_view roomId,
+                             std::string_view move) {
+  Room* room = nullptr;
+  for (Room* joined : connection.joined) {
+    if (joined->Id() == roomId) room = joined;
+  }
+  ResultCode code = ResultCode::Success;
+  if (!room) {
+    code = rooms.Find(std::string(roomId)) ? ResultCode::NotJoined : ResultCode::RoomNotFound;
+  } else {
+    code = room->Move(connection.id, nextUser);
+  }
+  const bool quiet = MovesAnsweredOnlyWhenRefused(connection.protocol);
+  if (code != ResultCode::Success || !quiet) {
+    ServiceMessages::WriteReply(replyText, "sendMove", id, code);
+    outbox.Send(connection.id, replyText);
+  }
+  if (code != ResultCode::Success) return;
+  ServiceMessages::WriteMoveCompleted(moveText, room->Id(), connection.user, move, nextUser);
+  for (const SessionId subscriber : room->Subscribers()) {
+    if (!quiet || subscriber != connection.id) outbox.Send(subscriber, moveText);
+  }
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const LeaveRoomRequest& request) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rooms/protocol/Request.h"
+#include "rooms/protocol/RequestParser.h"
 #include "rooms/server/Authenticator.h"
 #include "rooms/server/LogSink.h"
 #include "rooms/server/Outbox.h"
@@ -46,11 +47,14 @@ class RoomService {
     std::string user;  // empty until connected
     Clock::time_point openedAt;
     RateLimiter limiter;
+    int protocol = 0;  // the version it connected with
     int strikes = 0;
     int authFailures = 0;
     bool closing = false;
-    bool departed = false;                // has left its rooms and given up its name
-    std::vector<std::string> joined;      // room ids
+    bool departed = false;  // has left its rooms and given up its name
+    // The rooms it joined, held directly so that a move needs no lookup by name. A room is
+    // removed only once nobody is joined, so these never dangle.
+    std::vector<Room*> joined;
     std::vector<std::string> subscribed;  // room ids
   };
 
@@ -70,7 +74,9 @@ class RoomService {
   Answer Handle(Connection& connection, const UnsubscribeRoomRequest& request);
   Answer Handle(Connection& connection, const UpdatePropertiesRequest& request);
   Answer Handle(Connection& connection, const StartGameRequest& request);
-  Answer Handle(Connection& connection, const SendMoveRequest& request);
+  /// A move, from the full parser or read straight from the frame: answers and relays it.
+  void HandleMove(Connection& connection, std::optional<std::uint64_t> id, std::string_view roomId,
+                  std::string_view move);
   Answer Handle(Connection& connection, const LeaveRoomRequest& request);
   Answer Handle(Connection& connection, const DisconnectRequest& request);
 
@@ -97,6 +103,11 @@ class RoomService {
   std::unordered_map<std::string_view, SessionId> online;
   // Set while a reply is being made, so that notifications follow the reply on the wire.
   std::vector<std::pair<std::vector<SessionId>, SharedText>> pendingNotices;
+  // Buffers of the move path, kept from move to move so that a move allocates nothing.
+  PlainMove plainMove;
+  std::string moveText;
+  std::string replyText;
+  std::string nextUser;
 };
 
 }  // namespace horde::rooms

@@ -1,5 +1,7 @@
 #include "rooms/server/ServiceMessages.h"
 
+#include <charconv>
+
 #include "rooms/protocol/ProtocolVersion.h"
 
 namespace horde::rooms {
@@ -42,29 +44,49 @@ void ServiceMessages::AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+void ServiceMessages::WriteMoveCompleted(std::string& out, std::string_view roomId, std::string_view sender,
+                                         std::string_view move, std::string_view nextTurn) {
+  out.clear();
+  out.reserve(96 + roomId.size() + sender.size() + move.size() + nextTurn.size());
+  out.append(R"({"event":"moveCompleted","roomId":)");
+  AppendQuoted(out, roomId);
+  out.append(R"(,"sender":)");
+  AppendQuoted(out, sender);
+  out.append(R"(,"move":)");
+  AppendQuoted(out, move);
+  out.append(R"(,"nextTurn":)");
+  AppendQuoted(out, nextTurn);
+  out.push_back('}');
+}
+
 SharedText ServiceMessages::MoveCompleted(std::string_view roomId, std::string_view sender, std::string_view move,
                                           std::string_view nextTurn) {
   auto text = std::make_shared<std::string>();
-  text->reserve(96 + roomId.size() + sender.size() + move.size() + nextTurn.size());
-  text->append(R"({"event":"moveCompleted","roomId":)");
-  AppendQuoted(*text, roomId);
-  text->append(R"(,"sender":)");
-  AppendQuoted(*text, sender);
-  text->append(R"(,"move":)");
-  AppendQuoted(*text, move);
-  text->append(R"(,"nextTurn":)");
-  AppendQuoted(*text, nextTurn);
-  text->push_back('}');
+  WriteMoveCompleted(*text, roomId, sender, move, nextTurn);
   return text;
+}
+
+void ServiceMessages::WriteReply(std::string& out, std::string_view op, std::optional<std::uint64_t> id,
+                                 ResultCode code) {
+  out.clear();
+  out.append(R"({"reply":)");
+  AppendQuoted(out, op.empty() ? std::string_view("error") : op);
+  char number[24];
+  if (id) {
+    out.append(R"(,"id":)");
+    out.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, *id).ptr - number));
+  }
+  out.append(R"(,"code":)");
+  out.append(number, static_cast<std::size_t>(
+                         std::to_chars(number, number + sizeof number, static_cast<int>(code)).ptr - number));
+  out.push_back('}');
 }
 
 SharedText ServiceMessages::Reply(std::string_view op, std::optional<std::uint64_t> id, ResultCode code, json fields) {
   if (fields.is_null() || fields.empty()) {
     // The answer of most requests: no fields, written without building a JSON value.
-    auto text = std::make_shared<std::string>(R"({"reply":)");
-    AppendQuoted(*text, op.empty() ? std::string_view("error") : op);
-    if (id) text->append(R"(,"id":)").append(std::to_string(*id));
-    text->append(R"(,"code":)").append(std::to_string(static_cast<int>(code))).push_back('}');
+    auto text = std::make_shared<std::string>();
+    WriteReply(*text, op, id, code);
     return text;
   }
   fields["reply"] = op.empty() ? std::string_view("error") : op;

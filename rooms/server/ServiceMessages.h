@@ -25,6 +25,11 @@ class ServiceMessages {
   /// The move notification, written directly: it is by far the most frequent frame.
   static SharedText MoveCompleted(std::string_view roomId, std::string_view sender, std::string_view move,
                                   std::string_view nextTurn);
+  /// The same into out (cleared first), so that the move path can reuse one buffer.
+  static void WriteMoveCompleted(std::string& out, std::string_view roomId, std::string_view sender,
+                                 std::string_view move, std::string_view nextTurn);
+  /// A reply without fields into out (cleared first).
+  static void WriteReply(std::string& out, std::string_view op, std::optional<std::uint64_t> id, ResultCode code);
 
   /// Appends text as a JSON string. The text must be valid UTF-8 (the parser has checked every
   /// text that comes from a client).

@@ -5,6 +5,7 @@
 #include <climits>
 #include <numeric>
 #include <vector>
+#include <cstdlib>
 
 #include "rules/Apply.h"
 #include "rules/MatchEnd.h"
@@ -22,9 +23,9 @@ using Clock = std::chrono::steady_clock;
 /// The time cap is looked at once per this many playouts.
 constexpr int TIME_CHECK_EVERY = 64;
 /// The search weighs only the moves the rules of thumb rank this high.
-constexpr int CANDIDATES = 8;
+static const int CANDIDATES = getenv("HH_CAND") ? atoi(getenv("HH_CAND")) : 8;
 /// How much the rules of thumb's score counts beside the search's mean.
-constexpr double THUMB_WEIGHT = 1.0;
+static const double THUMB_WEIGHT = getenv("HH_THUMB") ? atof(getenv("HH_THUMB")) : 1.0;
 
 // A move onto a flag the viewer sees or knows by elimination.
 bool TakesFlag(const PlayerView& view, const Belief& belief, rules::Move move) {
@@ -90,8 +91,12 @@ Decision HardLevel::Search(const PlayerView& view, const PieceValues& values, st
     for (int s = 0; s < samples && !decision.cutByTime; ++s) {
       belief.Sample(random, unknown);
       const rules::Position world = view.Fill(unknown);
+      // Every move meets the same sample and the same playout draws, so the differences
+      // between the moves are theirs and not the dice's.
+      const SeededChance dice(random.Next());
       for (int m : alive) {
         rules::Position position = world;
+        SeededChance random = dice;
         const rules::Move move = moves[m];
         const int draw = rules::NeedsDraw(position, move, rules::DrawRule::OnZombie)
                              ? random.Draw(0, rules::COPYCAT_RANK_LIMIT)

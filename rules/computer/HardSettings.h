@@ -2,6 +2,7 @@
 // How hard Hard thinks: a budget of playouts, so the same seed plays the same moves on every
 // machine, and a time cap that exists only as a safety limit.
 
+#include <cstdlib>
 namespace horde::computer {
 
 struct HardSettings {
@@ -9,7 +10,7 @@ struct HardSettings {
   /// machine (docs/benchmarks.md).
   int playouts = DEFAULT_PLAYOUTS;
   /// Moves each playout plays ahead before it judges the position.
-  int depth = DEFAULT_DEPTH;
+  int depth = getenv("HH_DEPTH") ? atoi(getenv("HH_DEPTH")) : DEFAULT_DEPTH;
   /// Milliseconds after which a search stops with what it has; 0 for no cap. Only a safety
   /// limit: a cut search is reported so that the caller can log it.
   int timeCapMs = DEFAULT_TIME_CAP_MS;

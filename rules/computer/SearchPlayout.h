@@ -4,6 +4,7 @@
 // otherwise step forward or at random), each side seeing of the other only what is revealed;
 // then the position is judged for one side.
 
+#include <cstdlib>
 #include "core/GameSide.h"
 #include "rules/Position.h"
 #include "rules/computer/PieceValues.h"
@@ -22,7 +23,7 @@ class SearchPlayout {
   double Judge(const rules::Position& position, GameSide me) const;
 
   /// Worth of a won match, beyond any material.
-  static constexpr double WIN = 2000;
+  static inline const double WIN = getenv("HH_WIN") ? atof(getenv("HH_WIN")) : 2000;
 
  private:
   const PieceValues& values_;

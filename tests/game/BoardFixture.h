@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "armies/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
@@ -17,6 +16,7 @@
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
@@ -33,19 +33,15 @@ class BoardFixture : public ::testing::Test {
  protected:
   BoardFixture() {
     RegisterGameComponents();
-    Globals::IS_SINGLE_PLAYER = true;
     game = std::make_unique<HeadlessGame>();
     game->Backend().frameSeconds = STEP;
     game->Backend().recordFrames = false;
     built = game->LoadScene("Rules_Scene");
     Random::InitState(1);
   }
-  ~BoardFixture() override {
-    game.reset();
-    Globals::IS_IN_GAME = false;
-    Globals::IS_SINGLE_PLAYER = true;
-    GameManager::seedSource = nullptr;
-  }
+  // The program-wide values (IS_SINGLE_PLAYER, CURRENT_TURN, the seed source) are the
+  // engine's and go with it.
+  ~BoardFixture() override { game.reset(); }
 
   static constexpr double STEP = 0.02;
 

@@ -1,8 +1,10 @@
 // Every game test runs on an in-memory preference store and freshly made settings, so no test
-// reads or changes the player's own files.
+// reads or changes the player's own files, and reaches no room service: the online manager's
+// links record what they are asked and answer what the test queues.
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/RecordingRoomLink.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Settings.h"
 #include "scenes/GameComponents.h"
@@ -15,6 +17,7 @@ class GameTestEnvironment : public ::testing::Environment {
     horde::PreferenceStore::UseInMemory();
     horde::Settings::UseGenerated();
     horde::RegisterGameComponents();
+    horde::RecordingRoomLink::Install();
   }
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match/ArmyFile.h"
+#include "armies/ArmyFile.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace horde {

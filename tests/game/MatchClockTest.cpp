@@ -4,6 +4,7 @@
 #include "MatchFixture.h"
 
 #include "multiplayer/MultiPlayerManager.h"
+#include "platform/headless/RecordingRoomLink.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -11,7 +12,6 @@ namespace {
 
 class MatchClock : public MatchFixture {
  protected:
-  ~MatchClock() override { Globals::IS_SINGLE_PLAYER = true; }
 
   /// An online match scene with the local player on `side`, to move first if `myTurn`.
   void StartOnline(GameSide side, bool myTurn) {
@@ -54,8 +54,9 @@ TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndLosesOneSecondAfterZero
     EXPECT_EQ(ticks[i], (10 - i) % 2 == 1 ? "clockTickOne" : "clockTickTwo") << "second " << 10 - i;
   EXPECT_EQ(TextOf("TitleWinner"), "You Lost !");
   EXPECT_EQ(TextOf("MsgWinner"), "You didn't make a move!");
-  ASSERT_FALSE(Multi().sentMessages.empty());
-  EXPECT_EQ(Multi().sentMessages.back(), "quit Ann's turn time is over");
+  const auto sent = RecordingRoomLink::Last()->Of("sendMove");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().body["move"], R"({"GameQuit":"Ann's turn time is over"})");
   // The turn lasts 31 seconds from the first pass.
   EXPECT_NEAR(Time().time, 31.0, 0.1);
 }

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "armies/MatchEvents.h"
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "match/ArmyFile.h"
 #include "match/GameManager.h"
 #include "match/SinglePlayerStart.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/PlayerSoldier.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
@@ -29,12 +29,9 @@ namespace horde {
 
 class MatchFixture : public ::testing::Test {
  protected:
-  ~MatchFixture() override {
-    game.reset();
-    GameManager::seedSource = nullptr;
-    Globals::IS_IN_GAME = false;
-    Globals::IS_SINGLE_PLAYER = true;
-  }
+  // The program-wide values of a match (IS_IN_GAME, CURRENT_TURN, the seed source) are the
+  // engine's and go with it.
+  ~MatchFixture() override { game.reset(); }
 
   static std::vector<ArmyEntry> DefaultArmy() {
     std::vector<ArmyEntry> army;
@@ -48,8 +45,9 @@ class MatchFixture : public ::testing::Test {
     game.reset();
     events.Clear();
     ArmyFile::StoreAsStrategy(army);
-    GameManager::seedSource = [seed] { return seed; };
     game = std::make_unique<HeadlessGame>();
+    GameManager::seedSource = [seed] { return seed; };
+    events.Listen();
     game->Backend().frameSeconds = 0.02;
     game->Backend().recordFrames = false;
     if (!game->LoadScene("Rules_Scene")) return false;

@@ -3,6 +3,8 @@
 
 #include "tests/game/BoardFixture.h"
 
+#include "platform/headless/RecordingRoomLink.h"
+
 namespace horde {
 namespace {
 
@@ -258,17 +260,18 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
     online = &object.AddComponent<MultiPlayerManager>();
   }
   online->playerSide = GameSide::LeftSide;
-  online->sentMessages.clear();
+  online->isMyTurn = true;
+  auto& link = *RecordingRoomLink::Last();
   (void)match;
   auto* zombie = PlaceZombie(4, 2, 5);
   Press(*zombie->CurrentTile());
   EXPECT_TRUE(zombie->IsGridMarked());
   Press(At(5, 5));  // not ready: nothing sent
-  EXPECT_TRUE(online->sentMessages.empty());
+  EXPECT_TRUE(link.Of("sendMove").empty());
   MatchEventRecorder events;
   Press(At(3, 2));
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::RightSide);
-  EXPECT_EQ(online->sentMessages.size(), 1u);
+  EXPECT_EQ(link.Of("sendMove").size(), 1u);
   EXPECT_TRUE(zombie->IsWalking());
   // The turn passed, and the move went out, before the zombie took its first step.
   ASSERT_EQ(events.Events().size(), 2u);

@@ -1,35 +1,37 @@
-// The desktop's quick way into a match: the menu's single-player button opens a match with the
-// built-in army when none is saved, and the result window leads back to the menu.
+// The desktop's quick start (`hidden-horde --single`): with no playable army saved, the match
+// plays the built-in army from memory and the store stays without a saved strategy.
 
 #include <gtest/gtest.h>
 
 #include "app/QuickStart.h"
+#include "armies/SoldierManager.h"
 #include "match/GameManager.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/PreferenceStore.h"
+#include "rules/ArmyText.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde {
 namespace {
 
-TEST(QuickStartTest, SinglePlayerButtonOpensAMatchAndTheResultWindowLeadsBack) {
+rules::Army BuiltInArmy() {
+  rules::Army army;
+  std::string error;
+  EXPECT_TRUE(rules::ParseArmyText(ReadWholeFile(std::string(HORDE_ASSETS_DIR) + "/armies/default.txt"), army, error));
+  return army;
+}
+
+TEST(QuickStartTest, WithNothingSavedTheBuiltInArmyPlaysFromMemory) {
   PreferenceStore::Shared().DeleteAll();
   HeadlessGame game;
   ASSERT_TRUE(game.LoadScene("Main_Scene"));
-  QuickStart::WireButtons(game.GetEngine());
   game.Advance(2);
-
-  ASSERT_TRUE(game.ClickWidget("SingleBtn"));
+  ASSERT_TRUE(QuickStart::SinglePlayer(game.GetEngine()));
   ASSERT_TRUE(game.StepUntil(600, [&] { return game.GetEngine().ActiveSceneName() == "Game_Scene"; }));
   game.Advance(2);
   ASSERT_NE(GameManager::Instance(), nullptr);
-  EXPECT_FALSE(PreferenceStore::Shared().GetString("0,0", "").empty()) << "the built-in army is now the saved one";
-  EXPECT_EQ(game.Sounds().Count("buttonPress"), 1);
-
-  GameManager::Instance()->WinGame(GameManager::Instance()->PcSide());
-  game.Advance();
-  ASSERT_TRUE(game.ClickWidget("Btn_WinQuit"));
-  ASSERT_TRUE(game.StepUntil(600, [&] { return game.GetEngine().ActiveSceneName() == "Main_Scene"; }));
-  EXPECT_EQ(Time().timeScale, 1);
+  EXPECT_EQ(SoldierManager::Instance()->startingArmy, BuiltInArmy());
+  EXPECT_TRUE(PreferenceStore::Shared().KeysStartingWith("").empty()) << "nothing is stored";
 }
 
 }  // namespace

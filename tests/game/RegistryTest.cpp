@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "core/Singleton.h"
+#include "platform/core/Singleton.h"
 #include "menu/SoldierBtn.h"
 #include "pieces/PlayerSoldier.h"
 #include "platform/headless/HeadlessGame.h"

@@ -1,6 +1,8 @@
 // The end of a single-player match: the result from the player's point of view, the counters
 // after losses, the death check, reset and leaving.
 
+#include <set>
+
 #include "MatchFixture.h"
 
 #include "pieces/Bomb.h"
@@ -69,9 +71,7 @@ TEST_F(Win, CountersFallWithEveryLossAndNeverCountTheFlag) {
 }
 
 // One zombie in the corner, walled in by two bombs; the flag far away.
-std::vector<ArmyEntry> BoxedInArmy() {
-  return {{0, 0, "Zombie1"}, {0, 1, "Bomb"}, {1, 0, "Bomb"}, {8, 3, "BlueFlag"}};
-}
+std::vector<ArmyEntry> BoxedInArmy() { return {{0, 0, "Zombie1"}, {0, 1, "Bomb"}, {1, 0, "Bomb"}, {8, 3, "BlueFlag"}}; }
 
 TEST_F(Win, ASideThatCannotMoveLosesAtTheDeathCheckButNotWithoutADeath) {
   ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == LocalSide(); }, BoxedInArmy()));
@@ -97,7 +97,8 @@ TEST_F(Win, ResetAfterAWinPlaysTheSavedArmyAgainstAFreshComputerArmy) {
   for (auto& piece : Soldiers().EnemyList()) oldEnemy.push_back(&piece->Object());
   Manager().WinGame(LocalSide(), "reason");
   // The saved army changes during the match: a reset plays the saved one.
-  const auto saved = BoxedInArmy();
+  auto saved = DefaultArmy();
+  saved.pop_back();
   ArmyFile::StoreAsStrategy(saved);
 
   Manager().ResetMatch();
@@ -109,13 +110,33 @@ TEST_F(Win, ResetAfterAWinPlaysTheSavedArmyAgainstAFreshComputerArmy) {
   EXPECT_TRUE(SoundManager::Instance()->Music()->IsPlaying());
 
   game->Advance();
-  std::vector<std::string> names;
-  for (auto& piece : Soldiers().LocalPlayerList()) names.push_back(piece->PieceName());
-  EXPECT_EQ(names, (std::vector<std::string>{"Zombie1", "Bomb", "Bomb", "BlueFlag"}));
+  std::multiset<std::string> names, savedNames;
+  for (auto& piece : Soldiers().LocalPlayerList()) names.insert(piece->PieceName());
+  for (auto& entry : saved) savedNames.insert(entry.name);
+  EXPECT_EQ(names, savedNames);
   ASSERT_FALSE(Soldiers().EnemyList().empty());
   for (auto& piece : Soldiers().EnemyList())
     EXPECT_EQ(std::find(oldEnemy.begin(), oldEnemy.end(), &piece->Object()), oldEnemy.end());
-  EXPECT_EQ(Manager().totalSoldiersLocalSide, 3);
+  EXPECT_EQ(Manager().totalSoldiersLocalSide, static_cast<int>(saved.size()) - 1);
+}
+
+TEST_F(Win, ResetWithoutAPlayableSavedArmyPlaysTheArmyTheMatchBeganWith) {
+  const std::vector<std::vector<ArmyEntry>> unplayable = {{}, BoxedInArmy()};
+  for (const auto& saved : unplayable) {
+    SCOPED_TRACE(saved.size());
+    ASSERT_TRUE(StartMatch(8));
+    const rules::Army started = Soldiers().startingArmy;
+    ASSERT_EQ(started.entries.size(), DefaultArmy().size());
+    ArmyFile::StoreAsStrategy(saved);
+    Manager().WinGame(LocalSide(), "reason");
+    Manager().ResetMatch();
+    game->Advance();
+    EXPECT_EQ(Manager().totalSoldiersLocalSide, static_cast<int>(started.entries.size()) - 1);
+    EXPECT_EQ(TextOf(LocalSide() == GameSide::LeftSide ? "ZombiesLeftText" : "ZombiesRightText"), "35 / 35");
+    std::size_t flags = 0;
+    for (auto& piece : Soldiers().LocalPlayerList()) flags += piece->PieceName() == "BlueFlag";
+    EXPECT_EQ(flags, 1u) << "the restarted match can end";
+  }
 }
 
 TEST_F(Win, LeavingFromTheWinWindowRunsTimeAgainBeforeTheSwitch) {

@@ -126,6 +126,50 @@ TEST_F(PreferenceStoreTest, WriteSurvivesTheProcessDyingRightAfterIt) {
 }
 
 // Two windows of the game on one machine share the file.
+TEST_F(PreferenceStoreTest, TransactionIsStoredWholeOrNotAtAll) {
+  PreferenceStore store(path);
+  PreferenceStore other(path);
+  store.SetString("0,0", "BlueFlag");
+  bool nestedResult = false;
+  EXPECT_TRUE(store.InTransaction([&] {
+    store.SetString("0,0", "Bomb");
+    nestedResult = store.InTransaction([&] { store.SetString("8,3", "Zombie9"); });
+    EXPECT_EQ(store.GetString("0,0"), "Bomb") << "the transaction reads its own writes";
+    EXPECT_EQ(other.GetString("0,0"), "BlueFlag") << "nobody else sees half of it";
+    EXPECT_FALSE(other.HasKey("8,3"));
+  }));
+  EXPECT_TRUE(nestedResult);
+  EXPECT_EQ(other.GetString("0,0"), "Bomb");
+  EXPECT_EQ(other.GetString("8,3"), "Zombie9");
+
+  // A process that dies in the middle of a transaction leaves the store as it was before.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* dying = new PreferenceStore(path);  // never closed
+    dying->InTransaction([&] {
+      dying->SetString("0,0", "Zombie1");
+      dying->SetString("8,3", "");
+      raise(SIGKILL);
+    });
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  PreferenceStore reopened(path);
+  EXPECT_EQ(reopened.GetString("0,0"), "Bomb");
+  EXPECT_EQ(reopened.GetString("8,3"), "Zombie9");
+}
+
+TEST_F(PreferenceStoreTest, KeysStartingWithAPrefixAreListedInOrder) {
+  PreferenceStore store(path);
+  for (const char* key : {"Army/b", "Army/a'); --", "Army/Zoë", "Arm", "Username", "Army/"}) store.SetString(key, "");
+  const std::vector<std::string> expected = {"Army/", "Army/Zoë", "Army/a'); --", "Army/b"};
+  EXPECT_EQ(store.KeysStartingWith("Army/"), expected);
+  EXPECT_TRUE(store.KeysStartingWith("Nothing").empty());
+  EXPECT_EQ(store.KeysStartingWith("%").size(), 0u) << "the prefix is text, not a pattern";
+}
+
 TEST_F(PreferenceStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
   PreferenceStore first(path);
   PreferenceStore second(path);

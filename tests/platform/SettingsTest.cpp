@@ -68,7 +68,7 @@ TEST_F(SettingsTest, FirstRunWritesPrivateDefaultsWithFreshKeys) {
   const Settings settings = Settings::Load(defaultPath);
 
   EXPECT_TRUE(settings.IsEmbeddedServer());
-  EXPECT_EQ(settings.Port(), 7350);
+  EXPECT_EQ(settings.Port(), 7171);
   EXPECT_TRUE(Settings::IsHexKey(settings.ApiKey()));
   EXPECT_TRUE(Settings::IsHexKey(settings.SecretKey()));
   EXPECT_NE(settings.ApiKey(), settings.SecretKey());
@@ -124,8 +124,8 @@ TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
   const Case cases[] = {
       {"server", 42},          {"server", ""},
       {"server", "a host"},    {"port", 0},
-      {"port", 65536},         {"port", "7350"},
-      {"port", 7350.5},        {"port", nullptr},
+      {"port", 65536},         {"port", "7171"},
+      {"port", 7171.5},        {"port", nullptr},
       {"apiKey", "abc"},       {"apiKey", std::string(64, 'g')},
       {"apiKey", 12345},       {"secretKey", std::string(65, 'f')},
       {"secretKey", nullptr},  {"roomPassword", "1234"},

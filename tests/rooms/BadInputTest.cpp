@@ -90,6 +90,8 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
       {"user name with a control character", connectWith(keys.appKey, keys.secretKey, now, "E\nve"),
        Code(ResultCode::BadRequest)},
       {"unsupported protocol", connectChanged("protocol", 99), Code(ResultCode::UnsupportedProtocol)},
+      {"protocol 0", connectChanged("protocol", 0), Code(ResultCode::UnsupportedProtocol)},
+      {"protocol after the newest", connectChanged("protocol", 3), Code(ResultCode::UnsupportedProtocol)},
   };
 
   // Requests of a connected client that are malformed.
@@ -138,6 +140,39 @@ TEST_F(BadInputTest, RepeatedAbuseClosesTheConnection) {
                                                  ConnectSignature::RandomHex(16)));
   }
   EXPECT_EQ(guesser->WaitClosed(), 1008);
+}
+
+// A nonce of 1 to 15 characters is a field out of bounds: code 6, and no failed connect, so
+// more of them than the failed connects allowed do not close the connection.
+TEST_F(BadInputTest, AShortNonceIsABadRequestNotAFailedConnect) {
+  const auto& keys = service.Config();
+  auto client = Open();
+  for (int i = 0; i <= service.Config().maxAuthFailures; ++i) {
+    const std::string nonce = ConnectSignature::RandomHex(8).substr(0, std::min(15, 1 + i * 7));
+    EXPECT_EQ(
+        client->Code(TestService::ConnectRequest("Eve#1", keys.appKey, keys.secretKey, TestService::Now(), nonce)),
+        Code(ResultCode::BadRequest))
+        << nonce;
+  }
+  EXPECT_EQ(client->Code(service.ConnectRequest("Eve#1")), 0);
+}
+
+// The reply to a refused request names its op when the op can be read, and its id only when
+// the id is usable; also when the request is nested too deeply to be read in full.
+TEST_F(BadInputTest, ARefusalNamesWhatCanBeReadOfTheRequest) {
+  auto client = Connected("Ann#1");
+  const std::vector<std::pair<std::string, json>> cases = {
+      {R"({"op":"getRooms","id":-1,"minUsers":0,"maxUsers":2})", {{"reply", "getRooms"}, {"code", 6}}},
+      {R"({"op":"getRooms","id":"7","minUsers":0,"maxUsers":2})", {{"reply", "getRooms"}, {"code", 6}}},
+      {R"({"op":"getRooms","id":9007199254740994})", {{"reply", "getRooms"}, {"code", 6}}},
+      {R"({"op":"updateProperties","id":12,"room":"1","set":{"a":)" + Nested(40) + "}}",
+       {{"reply", "updateProperties"}, {"id", 12}, {"code", 6}}},
+      {R"({"id":13,"op":false})", {{"reply", "error"}, {"id", 13}, {"code", 6}}},
+  };
+  for (const auto& [frame, expected] : cases) {
+    client->SendText(frame);
+    EXPECT_EQ(client->NextReply(), expected) << frame;
+  }
 }
 
 TEST_F(BadInputTest, AFloodIsRateLimited) {

@@ -11,8 +11,42 @@ class MatchStoryTest : public RoomsFixture {};
 TEST_F(MatchStoryTest, HelloNamesTheServiceAndItsProtocol) {
   auto client = Open();
   EXPECT_EQ(client->Hello().value("service", ""), "horde-rooms");
-  EXPECT_EQ(client->Hello().value("protocol", 0), 1);
+  EXPECT_EQ(client->Hello().value("protocol", 0), 2);
   EXPECT_EQ(client->Hello().value("minProtocol", 0), 1);
+}
+
+// From protocol 2 on, an accepted move is the one frame of the opponent's notification: the
+// mover gets no reply and no copy, whatever version the opponent speaks; a refused move is
+// answered with its id and code, and later requests are answered in order as ever.
+TEST_F(MatchStoryTest, AQuietMoverHearsOnlyOfRefusals) {
+  auto quiet = Connected("Q#1", 2);
+  auto old = Connected("O#2", 1);
+  auto watcher = Connected("W#3", 2);
+  const std::string room = OpenRoom(*quiet, "Q#1");
+  Enter(*old, room);
+  EXPECT_EQ(watcher->Code({{"op", "subscribeRoom"}, {"room", room}}), 0);
+  EXPECT_EQ(quiet->Code({{"op", "startGame"}, {"room", room}}), 0);
+  for (auto* client : {quiet.get(), old.get(), watcher.get()}) client->NextEvent("gameStarted");
+  quiet->NextEvent("userJoined");
+
+  quiet->SendText(json({{"op", "sendMove"}, {"id", 50}, {"room", room}, {"move", "q1"}}).dump());
+  for (auto* client : {old.get(), watcher.get()}) {
+    const json moved = client->NextEvent("moveCompleted");
+    EXPECT_EQ(moved["move"], "q1");
+    EXPECT_EQ(moved["nextTurn"], "O#2");
+  }
+  quiet->SendText(json({{"op", "sendMove"}, {"id", 51}, {"room", room}, {"move", "q2"}}).dump());
+  EXPECT_EQ(quiet->NextReply(), json({{"reply", "sendMove"}, {"id", 51}, {"code", Code(ResultCode::NotYourTurn)}}))
+      << "the accepted move 50 got no reply";
+  EXPECT_TRUE(quiet->NoEventWithin(100ms)) << "nor a copy of itself";
+
+  // The first version's mover still gets both.
+  EXPECT_EQ(old->Code(Move(room, "o1")), 0);
+  EXPECT_EQ(old->NextEvent("moveCompleted")["move"], "o1");
+  EXPECT_EQ(quiet->NextEvent("moveCompleted")["move"], "o1");
+  EXPECT_EQ(watcher->NextEvent("moveCompleted")["move"], "o1");
+  EXPECT_EQ(quiet->Code({{"op", "getRoomInfo"}, {"room", room}}), 0);
+  EXPECT_EQ(quiet->Code(service.ConnectRequest("Q#1", 2)), Code(ResultCode::InvalidState));
 }
 
 TEST_F(MatchStoryTest, TwoPlayersFromRoomCreationToALeave) {

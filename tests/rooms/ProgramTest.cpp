@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
+#include "RawSocket.h"
+#include "TestService.h"
 #include "WsTestClient.h"
 #include "rooms/protocol/ConnectSignature.h"
 
@@ -53,6 +56,20 @@ class RunningProgram {
       if (std::regex_search(line, match, wanted)) return match.size() > 1 ? match[1].str() : line;
     }
     return "";
+  }
+
+  /// Sends signal and waits at most timeout for the program to end: its exit status, or -1
+  /// when it was still running (it is then killed).
+  int StopWithin(int signal, std::chrono::milliseconds timeout) {
+    kill(pid, signal);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid = -1;
+    return status;
   }
 
   /// Sends signal and returns the exit status.
@@ -101,6 +118,60 @@ TEST(ProgramTest, FirstRunMakesKeysServesAndStopsOnSigterm) {
     EXPECT_EQ(program.lines.find(keys.value(key, "")), std::string::npos) << "no key in the log";
   }
   std::filesystem::remove_all(folder);
+}
+
+// However its connections stand (connected and idle, half-closed, never shaken hands, in the
+// middle of a frame, not reading a pile of replies, or reset while being answered), the
+// program ends within a second of SIGTERM or SIGINT.
+TEST(ProgramTest, StopsWithinASecondWhateverItsConnectionsDo) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const auto folder = std::filesystem::temp_directory_path() / ("horde-rooms-" + ConnectSignature::RandomHex(4));
+    const std::string config = (folder / "settings.json").string();
+    RunningProgram program({HORDE_ROOMS_PROGRAM, "--config", config, "--listen", "127.0.0.1", "--port", "0"});
+    const std::string portText = program.WaitFor(R"(listening on 127\.0\.0\.1:(\d+))");
+    ASSERT_NE(portText, "") << program.lines;
+    const auto port = static_cast<std::uint16_t>(std::stoi(portText));
+    std::ifstream file(config);
+    const auto keys = nlohmann::json::parse(file);
+    const auto connect = [&](const std::string& user) {
+      return TestService::ConnectRequest(user, keys["appKey"], keys["secretKey"], TestService::Now(),
+                                         ConnectSignature::RandomHex(16))
+          .dump();
+    };
+
+    WsTestClient idle(port);
+    EXPECT_EQ(idle.Code(nlohmann::json::parse(connect("Idle#1"))), 0);
+    RawSocket halfClosed(port);
+    halfClosed.HalfClose();
+    RawSocket silent(port, 0, /*handshake=*/false);
+    RawSocket midFrame(port);
+    midFrame.SendBytes(RawSocket::Frame(connect("Mid#1")).substr(0, 20));
+    // A room with a large property map, and a client that asks for it again and again
+    // without ever reading: the service's writes to it cannot finish.
+    RawSocket stuck(port, /*receiveBuffer=*/4096);
+    const std::string big(15000, 'x');
+    std::vector<std::string> frames = {connect("Stuck#1"), nlohmann::json({{"op", "createRoom"},
+                                                                           {"name", "r"},
+                                                                           {"owner", "Stuck#1"},
+                                                                           {"maxUsers", 2},
+                                                                           {"properties", {{"Big", big}}},
+                                                                           {"turnTime", 30}})
+                                                               .dump()};
+    for (int i = 0; i < 90; ++i) frames.push_back(R"({"op":"getRoomInfo","room":"1"})");
+    stuck.SendFrames(frames);
+    // And clients that reset while their replies are being written.
+    for (int i = 0; i < 5; ++i) {
+      RawSocket rude(port);
+      rude.SendFrames(std::vector<std::string>(60, R"({"op":"getRooms","minUsers":0,"maxUsers":2})"));
+      rude.Reset();
+    }
+    program.WaitFor(R"(\(Stuck#1\) connected)");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const int status = program.StopWithin(signal, std::chrono::seconds(1));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal << ": " << program.lines;
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST(ProgramTest, RefusesASettingsFileWithPlaceholderKeys) {

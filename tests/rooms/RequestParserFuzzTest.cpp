@@ -75,9 +75,9 @@ std::string RandomBytes(std::mt19937& random) {
 // Counts what the service sends to each connection.
 class CountingOutbox : public Outbox {
  public:
-  void Send(SessionId session, const SharedText& text) override {
-    const json frame = json::parse(*text, nullptr, false);
-    ASSERT_FALSE(frame.is_discarded()) << *text;
+  void Send(SessionId session, std::string_view text) override {
+    const json frame = json::parse(text, nullptr, false);
+    ASSERT_FALSE(frame.is_discarded()) << text;
     if (frame.contains("reply")) ++replies[session];
   }
   void Close(SessionId session, CloseReason) override { closed.insert(session); }
@@ -106,6 +106,40 @@ TEST(RequestParserFuzzTest, RandomFramesParseToARequestOrAnError) {
   }
 }
 
+// The move read straight from the frame must agree with the full parser on every frame it
+// accepts, and it must accept the moves clients actually write.
+TEST(RequestParserFuzzTest, TheQuickMoveReaderAgreesWithTheParser) {
+  const ParserLimits limits;
+  PlainMove move;
+  for (const std::string& text : {std::string(R"({"oldTileRow":1,"UserName":"Zombi\u00e9 \"A\""})"),
+                                  std::string("tab\t and \xc3\xa9"), std::string(4096, 'x')}) {
+    ASSERT_TRUE(ReadPlainMove(RequestWriter::SendMove(77, "12", text), limits, move)) << text;
+    EXPECT_EQ(move.move, text);
+    EXPECT_EQ(move.room, "12");
+    EXPECT_EQ(move.id, 77u);
+  }
+  const std::vector<std::string> seeds = {
+      RequestWriter::SendMove(9, "1", R"({"oldTileRow":1,"UserName":"Ann \"x\" \u00e9"})"),
+      R"( { "op" : "sendMove" , "room":"22", "move":"\ud83d\ude00 \/ \b", "n":-0.5e3, "t":true } )",
+      R"({"id":3,"op":"sendMove","room":"1","move":"m","extra":[1]})",
+  };
+  std::mt19937 random(99);
+  int accepted = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const std::string frame = Mutate(seeds[random() % seeds.size()], random);
+    if (!ReadPlainMove(frame, limits, move)) continue;
+    ++accepted;
+    const ParsedRequest parsed = ParseRequest(frame, limits);
+    ASSERT_EQ(parsed.code, ResultCode::Success) << frame;
+    const auto* full = std::get_if<SendMoveRequest>(&parsed.body);
+    ASSERT_TRUE(full) << frame;
+    ASSERT_EQ(full->room, move.room) << frame;
+    ASSERT_EQ(full->move, move.move) << frame;
+    ASSERT_EQ(parsed.id, move.id) << frame;
+  }
+  EXPECT_GT(accepted, ROUNDS / 50) << "mutations that leave a valid move are read straight";
+}
+
 TEST(RequestParserFuzzTest, TheServiceAnswersEveryRandomFrameOnce) {
   ServiceSettings settings;
   settings.appKey = ConnectSignature::RandomHex(32);
@@ -122,7 +156,7 @@ TEST(RequestParserFuzzTest, TheServiceAnswersEveryRandomFrameOnce) {
     const std::string user = session == 1 ? "Ann#1" : "Bob#2";
     service.Receive(
         session,
-        RequestWriter::Connect(0, user, settings.appKey, settings.secretKey, now, ConnectSignature::RandomHex(16)),
+        RequestWriter::Connect(0, user, settings.appKey, settings.secretKey, now, ConnectSignature::RandomHex(16), 1),
         true);
   }
   auto seeds = Seeds(settings);

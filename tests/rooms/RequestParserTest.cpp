@@ -8,6 +8,12 @@ namespace {
 
 using nlohmann::json;
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return json::parse('"' + out + '"').get<std::string>();
+}
+
 TEST(RequestParserTest, ReadsTheFieldsOfACreateRoom) {
   const auto parsed = ParseRequest(R"({"op":"createRoom","id":42,"name":"Room Name","owner":"Ann#1","maxUsers":2,)"
                                    R"("properties":{"Password":"12345","n":[1,{"a":null}]},"turnTime":30})",
@@ -40,11 +46,21 @@ TEST(RequestParserTest, HoldsRequestsToTheLimits) {
                 {"maxUsers", 2},      {"turnTime", 1}, {"properties", properties}}
         .dump();
   };
+  const auto connect = [](const std::string& user, const std::string& nonce) {
+    return json{{"op", "connect"}, {"protocol", 1},  {"user", user},    {"keyId", "k"},
+                {"timestamp", 1},  {"nonce", nonce}, {"signature", "s"}}
+        .dump();
+  };
   const std::vector<std::pair<std::string, ResultCode>> cases = {
-      {R"({"op":"connect","protocol":1,"user":"123456789","keyId":"k","timestamp":1,"nonce":"n","signature":"s"})",
-       ResultCode::BadRequest},
-      {R"({"op":"connect","protocol":1,"user":"12345678","keyId":"k","timestamp":1,"nonce":"n","signature":"s"})",
-       ResultCode::Success},
+      {connect("123456789", "0123456789abcdef"), ResultCode::BadRequest},
+      {connect("12345678", "0123456789abcdef"), ResultCode::Success},
+      // A nonce is 16 to 64 characters, counted as characters: "é" is two bytes.
+      {connect("u", std::string(15, 'n')), ResultCode::BadRequest},
+      {connect("u", std::string(64, 'n')), ResultCode::Success},
+      {connect("u", std::string(65, 'n')), ResultCode::BadRequest},
+      {connect("u", Repeat("\u00e9", 15)), ResultCode::BadRequest},
+      {connect("u", Repeat("\u00e9", 16)), ResultCode::Success},
+      {connect("u", Repeat("\u00e9", 64)), ResultCode::Success},
       {create({{"a", 1}, {"b", 2}}), ResultCode::Success},
       {create({{"a", 1}, {"b", 2}, {"c", 3}}), ResultCode::BadRequest},
       {create(json::parse(R"({"a":{"b":[[1]]}})")), ResultCode::Success},
@@ -57,6 +73,39 @@ TEST(RequestParserTest, HoldsRequestsToTheLimits) {
   };
   for (const auto& [frame, expected] : cases) {
     EXPECT_EQ(ParseRequest(frame, limits).code, expected) << frame;
+  }
+}
+
+// A refused request is answered with its op whenever the op can be read, and with its id only
+// when the id is usable (an integer from 0 to 2^53).
+TEST(RequestParserTest, ARefusedRequestKeepsWhatCanBeReadOfItsOpAndId) {
+  struct Case {
+    std::string frame;
+    ResultCode code;
+    std::string op;
+    std::optional<std::uint64_t> id;
+  };
+  const std::string deep = std::string(20, '[') + std::string(20, ']');
+  const std::vector<Case> cases = {
+      {R"({"op":"getRooms","id":-1,"minUsers":0,"maxUsers":2})", ResultCode::BadRequest, "getRooms", {}},
+      {R"({"op":"getRooms","id":1.5,"minUsers":0,"maxUsers":2})", ResultCode::BadRequest, "getRooms", {}},
+      {R"({"op":"getRooms","id":"7","minUsers":0,"maxUsers":2})", ResultCode::BadRequest, "getRooms", {}},
+      {R"({"op":"getRooms","id":null,"minUsers":0,"maxUsers":2})", ResultCode::BadRequest, "getRooms", {}},
+      {R"({"op":"getRooms","id":9007199254740994,"minUsers":0,"maxUsers":2})", ResultCode::BadRequest, "getRooms", {}},
+      {R"({"op":"getRooms","id":9007199254740992,"minUsers":0,"maxUsers":2})", ResultCode::Success, "getRooms",
+       9007199254740992u},
+      {R"({"op":"teleport","id":-1})", ResultCode::BadRequest, "teleport", {}},
+      {R"({"id":3,"op":7})", ResultCode::BadRequest, "", 3u},
+      {R"({"op":"createRoom","id":9,"properties":{"a":)" + deep + "}}", ResultCode::BadRequest, "createRoom", 9u},
+      {R"({"x":)" + deep + R"(,"id":4,"op":"updateProperties"})", ResultCode::BadRequest, "updateProperties", 4u},
+      {R"({"op":"updateProperties","id":"4","x":)" + deep + "}", ResultCode::BadRequest, "updateProperties", {}},
+      {R"({"x":)" + deep + "}", ResultCode::BadRequest, "", {}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseRequest(c.frame, ParserLimits{});
+    EXPECT_EQ(parsed.code, c.code) << c.frame;
+    EXPECT_EQ(parsed.op, c.op) << c.frame;
+    EXPECT_EQ(parsed.id, c.id) << c.frame;
   }
 }
 

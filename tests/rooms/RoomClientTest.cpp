@@ -114,6 +114,44 @@ TEST(RoomClientTest, PlaysTheStartOfAMatchThroughTheService) {
   EXPECT_FALSE(b.Next(ClientEventKind::ConnectionLost, 200ms)) << "a disconnect is no loss";
 }
 
+// The client names its protocol in the connect. With 1 an accepted move is answered and comes
+// back to its mover; from 2 on the mover hears nothing of it, and only a refusal is answered.
+TEST(RoomClientTest, SpeaksBothProtocolVersions) {
+  for (const int protocol : {1, 2}) {
+    TestService service;
+    auto settings = ClientOf(service);
+    settings.protocol = protocol;
+    PolledClient a(settings), b(settings);
+    ASSERT_TRUE(a.ReplyTo(a.Connect("Ann#1")).value().IsSuccess());
+    ASSERT_TRUE(b.ReplyTo(b.Connect("Bob#2")).value().IsSuccess());
+    const std::string room =
+        a.ReplyTo(a.CreateTurnRoom("Ann#1", "Ann#1", 2, nlohmann::json::object(), 30)).value().room.id;
+    for (auto* client : {&a, &b}) {
+      client->JoinRoom(room);
+      ASSERT_TRUE(client->ReplyTo(client->SubscribeRoom(room)).value().IsSuccess());
+    }
+    ASSERT_TRUE(a.ReplyTo(a.StartGame(room)).value().IsSuccess());
+    ASSERT_TRUE(a.Next(ClientEventKind::GameStarted));
+
+    const std::uint64_t move = a.SendMove(room, "m1");
+    const auto relayed = b.Next(ClientEventKind::MoveCompleted);
+    ASSERT_TRUE(relayed) << "protocol " << protocol;
+    EXPECT_EQ(relayed->nextTurn, "Bob#2");
+    if (protocol == 1) {
+      EXPECT_TRUE(a.ReplyTo(move).value().IsSuccess());
+      EXPECT_EQ(a.Next(ClientEventKind::MoveCompleted).value().sender, "Ann#1");
+    } else {
+      EXPECT_FALSE(a.WaitFor(
+          [&](const ClientEvent& event) {
+            return event.requestId == move || event.kind == ClientEventKind::MoveCompleted;
+          },
+          200ms))
+          << "an accepted move is not answered";
+    }
+    EXPECT_EQ(a.ReplyTo(a.SendMove(room, "m2")).value().code, ResultCode::NotYourTurn) << "protocol " << protocol;
+  }
+}
+
 TEST(RoomClientTest, ReportsAServiceThatIsNotThereOrGoesAway) {
   auto service = std::make_unique<TestService>();
   PolledClient client(ClientOf(*service));

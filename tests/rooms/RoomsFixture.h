@@ -22,9 +22,9 @@ class RoomsFixture : public ::testing::Test {
   std::unique_ptr<WsTestClient> Open() { return std::make_unique<WsTestClient>(service.Port()); }
 
   /// A client connected as user (the test fails if the connect does not succeed).
-  std::unique_ptr<WsTestClient> Connected(const std::string& user) {
+  std::unique_ptr<WsTestClient> Connected(const std::string& user, int protocol = 1) {
     auto client = Open();
-    const json reply = client->Request(service.ConnectRequest(user));
+    const json reply = client->Request(service.ConnectRequest(user, protocol));
     EXPECT_EQ(reply.value("code", -1), 0) << "connect as " << user << ": " << reply.dump();
     return client;
   }

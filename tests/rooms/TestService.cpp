@@ -37,14 +37,14 @@ std::int64_t TestService::Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-nlohmann::json TestService::ConnectRequest(const std::string& user) const {
-  return ConnectRequest(user, settings.appKey, settings.secretKey, Now(), ConnectSignature::RandomHex(16));
+nlohmann::json TestService::ConnectRequest(const std::string& user, int protocol) const {
+  return ConnectRequest(user, settings.appKey, settings.secretKey, Now(), ConnectSignature::RandomHex(16), protocol);
 }
 
 nlohmann::json TestService::ConnectRequest(const std::string& user, const std::string& appKey,
                                            const std::string& secretKey, std::int64_t timestamp,
-                                           const std::string& nonce) {
-  auto request = nlohmann::json::parse(RequestWriter::Connect(0, user, appKey, secretKey, timestamp, nonce));
+                                           const std::string& nonce, int protocol) {
+  auto request = nlohmann::json::parse(RequestWriter::Connect(0, user, appKey, secretKey, timestamp, nonce, protocol));
   request.erase("id");  // WsTestClient numbers its requests
   return request;
 }

@@ -25,9 +25,10 @@ class TestService {
   std::vector<std::string> LogLines() const;
 
   /// A signed connect request for user, with this service's keys unless others are given.
-  nlohmann::json ConnectRequest(const std::string& user) const;
+  /// Tests speak protocol 1 unless they say otherwise.
+  nlohmann::json ConnectRequest(const std::string& user, int protocol = 1) const;
   static nlohmann::json ConnectRequest(const std::string& user, const std::string& appKey, const std::string& secretKey,
-                                       std::int64_t timestamp, const std::string& nonce);
+                                       std::int64_t timestamp, const std::string& nonce, int protocol = 1);
   static std::int64_t Now();
 
  private:

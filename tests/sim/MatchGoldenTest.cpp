@@ -56,8 +56,10 @@ TEST(MatchGolden, TheSameSeedPlaysTheSameMatchTwice) {
   options.matches = 3;
   options.play = StandInPlay::Forward;
   std::ostringstream first, second, err;
-  RunMatches(options, first, err);
-  RunMatches(options, second, err);
+  // Two runs that both fail the same way would agree too: each must end without a fault.
+  ASSERT_EQ(RunMatches(options, first, err), 0) << err.str();
+  ASSERT_EQ(RunMatches(options, second, err), 0) << err.str();
+  EXPECT_FALSE(first.str().empty());
   EXPECT_EQ(first.str(), second.str());
 }
 

@@ -1,8 +1,11 @@
-#include "armies/MatchEvents.h"
+#include "pieces/MatchEvents.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
 
 namespace horde {
 
@@ -22,15 +25,16 @@ double RoundTime(double seconds) { return static_cast<double>(static_cast<long l
 
 }  // namespace
 
-std::vector<MatchEvents::Entry>& MatchEvents::Listeners() {
-  static std::vector<Entry> listeners;
-  return listeners;
-}
+// Each engine has its own listeners: two games in one process keep apart logs.
+std::vector<MatchEvents::Entry>& MatchEvents::Listeners() { return Engine::CurrentSlots().Get<std::vector<Entry>>(); }
 
 int MatchEvents::AddListener(Listener listener) {
-  static int nextId = 0;
-  Listeners().push_back({++nextId, std::move(listener)});
-  return nextId;
+  // Numbers are unique in the process, so a listener removed from another engine than its
+  // own removes nothing.
+  static std::atomic<int> nextId = 0;
+  const int id = ++nextId;
+  Listeners().push_back({id, std::move(listener)});
+  return id;
 }
 
 void MatchEvents::RemoveListener(int id) {
@@ -112,5 +116,10 @@ MatchEventRecorder::MatchEventRecorder()
     : id_(MatchEvents::AddListener([this](const MatchEvent& event) { events_.push_back(event); })) {}
 
 MatchEventRecorder::~MatchEventRecorder() { MatchEvents::RemoveListener(id_); }
+
+void MatchEventRecorder::Listen() {
+  MatchEvents::RemoveListener(id_);
+  id_ = MatchEvents::AddListener([this](const MatchEvent& event) { events_.push_back(event); });
+}
 
 }  // namespace horde

@@ -6,24 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "rules/Army.h"
+
 namespace horde {
 
 /// One piece of an army: its home tile and its piece name (a template's object name).
-struct ArmyEntry {
-  int row = 0;
-  int column = 0;
-  std::string name;
-  friend bool operator==(const ArmyEntry&, const ArmyEntry&) = default;
-};
+using ArmyEntry = rules::ArmyEntry;
 
 class ArmyFile {
  public:
   /// Where the built-in army lives, relative to the assets folder.
   static constexpr const char* DEFAULT_ARMY = "armies/default.txt";
 
-  /// Reads army entries from `text`; blank lines and lines starting with '#' are skipped.
-  /// False with `error` naming the first bad line: not three items, a tile off the home area,
-  /// a tile used twice, or a name that is not letters and digits.
+  /// Reads army entries from `text` as the rules read an army file (rules::ParseArmyText):
+  /// blank lines and lines starting with '#' are skipped. False with `error` naming the first
+  /// bad line: not three items, a tile off the home area, a tile used twice, or a name that is
+  /// not letters and digits.
   static bool Parse(const std::string& text, std::vector<ArmyEntry>& entries, std::string& error);
   /// Parse on the contents of the file at `path`.
   static bool Read(const std::string& path, std::vector<ArmyEntry>& entries, std::string& error);

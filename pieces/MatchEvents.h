@@ -84,7 +84,8 @@ class MatchEvents {
   static std::vector<Entry>& Listeners();
 };
 
-/// Listens to the match events while it lives (tests, horde-sim).
+/// Listens to the match events of the current engine while it lives (tests, horde-sim): make
+/// it once the engine exists.
 class MatchEventRecorder {
  public:
   MatchEventRecorder();
@@ -93,6 +94,9 @@ class MatchEventRecorder {
   MatchEventRecorder& operator=(const MatchEventRecorder&) = delete;
   const std::vector<MatchEvent>& Events() const { return events_; }
   void Clear() { events_.clear(); }
+  /// Listens to the engine that is current now instead (a recorder that outlives its engine,
+  /// as a test fixture's does, follows the next one).
+  void Listen();
 
  private:
   int id_;

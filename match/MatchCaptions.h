@@ -1,0 +1,47 @@
+#pragma once
+// The match told in words, beside the pictures: whose turn it is ("Your turn" or the other
+// player's name), the ranks and the outcome of a fight near its tile while the fight plays,
+// how the match ended under the result's title, and a ring under the selected zombie.
+// It reads the match events and the match's state; it decides nothing.
+
+#include <string>
+
+#include "core/GameSide.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace horde {
+
+class SceneObject;
+struct MatchEvent;
+
+class MatchCaptions : public ComponentOf<MatchCaptions> {
+ public:
+  /// Seconds of game time a fight's caption stays up: the decision to the loser's end.
+  static constexpr double FIGHT_CAPTION_SECONDS = 2.0;
+
+  MatchCaptions() { WantHooks(HookUpdate); }
+  MatchCaptions(const MatchCaptions& other) : ComponentOf(other) {}
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  /// "Your turn" when `turn` is the local player's, else the name shown for that side
+  /// followed by "'s turn".
+  static std::string TurnText(GameSide turn, GameSide localSide, const std::string& otherName);
+  /// "14 beats 9", "9 loses to 14" or "9 ties 9": the attacker's rank first.
+  static std::string FightText(int attackerRank, int defenderRank, const std::string& result);
+  /// How a match ended, from the result the match reports ("flag", "no movable zombie" or the
+  /// message of an online end).
+  static std::string ReasonText(const std::string& result);
+
+ private:
+  void Heard(const MatchEvent& event);
+  // Lit tiles get a marker that stands out from the free tiles' white.
+  void ShowStepMarkers();
+  int listener = 0;
+  double fightCaptionUntil = -1;
+};
+
+}  // namespace horde

@@ -1,0 +1,227 @@
+#include "menu/MenuController.h"
+
+#include <iterator>
+
+#include "menu/MenuLogic.h"
+#include "menu/SoldierBtn.h"
+#include "menu/StrategyEditor.h"
+#include "platform/Runtime.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/input/Input.h"
+#include "platform/services/AdvertService.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/ui/ControlHandlers.h"
+#include "platform/ui/Widget.h"
+#include "presentation/GameView.h"
+#include "presentation/Globals.h"
+#include "presentation/SoundManager.h"
+
+namespace horde {
+
+namespace {
+
+template <class T>
+T* ElementPart(const std::string& name) {
+  auto* globals = Globals::Instance();
+  SceneObject* element = globals ? globals->StageObject(name) : nullptr;
+  return element ? element->GetComponent<T>() : nullptr;
+}
+
+bool ElementShown(const std::string& name) {
+  auto* globals = Globals::Instance();
+  if (!globals || !globals->StageObjects().count(name)) return false;
+  return globals->StageObjects().at(name)->ActiveInHierarchy();
+}
+
+// Texts of the options screen's two choices (scene data names their labels).
+constexpr const char* FULL_SCREEN_LABEL = "Btn_FullScreen_Label";
+constexpr const char* DIFFICULTY_LABEL = "Btn_Difficulty_Label";
+constexpr const char* DEFAULT_DIFFICULTY = "Easy";
+
+MenuLogic* Logic() { return MenuLogic::Instance(); }
+
+}  // namespace
+
+void MenuController::RegisterHandlers() {
+  ControlHandlers::RegisterOwner<MenuController>("MenuController",
+                                                 {{"Multiplayer", &MenuController::Multiplayer},
+                                                  {"EditMode", &MenuController::EditMode},
+                                                  {"StudentInfo", &MenuController::StudentInfo},
+                                                  {"Options", &MenuController::Options},
+                                                  {"Back", &MenuController::Back},
+                                                  {"SaveChangesInEditMode", &MenuController::SaveChangesInEditMode},
+                                                  {"StartSingleGame", &MenuController::StartSingleGame},
+                                                  {"StartMultiplayerGame", &MenuController::StartMultiplayerGame},
+                                                  {"QuitGame", &MenuController::QuitGame},
+                                                  {"StartGithub", &MenuController::StartGithub},
+                                                  {"StartCV", &MenuController::StartCV},
+                                                  {"CancelConnection", &MenuController::CancelConnection},
+                                                  {"ConfirmError", &MenuController::ConfirmError},
+                                                  {"ChangeUsername", &MenuController::ChangeUsername},
+                                                  {"MoveMusicSlider", &MenuController::MoveMusicSlider},
+                                                  {"MoveSfxSlider", &MenuController::MoveSfxSlider},
+                                                  {"MoveMoneySlider", &MenuController::MoveMoneySlider},
+                                                  {"ToggleFullScreen", &MenuController::ToggleFullScreen},
+                                                  {"ChangeDifficulty", &MenuController::ChangeDifficulty}});
+  ControlHandlers::RegisterOwnerWithControl<MenuController>(
+      "MenuController", {{"PlayerSelectedInEditMode", &MenuController::PlayerSelectedInEditMode}});
+}
+
+void MenuController::Start() {
+  moneySlider = ElementPart<Slider>("MoneySlider");
+  musicSlider = ElementPart<Slider>("MusicSlider");
+  sfxSlider = ElementPart<Slider>("SfxSlider");
+  usernameField = ElementPart<InputField>("Input_Username");
+  soundManager = SoundManager::Instance();
+  PreferenceStore& store = PreferenceStore::Shared();
+  if (auto* slider = moneySlider.Get()) slider->SetValue(static_cast<float>(store.GetInt("MoneyBet", 2)));
+  if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat("Music", 1));
+  if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat("SFX", 1));
+  GameView::UpdateInputField("Input_Username", store.GetString("Username", "No-Name"));
+  ShowOptionLabels();
+}
+
+void MenuController::Update() {
+  if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
+  auto* globals = Globals::Instance();
+  if (!globals) return;
+  if (ElementShown("ErrorWindow")) return ConfirmError();
+  if (ElementShown("StatusConnectionWindow")) return CancelConnection();
+  const MenuScreens screen = globals->CurrentScreen();
+  // On the edit screen Escape cancels a pending placement, which is the editor's.
+  if (screen == MenuScreens::Edit || screen == MenuScreens::Main || screen == MenuScreens::Default) return;
+  Back();
+}
+
+void MenuController::PlayButtonSound() {
+  SoundManager* sounds = soundManager.Get();
+  if (!sounds) sounds = SoundManager::Instance();
+  if (sounds && sounds->SFX()) sounds->SFX()->PlayOneShot(sounds->ButtonPress());
+}
+
+void MenuController::Multiplayer() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->ChangeMenuState(MenuScreens::MultiPlayer);
+}
+
+void MenuController::EditMode() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->ChangeMenuState(MenuScreens::Edit);
+}
+
+void MenuController::StudentInfo() {
+  PlayButtonSound();
+  AdvertService::Shared().Show();
+  if (auto* logic = Logic()) logic->ChangeMenuState(MenuScreens::StudentInfo);
+}
+
+void MenuController::Options() {
+  PlayButtonSound();
+  AdvertService::Shared().Show();
+  if (auto* logic = Logic()) logic->ChangeMenuState(MenuScreens::Options);
+}
+
+void MenuController::Back() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->GoBack();
+}
+
+void MenuController::SaveChangesInEditMode() {
+  PlayButtonSound();
+  AdvertService::Shared().Show();
+  if (auto* logic = Logic()) {
+    logic->ChangeMenuState(MenuScreens::Main);
+    logic->SaveStrategy();
+  }
+}
+
+void MenuController::StartSingleGame() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->StartGame(true);
+}
+
+void MenuController::StartMultiplayerGame() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->StartGame(false);
+}
+
+void MenuController::QuitGame() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->QuitGame();
+}
+
+void MenuController::StartGithub() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->OpenGithub();
+}
+
+void MenuController::StartCV() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->OpenCV();
+}
+
+void MenuController::CancelConnection() {
+  PlayButtonSound();
+  if (auto* globals = Globals::Instance())
+    if (SceneObject* window = globals->StageObject("StatusConnectionWindow")) window->SetActive(false);
+}
+
+void MenuController::ConfirmError() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->ConfirmError();
+}
+
+void MenuController::ChangeUsername() {
+  if (auto* field = usernameField.Get())
+    if (auto* logic = Logic()) logic->UpdateUsername(field->GetText());
+}
+
+void MenuController::MoveMusicSlider() {
+  if (auto* slider = musicSlider.Get())
+    if (auto* logic = Logic()) logic->UpdateMusicVolume(slider->Value());
+}
+
+void MenuController::MoveSfxSlider() {
+  if (auto* slider = sfxSlider.Get())
+    if (auto* logic = Logic()) logic->UpdateSfxVolume(slider->Value());
+}
+
+void MenuController::MoveMoneySlider() {
+  if (auto* slider = moneySlider.Get())
+    if (auto* logic = Logic()) logic->UpdateMoneySliderTxt(slider->Value());
+}
+
+void MenuController::ToggleFullScreen() {
+  PlayButtonSound();
+  CurrentEngine().ToggleFullScreen();
+  ShowOptionLabels();
+}
+
+void MenuController::ChangeDifficulty() {
+  PlayButtonSound();
+  PreferenceStore& store = PreferenceStore::Shared();
+  const std::string now = store.GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < std::size(DIFFICULTIES); ++i)
+    if (now == DIFFICULTIES[i]) next = (i + 1) % std::size(DIFFICULTIES);
+  store.SetString(DIFFICULTY_KEY, DIFFICULTIES[next]);
+  ShowOptionLabels();
+}
+
+void MenuController::ShowOptionLabels() {
+  auto* globals = Globals::Instance();
+  if (!globals) return;
+  if (globals->StageObjects().count(FULL_SCREEN_LABEL))
+    GameView::SetText(FULL_SCREEN_LABEL,
+                      std::string("Full screen: ") + (CurrentEngine().IsFullScreen() ? "On" : "Off"));
+  if (globals->StageObjects().count(DIFFICULTY_LABEL))
+    GameView::SetText(DIFFICULTY_LABEL,
+                      "Computer: " + PreferenceStore::Shared().GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
+}
+
+void MenuController::PlayerSelectedInEditMode(SceneObject& soldierSelected) {
+  auto* editor = StrategyEditor::Instance();
+  if (auto* button = soldierSelected.GetComponent<SoldierBtn>(); editor && button) editor->SelectedSoldier(*button);
+}
+
+}  // namespace horde

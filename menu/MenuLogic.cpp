@@ -1,0 +1,186 @@
+#include "menu/MenuLogic.h"
+
+#include "menu/StrategyEditor.h"
+#include "platform/Runtime.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/services/Device.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
+#include "presentation/GameView.h"
+#include "presentation/Globals.h"
+#include "presentation/SoundManager.h"
+
+namespace horde {
+
+namespace {
+
+constexpr const char* MATCH_SCENE = "Game_Scene";
+// The menu's fade into a match.
+constexpr float START_FADE_SPEED = 2.0f;
+// Shown until online play can connect.
+constexpr const char* NO_ONLINE_PLAY_TEXT = "Online play is not available in this version.";
+
+SceneObject* Element(const std::string& name) {
+  auto* globals = Globals::Instance();
+  return globals ? globals->StageObject(name) : nullptr;
+}
+
+void SetElementActive(const std::string& name, bool active) {
+  if (auto* element = Element(name)) element->SetActive(active);
+}
+
+// The registry element of a screen and the title it shows.
+struct ScreenLook {
+  const char* element;
+  const char* title;
+};
+
+ScreenLook LookOf(MenuScreens screen) {
+  switch (screen) {
+    case MenuScreens::Main:
+      return {"ScreenMenu", "Main Menu"};
+    case MenuScreens::MultiPlayer:
+      return {"ScreenMultiplayer", "Multiplayer"};
+    case MenuScreens::StudentInfo:
+      return {"ScreenStudentInfo", "Student Info"};
+    case MenuScreens::Options:
+      return {"ScreenOptions", "Options"};
+    case MenuScreens::Edit:
+      return {"ScreenEdit", "Edit mode"};
+    case MenuScreens::Default:
+      break;
+  }
+  return {nullptr, nullptr};
+}
+
+// The backdrop that covers the board on every screen but the edit screen (scene data).
+constexpr const char* BACKDROP_ELEMENT = "MenuBackdrop";
+
+}  // namespace
+
+void MenuLogic::Init() {
+  if (auto* globals = Globals::Instance()) globals->SetCurrentScreen(MenuScreens::Default);
+  prevScreen = MenuScreens::Default;
+  if (SceneObject* found = FindWithTag(TRASH_TAG)) {
+    trash = found;
+    found->SetActive(false);
+  }
+  LoadStrategy();
+  ShutdownScreens();
+  ChangeMenuState(MenuScreens::Main);
+}
+
+void MenuLogic::ShowScreen(MenuScreens screen, bool show) {
+  const ScreenLook look = LookOf(screen);
+  if (!look.element) return;
+  SetElementActive(look.element, show);
+  if (screen == MenuScreens::Edit) {
+    SetElementActive("TitleGameImg", show);
+    if (SceneObject* area = trash.Get()) area->SetActive(show);
+    // The board and its pieces are seen only while the army is being built.
+    if (Globals::Instance() && Globals::Instance()->StageObjects().count(BACKDROP_ELEMENT))
+      SetElementActive(BACKDROP_ELEMENT, !show);
+  }
+}
+
+void MenuLogic::ChangeMenuState(MenuScreens newScreen) {
+  auto* globals = Globals::Instance();
+  if (!globals) return;
+  const MenuScreens current = globals->CurrentScreen();
+  prevScreen = current;
+  ShowScreen(current, false);
+  if (current == MenuScreens::Edit) {
+    ToggleMenuWindow(true);
+    if (auto* editor = StrategyEditor::Instance()) editor->DisableDragSprite();
+    StrategyEditor::IsInEdit = false;
+  }
+  globals->SetCurrentScreen(newScreen);
+  const ScreenLook look = LookOf(newScreen);
+  switch (newScreen) {
+    case MenuScreens::Default:
+      return;
+    case MenuScreens::MultiPlayer:
+      if (!Device::IsNetworkReachable()) {
+        SetElementActive("ErrorWindow", true);
+        GameView::SetText("ErrorTxt", NO_INTERNET_TEXT);
+        return;
+      }
+      break;
+    case MenuScreens::Edit:
+      ToggleMenuWindow(false);
+      StrategyEditor::IsInEdit = true;
+      break;
+    default:
+      break;
+  }
+  ShowScreen(newScreen, true);
+  GameView::SetText("TitleMenu", look.title);
+}
+
+void MenuLogic::GoBack() {
+  auto* globals = Globals::Instance();
+  if (!globals) return;
+  if (prevScreen == MenuScreens::Main)
+    ChangeMenuState(MenuScreens::Main);
+  else if (globals->CurrentScreen() == MenuScreens::Options)
+    ChangeMenuState(prevScreen);
+  else
+    ChangeMenuState(MenuScreens::Main);
+}
+
+void MenuLogic::ShutdownScreens() {
+  for (const char* name : {"ScreenMenu", "ScreenOptions", "ScreenStudentInfo", "ScreenMultiplayer", "ScreenEdit",
+                           "TitleGameImg", "StatusConnectionWindow", "ErrorWindow"})
+    SetElementActive(name, false);
+}
+
+void MenuLogic::ToggleMenuWindow(bool isTurnOn) {
+  for (const char* name : {"MainWindow", "Img_Logo", "Input_Username"}) SetElementActive(name, isTurnOn);
+}
+
+void MenuLogic::StartGame(bool isSinglePlayer) {
+  Globals::IS_SINGLE_PLAYER = isSinglePlayer;
+  if (isSinglePlayer) {
+    SetElementActive("ScreenMenu", false);
+    if (auto* sounds = SoundManager::Instance())
+      if (auto* music = sounds->Music()) {
+        music->clip = sounds->InGameMusic();
+        music->Play();
+      }
+    FadeToScene(MATCH_SCENE, GameView::transitionColor, START_FADE_SPEED);
+    return;
+  }
+  SetElementActive("StatusConnectionWindow", true);
+  // The connection reports its own progress; without one the window says why nothing happens.
+  GameView::SetText("StatusTxt", NO_ONLINE_PLAY_TEXT);
+}
+
+void MenuLogic::ConfirmError() {
+  SetElementActive("ErrorWindow", false);
+  GoBack();
+}
+
+void MenuLogic::QuitGame() { Device::QuitApplication(); }
+
+void MenuLogic::OpenGithub() { Device::OpenUrl(Globals::GITHUB_PROFILE_URL()); }
+
+void MenuLogic::OpenCV() { Device::OpenUrl(Globals::CV_URL()); }
+
+void MenuLogic::UpdateUsername(const std::string& name) {
+  username = name;
+  PreferenceStore::Shared().SetString("Username", name);
+}
+
+void MenuLogic::UpdateMusicVolume(float value) {
+  if (auto* sounds = SoundManager::Instance())
+    if (auto* music = sounds->Music()) music->SetVolume(value);
+  PreferenceStore::Shared().SetFloat("Music", value);
+}
+
+void MenuLogic::UpdateSfxVolume(float value) {
+  if (auto* sounds = SoundManager::Instance())
+    if (auto* sfx = sounds->SFX()) sfx->SetVolume(value);
+  PreferenceStore::Shared().SetFloat("SFX", value);
+}
+
+}  // namespace horde

@@ -1,0 +1,174 @@
+#include "multiplayer/Listener.h"
+
+#include "match/GameManager.h"
+#include "multiplayer/MultiPlayerManager.h"
+#include "platform/Runtime.h"
+#include "platform/services/Log.h"
+#include "presentation/Globals.h"
+
+namespace horde {
+
+namespace {
+
+struct ListenerEvents {
+  ServiceEvent<bool> onConnect;
+  ServiceEvent<bool> onDisconnect;
+  ServiceEvent<bool, const std::string&> onCreateRoom;
+  ServiceEvent<bool, const RoomEvent*> onRoomsInRange;
+  ServiceEvent<const RoomEvent&> onGetLiveRoomInfo;
+  ServiceEvent<bool, const std::string&> onJoinRoom;
+  ServiceEvent<const RoomSummary&, const std::string&> onUserJoinRoom;
+  ServiceEvent<> onStartGameAck;
+  ServiceEvent<const std::string&, const std::string&, const std::string&> onGameStarted;
+  ServiceEvent<> onStopGameAck;
+  ServiceEvent<const std::string&, const std::string&> onGameStopped;
+  ServiceEvent<> onSendMoveAck;
+  ServiceEvent<const RoomEvent&> onMoveCompleted;
+};
+
+// The subscriber lists of the engine the game runs in.
+ListenerEvents& Events() { return Engine::CurrentSlots().Get<ListenerEvents>(); }
+
+std::string Code(std::uint8_t result) { return std::to_string(static_cast<unsigned>(result)); }
+
+}  // namespace
+
+ServiceEvent<bool>& Listener::OnConnect() { return Events().onConnect; }
+ServiceEvent<bool>& Listener::OnDisconnect() { return Events().onDisconnect; }
+ServiceEvent<bool, const std::string&>& Listener::OnCreateRoom() { return Events().onCreateRoom; }
+ServiceEvent<bool, const RoomEvent*>& Listener::OnRoomsInRange() { return Events().onRoomsInRange; }
+ServiceEvent<const RoomEvent&>& Listener::OnGetLiveRoomInfo() { return Events().onGetLiveRoomInfo; }
+ServiceEvent<bool, const std::string&>& Listener::OnJoinRoom() { return Events().onJoinRoom; }
+ServiceEvent<const RoomSummary&, const std::string&>& Listener::OnUserJoinRoom() { return Events().onUserJoinRoom; }
+ServiceEvent<>& Listener::OnStartGameAck() { return Events().onStartGameAck; }
+ServiceEvent<const std::string&, const std::string&, const std::string&>& Listener::OnGameStarted() {
+  return Events().onGameStarted;
+}
+ServiceEvent<>& Listener::OnStopGameAck() { return Events().onStopGameAck; }
+ServiceEvent<const std::string&, const std::string&>& Listener::OnGameStopped() { return Events().onGameStopped; }
+ServiceEvent<>& Listener::OnSendMoveAck() { return Events().onSendMoveAck; }
+ServiceEvent<const RoomEvent&>& Listener::OnMoveCompleted() { return Events().onMoveCompleted; }
+
+Listener::Listener(MultiPlayerManager& owner) : owner(&owner) {}
+
+void Listener::Deliver(const RoomEvent& event) {
+  switch (event.kind) {
+    case RoomEventKind::UserJoined:
+      return OnUserJoinedRoom(event.room, event.user);
+    case RoomEventKind::UserLeft:
+      return OnUserLeftRoom(event.room, event.user);
+    case RoomEventKind::PropertiesChanged:
+      return OnUserChangeRoomProperty(event.room, event.sender, event.properties);
+    case RoomEventKind::GameStarted:
+      return OnGameStartedReceived(event.sender, event.roomId, event.nextTurn);
+    case RoomEventKind::GameStopped:
+      return OnGameStoppedReceived(event.sender, event.roomId);
+    case RoomEventKind::MoveCompleted:
+      return OnMoveCompletedReceived(event);
+    case RoomEventKind::ConnectionLost:
+      return OnConnectionLost();
+    case RoomEventKind::Reply:
+      break;
+  }
+  const std::string& op = event.op;
+  if (op == "connect") return OnConnectDone(event.code);
+  if (op == "disconnect") return OnDisconnectDone(event.code);
+  if (op == "createRoom") return OnCreateRoomDone(event.code, event.room);
+  if (op == "getRooms") return OnGetMatchedRoomsDone(event);
+  if (op == "getRoomInfo") return OnGetLiveRoomInfoDone(event);
+  if (op == "joinRoom") return OnJoinRoomDone(event.code, event.room);
+  if (op == "subscribeRoom") return OnSubscribeRoomDone(event.code);
+  if (op == "unsubscribeRoom") return OnUnSubscribeRoomDone(event.code);
+  if (op == "leaveRoom") return OnLeaveRoomDone(event.code);
+  if (op == "updateProperties") return OnUpdatePropertyDone(event.code);
+  if (op == "startGame") return OnStartGameDone(event.code);
+  if (op == "stopGame") return OnStopGameDone(event.code);
+  if (op == "sendMove") return OnSendMoveDone(event.code);
+}
+
+void Listener::OnConnectDone(std::uint8_t result) { OnConnect().Raise(result == RoomEvent::SUCCESS); }
+
+void Listener::OnDisconnectDone(std::uint8_t result) { OnDisconnect().Raise(result == RoomEvent::SUCCESS); }
+
+void Listener::OnConnectionLost() {
+  Log::Write("onConnectionLost");
+  OnDisconnect().Raise(false);
+}
+
+void Listener::OnCreateRoomDone(std::uint8_t result, const RoomSummary& room) {
+  const bool success = result == RoomEvent::SUCCESS;
+  OnCreateRoom().Raise(success, success ? room.id : std::string());
+}
+
+void Listener::OnGetMatchedRoomsDone(const RoomEvent& event) {
+  const bool success = event.IsSuccess();
+  OnRoomsInRange().Raise(success, success ? &event : nullptr);
+}
+
+void Listener::OnGetLiveRoomInfoDone(const RoomEvent& event) { OnGetLiveRoomInfo().Raise(event); }
+
+void Listener::OnJoinRoomDone(std::uint8_t result, const RoomSummary& room) {
+  Log::Write("onJoinRoomDone : " + Code(result));
+  const bool success = result == RoomEvent::SUCCESS;
+  OnJoinRoom().Raise(success, success ? room.id : std::string());
+}
+
+void Listener::OnSubscribeRoomDone(std::uint8_t result) { Log::Write("onSubscribeRoomDone : " + Code(result)); }
+
+void Listener::OnUnSubscribeRoomDone(std::uint8_t result) { Log::Write("onUnSubscribeRoomDone : " + Code(result)); }
+
+void Listener::OnLeaveRoomDone(std::uint8_t result) { Log::Write("onLeaveRoomDone : " + Code(result)); }
+
+void Listener::OnUpdatePropertyDone(std::uint8_t result) {
+  if (result == RoomEvent::SUCCESS)
+    Log::Write("UpdateProperty event received with success status");
+  else
+    Log::Write("Update Propert event received with fail status. Status is :" + Code(result));
+}
+
+void Listener::OnUserJoinedRoom(const RoomSummary& room, const std::string& user) {
+  OnUserJoinRoom().Raise(room, user);
+}
+
+void Listener::OnUserLeftRoom(const RoomSummary& room, const std::string& user) {
+  Log::Write("onUserLeftRoom : " + user);
+  MultiPlayerManager* manager = owner.Get();
+  if (!manager) return;
+  if (user == manager->Username()) return;
+  if (Globals::IS_IN_GAME && manager->IsInMatchRoom(room.id)) {
+    GameManager* match = GameManager::Instance();
+    if (match && !match->IsGameOver())
+      match->WinGame(manager->PlayerSide(), MultiPlayerManager::ParseUsername(user) + " gave up");
+    return;
+  }
+  manager->OnUserLeftBeforeMatch(room.id, user);
+}
+
+void Listener::OnUserChangeRoomProperty(const RoomSummary&, const std::string& sender,
+                                        const nlohmann::json& properties) {
+  Log::Write("onUserChangeRoomProperty : " + sender);
+  if (MultiPlayerManager* manager = owner.Get()) manager->Data(properties);
+}
+
+void Listener::OnGameStartedReceived(const std::string& sender, const std::string& roomId,
+                                     const std::string& nextTurn) {
+  OnGameStarted().Raise(sender, roomId, nextTurn);
+}
+
+void Listener::OnGameStoppedReceived(const std::string& sender, const std::string& roomId) {
+  OnGameStopped().Raise(sender, roomId);
+}
+
+void Listener::OnMoveCompletedReceived(const RoomEvent& move) { OnMoveCompleted().Raise(move); }
+
+void Listener::OnStartGameDone(std::uint8_t) { OnStartGameAck().Raise(); }
+
+void Listener::OnStopGameDone(std::uint8_t) { OnStopGameAck().Raise(); }
+
+void Listener::OnSendMoveDone(std::uint8_t result) {
+  OnSendMoveAck().Raise();
+  if (result != RoomEvent::SUCCESS)
+    if (MultiPlayerManager* manager = owner.Get()) manager->OnMoveRefused(result);
+}
+
+}  // namespace horde

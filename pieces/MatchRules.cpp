@@ -1,0 +1,12 @@
+#include "pieces/MatchRules.h"
+
+#include "platform/services/Clock.h"
+
+namespace horde {
+
+std::uint32_t MatchRules::NextSeed() {
+  if (const auto& source = seedSource.Get()) return source();
+  return static_cast<std::uint32_t>(Clock::Millisecond());
+}
+
+}  // namespace horde

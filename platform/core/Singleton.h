@@ -1,0 +1,103 @@
+#pragma once
+// One live instance per manager class, reached from anywhere: `GameManager::Instance()`.
+// The instance is bound lazily, kept while it lives, and rebound only once it has been
+// destroyed (with its scene, for example). A second live instance found while the first lives
+// loses its manager component; its scene object stays.
+//
+// Managers register themselves when constructed, so `Instance` never searches the scene. The
+// binding and the candidates are the current engine's (EngineSlots): two engines in one
+// process each bind their own managers.
+//
+// A manager may implement an interface that a lower folder owns (`SingletonOf<GameManager,
+// MatchRules>`): the lower folder then reaches the same bound instance through
+// `ManagerInterface<MatchRules>::Instance()` without knowing the manager's class.
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Runtime.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SceneObject.h"
+
+namespace horde {
+
+/// The way from a lower folder's interface to the manager that implements it. The link is
+/// code, set by the manager's class when one is made, so it holds in every engine alike.
+template <class Interface>
+class ManagerInterface {
+ public:
+  /// The bound manager that implements Interface in the current engine, or nullptr.
+  static Interface* Instance() {
+    auto find = find_.load(std::memory_order_acquire);
+    return find ? find() : nullptr;
+  }
+  static void Link(Interface* (*find)()) { find_.store(find, std::memory_order_release); }
+
+ private:
+  static inline std::atomic<Interface* (*)()> find_{nullptr};
+};
+
+template <class T, class Base = Component>
+class Singleton : public Base {
+ public:
+  /// The shared instance in the scenes now loaded, or nullptr if there is none.
+  static T* Instance() {
+    Binding& binding = Engine::CurrentSlots().Get<Binding>();
+    auto& candidates = binding.candidates;
+    std::erase_if(candidates, [](const Ref<T>& ref) { return !ref; });
+    if (!binding.stored) {
+      binding.stored.Reset();
+      for (auto& candidate : candidates)
+        if (IsLive(*candidate)) {
+          binding.stored = candidate;
+          break;
+        }
+      return binding.stored.Get();
+    }
+    for (auto it = candidates.begin(); it != candidates.end();) {
+      T* candidate = it->Get();
+      if (candidate != binding.stored.Get() && IsLive(*candidate)) {
+        DestroyComponent(*candidate);
+        it = candidates.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return binding.stored.Get();
+  }
+
+ protected:
+  Singleton() { Register(); }
+  Singleton(const Singleton& other) : Base(other) { Register(); }
+
+ private:
+  // Per engine: the managers made so far that may still be bound, and the bound one.
+  struct Binding {
+    std::vector<Ref<T>> candidates;
+    Ref<T> stored;
+  };
+
+  void Register() {
+    Engine::CurrentSlots().Get<Binding>().candidates.push_back(Ref<T>(static_cast<T*>(this)));
+    if constexpr (!std::is_same_v<Base, Component>) ManagerInterface<Base>::Link([]() -> Base* { return Instance(); });
+  }
+  static bool IsLive(const T& candidate) {
+    if (!candidate.HasObject() || candidate.DestroyRequested()) return false;
+    const SceneObject& object = candidate.Object();
+    return !object.IsTemplate() && !object.IsDestroyRequested() && object.ActiveInHierarchy();
+  }
+};
+
+/// Supplies Clone for a manager that derives from Singleton of itself; `Base` is a lower
+/// folder's interface (a Component) that the manager implements, if any.
+template <class T, class Base = Component>
+class SingletonOf : public Singleton<T, Base> {
+ public:
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+};
+
+}  // namespace horde

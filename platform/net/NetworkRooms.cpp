@@ -1,0 +1,160 @@
+#include "platform/net/NetworkRooms.h"
+
+#include <utility>
+
+#include "platform/net/EmbeddedRoomService.h"
+#include "platform/services/Log.h"
+#include "platform/services/RoomLink.h"
+#include "platform/services/Settings.h"
+#include "rooms/client/RoomClient.h"
+#include "rooms/protocol/ServicePort.h"
+
+namespace horde {
+
+namespace {
+
+static_assert(Settings::DEFAULT_PORT == rooms::DEFAULT_SERVICE_PORT, "one default port for the game and the service");
+
+RoomSummary SummaryOf(const rooms::RoomData& room) {
+  return {room.id, room.name, room.owner, room.maxUsers, room.turnTime, room.users};
+}
+
+RoomEventKind KindOf(rooms::ClientEventKind kind) {
+  switch (kind) {
+    case rooms::ClientEventKind::Reply:
+      return RoomEventKind::Reply;
+    case rooms::ClientEventKind::UserJoined:
+      return RoomEventKind::UserJoined;
+    case rooms::ClientEventKind::UserLeft:
+      return RoomEventKind::UserLeft;
+    case rooms::ClientEventKind::PropertiesChanged:
+      return RoomEventKind::PropertiesChanged;
+    case rooms::ClientEventKind::GameStarted:
+      return RoomEventKind::GameStarted;
+    case rooms::ClientEventKind::MoveCompleted:
+      return RoomEventKind::MoveCompleted;
+    case rooms::ClientEventKind::ConnectionLost:
+      return RoomEventKind::ConnectionLost;
+  }
+  return RoomEventKind::ConnectionLost;
+}
+
+RoomEvent EventOf(const rooms::ClientEvent& event) {
+  RoomEvent out;
+  out.kind = KindOf(event.kind);
+  out.op = event.op;
+  out.requestId = event.requestId;
+  out.code = static_cast<std::uint8_t>(event.code);
+  out.roomId = event.roomId;
+  out.room = SummaryOf(event.room);
+  for (const auto& room : event.rooms) out.rooms.push_back(SummaryOf(room));
+  out.users = event.users;
+  out.properties = event.properties;
+  out.user = event.user;
+  out.sender = event.sender;
+  out.nextTurn = event.nextTurn;
+  out.move = event.move;
+  return out;
+}
+
+// The room client behind the game's RoomLink. Nothing touches the network (nor starts the
+// embedded service) before the first connect, so a game that never plays online binds no port.
+class NetworkRoomLink : public RoomLink {
+ public:
+  explicit NetworkRoomLink(RoomLinkTarget target) : target(std::move(target)) {}
+
+  std::uint64_t Connect(const std::string& user) override {
+    if (!client) Open();
+    return client->Connect(user);
+  }
+  std::uint64_t GetRoomsInRange(int minUsers, int maxUsers) override {
+    return client ? client->GetRoomsInRange(minUsers, maxUsers) : Fail("getRooms");
+  }
+  std::uint64_t GetLiveRoomInfo(const std::string& roomId) override {
+    return client ? client->GetLiveRoomInfo(roomId) : Fail("getRoomInfo");
+  }
+  std::uint64_t CreateTurnRoom(const std::string& name, const std::string& owner, int maxUsers,
+                               const nlohmann::json& properties, int turnTime) override {
+    return client ? client->CreateTurnRoom(name, owner, maxUsers, properties, turnTime) : Fail("createRoom");
+  }
+  std::uint64_t JoinRoom(const std::string& roomId) override {
+    return client ? client->JoinRoom(roomId) : Fail("joinRoom");
+  }
+  std::uint64_t SubscribeRoom(const std::string& roomId) override {
+    return client ? client->SubscribeRoom(roomId) : Fail("subscribeRoom");
+  }
+  std::uint64_t UpdateRoomProperties(const std::string& roomId, const nlohmann::json& set) override {
+    return client ? client->UpdateRoomProperties(roomId, set) : Fail("updateProperties");
+  }
+  std::uint64_t StartGame(const std::string& roomId) override {
+    return client ? client->StartGame(roomId) : Fail("startGame");
+  }
+  std::uint64_t StopGame(const std::string&) override {
+    // This client's protocol has no way to stop a game.
+    return Fail("stopGame", static_cast<std::uint8_t>(rooms::ResultCode::UnknownRequest));
+  }
+  std::uint64_t SendMove(const std::string& roomId, const std::string& move) override {
+    return client ? client->SendMove(roomId, move) : Fail("sendMove");
+  }
+  std::uint64_t LeaveRoom(const std::string& roomId) override {
+    return client ? client->LeaveRoom(roomId) : Fail("leaveRoom");
+  }
+  std::uint64_t Disconnect() override { return client ? client->Disconnect() : Fail("disconnect", RoomEvent::SUCCESS); }
+
+  std::vector<RoomEvent> Poll() override {
+    std::vector<RoomEvent> events = std::exchange(local, {});
+    if (client)
+      for (const auto& event : client->Poll()) events.push_back(EventOf(event));
+    return events;
+  }
+
+ private:
+  void Open() {
+    if (target.embedded) {
+      std::string error;
+      switch (EmbeddedRoomService::Ensure(target.port, target.appKey, target.secretKey, error)) {
+        case EmbeddedRoomService::Outcome::Serving:
+          break;
+        case EmbeddedRoomService::Outcome::OtherCopy:
+          Log::Write("Embedded room service: port " + std::to_string(target.port) +
+                     " is taken; using the service that listens there");
+          break;
+        case EmbeddedRoomService::Outcome::Unusable:
+          Log::Write(error);
+          break;
+      }
+    }
+    rooms::RoomClientSettings settings;
+    settings.host = target.host;
+    settings.port = static_cast<std::uint16_t>(target.port);
+    settings.appKey = target.appKey;
+    settings.secretKey = target.secretKey;
+    client = std::make_unique<rooms::RoomClient>(std::move(settings));
+  }
+
+  // An answer made here, for a request that cannot reach the client.
+  std::uint64_t Fail(const char* op, std::uint8_t code = RoomEvent::CONNECTION_FAILED) {
+    RoomEvent reply;
+    reply.op = op;
+    reply.requestId = ++localIds;
+    reply.code = code;
+    local.push_back(reply);
+    return reply.requestId;
+  }
+
+  RoomLinkTarget target;
+  std::unique_ptr<rooms::RoomClient> client;
+  std::vector<RoomEvent> local;
+  // Ids of answers made here start far above the client's own, so the two never meet.
+  std::uint64_t localIds = UINT64_MAX / 2;
+};
+
+std::unique_ptr<RoomLink> OpenNetworkLink(const RoomLinkTarget& target) {
+  return std::make_unique<NetworkRoomLink>(target);
+}
+
+}  // namespace
+
+void NetworkRooms::Install() { RoomLinks::SetOpener(OpenNetworkLink); }
+
+}  // namespace horde

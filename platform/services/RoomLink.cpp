@@ -1,0 +1,80 @@
+#include "platform/services/RoomLink.h"
+
+#include <utility>
+
+#include "platform/services/Settings.h"
+
+namespace horde {
+
+namespace {
+
+// A program without networking (or a test that installs nothing): every request fails at once,
+// as it would with no service to reach.
+class UnreachableRoomLink : public RoomLink {
+ public:
+  std::uint64_t Connect(const std::string&) override { return Fail("connect"); }
+  std::uint64_t GetRoomsInRange(int, int) override { return Fail("getRooms"); }
+  std::uint64_t GetLiveRoomInfo(const std::string&) override { return Fail("getRoomInfo"); }
+  std::uint64_t CreateTurnRoom(const std::string&, const std::string&, int, const nlohmann::json&, int) override {
+    return Fail("createRoom");
+  }
+  std::uint64_t JoinRoom(const std::string&) override { return Fail("joinRoom"); }
+  std::uint64_t SubscribeRoom(const std::string&) override { return Fail("subscribeRoom"); }
+  std::uint64_t UpdateRoomProperties(const std::string&, const nlohmann::json&) override {
+    return Fail("updateProperties");
+  }
+  std::uint64_t StartGame(const std::string&) override { return Fail("startGame"); }
+  std::uint64_t StopGame(const std::string&) override { return Fail("stopGame"); }
+  std::uint64_t SendMove(const std::string&, const std::string&) override { return Fail("sendMove"); }
+  std::uint64_t LeaveRoom(const std::string&) override { return Fail("leaveRoom"); }
+  std::uint64_t Disconnect() override {
+    RoomEvent reply;
+    reply.op = "disconnect";
+    reply.requestId = nextId;
+    events.push_back(reply);
+    return nextId++;
+  }
+  std::vector<RoomEvent> Poll() override { return std::exchange(events, {}); }
+
+ private:
+  std::uint64_t Fail(const char* op) {
+    RoomEvent reply;
+    reply.op = op;
+    reply.requestId = nextId;
+    reply.code = RoomEvent::CONNECTION_FAILED;
+    events.push_back(reply);
+    return nextId++;
+  }
+  std::uint64_t nextId = 1;
+  std::vector<RoomEvent> events;
+};
+
+RoomLinks::Opener& OpenerSlot() {
+  static RoomLinks::Opener opener;
+  return opener;
+}
+
+}  // namespace
+
+std::unique_ptr<RoomLink> RoomLinks::Open(const RoomLinkTarget& target) {
+  if (auto& opener = OpenerSlot())
+    if (auto link = opener(target)) return link;
+  return std::make_unique<UnreachableRoomLink>();
+}
+
+void RoomLinks::SetOpener(Opener opener) { OpenerSlot() = std::move(opener); }
+
+bool RoomLinks::HasOpener() { return static_cast<bool>(OpenerSlot()); }
+
+RoomLinkTarget RoomLinks::FromSettings() {
+  const Settings& settings = Settings::Shared();
+  RoomLinkTarget target;
+  target.embedded = settings.IsEmbeddedServer();
+  target.host = target.embedded ? "127.0.0.1" : settings.Server();
+  target.port = settings.Port();
+  target.appKey = settings.ApiKey();
+  target.secretKey = settings.SecretKey();
+  return target;
+}
+
+}  // namespace horde

@@ -1,0 +1,126 @@
+#pragma once
+// The game's line to a turn-based room service: requests return at once with an id, and their
+// answers and the room's notifications wait until the game collects them with Poll(), once a
+// frame. The programs open real links over the network (platform/net); tests put in their own.
+// Nothing here names a networking library.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace horde {
+
+/// What a room service reports.
+enum class RoomEventKind {
+  Reply,              ///< the answer to a request: op, requestId, code and its fields
+  UserJoined,         ///< user joined room
+  UserLeft,           ///< user left room, by request or because its connection ended
+  PropertiesChanged,  ///< sender changed room's properties; properties is the whole new map
+  GameStarted,        ///< sender started the game in roomId; nextTurn moves first
+  GameStopped,        ///< sender stopped the game in roomId
+  MoveCompleted,      ///< sender moved (move); nextTurn moves next. Own moves come back too
+  ConnectionLost,     ///< the connection ended without a disconnect request
+};
+
+/// Room data as searches, replies and notifications carry it.
+struct RoomSummary {
+  std::string id;
+  std::string name;
+  std::string owner;
+  int maxUsers = 0;
+  int turnTime = 0;
+  int users = 0;  ///< joined users; filled in by room searches only
+};
+
+struct RoomEvent {
+  /// The one-byte result codes the game tells apart; every other non-zero code is a failure.
+  static constexpr std::uint8_t SUCCESS = 0;
+  static constexpr std::uint8_t CONNECTION_FAILED = 17;
+
+  RoomEventKind kind = RoomEventKind::Reply;
+  std::string op;  ///< Reply: the request's op, e.g. "createRoom"
+  std::uint64_t requestId = 0;
+  std::uint8_t code = SUCCESS;
+
+  std::string roomId;
+  RoomSummary room;                ///< replies about one room; UserJoined, UserLeft, PropertiesChanged
+  std::vector<RoomSummary> rooms;  ///< getRooms
+  std::vector<std::string> users;  ///< getRoomInfo: joined user names, in joining order
+  nlohmann::json properties = nlohmann::json::object();  ///< getRoomInfo, PropertiesChanged
+  std::string user;                                      ///< UserJoined, UserLeft
+  std::string sender;                                    ///< PropertiesChanged, GameStarted, GameStopped, MoveCompleted
+  std::string nextTurn;                                  ///< GameStarted, MoveCompleted
+  std::optional<std::string> move;                       ///< MoveCompleted: the move text, if any
+
+  bool IsSuccess() const { return code == SUCCESS; }
+};
+
+/// Where and as whom a link connects.
+struct RoomLinkTarget {
+  std::string host = "127.0.0.1";
+  int port = 0;
+  std::string appKey;     ///< the installation's keys, 64 hexadecimal characters each; they
+  std::string secretKey;  ///< sign the connect and are never sent
+  /// Run the service in this process on 127.0.0.1:port first (another copy of the game may
+  /// already serve that port, which is then used).
+  bool embedded = false;
+};
+
+class RoomLink {
+ public:
+  virtual ~RoomLink() = default;
+
+  // Every request returns its id; its answer is a Reply event with that requestId. A request
+  // made while no connection is open or opening is answered with CONNECTION_FAILED.
+
+  /// Opens the connection if needed and connects as user.
+  virtual std::uint64_t Connect(const std::string& user) = 0;
+  /// Rooms whose joined-user count lies between minUsers and maxUsers.
+  virtual std::uint64_t GetRoomsInRange(int minUsers, int maxUsers) = 0;
+  /// Room data, joined users and property map of a room.
+  virtual std::uint64_t GetLiveRoomInfo(const std::string& roomId) = 0;
+  /// A turn-based room; the answer's room.id is its id. owner must be the connected user.
+  virtual std::uint64_t CreateTurnRoom(const std::string& name, const std::string& owner, int maxUsers,
+                                       const nlohmann::json& properties, int turnTime) = 0;
+  virtual std::uint64_t JoinRoom(const std::string& roomId) = 0;
+  /// From the answer on, the room's notifications reach this link.
+  virtual std::uint64_t SubscribeRoom(const std::string& roomId) = 0;
+  /// Sets the keys of `set`; every subscriber gets the whole new map.
+  virtual std::uint64_t UpdateRoomProperties(const std::string& roomId, const nlohmann::json& set) = 0;
+  /// Starts the game; the requester moves first.
+  virtual std::uint64_t StartGame(const std::string& roomId) = 0;
+  /// Stops the running game; every subscriber hears GameStopped. Answered with a failure by a
+  /// service that cannot stop games.
+  virtual std::uint64_t StopGame(const std::string& roomId) = 0;
+  /// Sends a move; refused unless it is this user's turn.
+  virtual std::uint64_t SendMove(const std::string& roomId, const std::string& move) = 0;
+  virtual std::uint64_t LeaveRoom(const std::string& roomId) = 0;
+  /// Ends the session: the rooms hear that the user left, and the connection closes.
+  virtual std::uint64_t Disconnect() = 0;
+
+  /// Everything that arrived since the last call, oldest first. Game thread only.
+  virtual std::vector<RoomEvent> Poll() = 0;
+};
+
+/// Opens links: the programs install the network opener at start; without one every link
+/// answers each request with CONNECTION_FAILED.
+class RoomLinks {
+ public:
+  using Opener = std::function<std::unique_ptr<RoomLink>(const RoomLinkTarget&)>;
+
+  /// A new link to `target` (not connected until its Connect).
+  static std::unique_ptr<RoomLink> Open(const RoomLinkTarget& target);
+  /// Replaces the opener (nullptr restores the one that fails every request).
+  static void SetOpener(Opener opener);
+  static bool HasOpener();
+  /// The target the installation settings name: the embedded service or the host and port
+  /// of the settings file, with its keys.
+  static RoomLinkTarget FromSettings();
+};
+
+}  // namespace horde

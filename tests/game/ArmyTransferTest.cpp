@@ -1,0 +1,75 @@
+// Export and import of an army file: the round trip, the file name a typed army name becomes,
+// and an import that names the first faulty line and changes nothing.
+
+#include "menu/ArmyTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include "armies/SoldierManager.h"
+#include "platform/headless/HeadlessGame.h"
+#include "rules/ArmyText.h"
+#include "tests/platform/ScratchFolder.h"
+
+namespace horde {
+namespace {
+
+class ArmyTransferTest : public ::testing::Test {
+ protected:
+  ArmyTransferTest() {
+    game.LoadScene("Rules_Scene");
+    catalog = SoldierManager::Instance()->Catalog();
+  }
+  HeadlessGame game;
+  rules::PieceCatalog catalog;
+  ScratchFolder folder;
+};
+
+TEST_F(ArmyTransferTest, ExportedArmyImportsAsTheSameArmy) {
+  rules::Army army;
+  std::string error;
+  ASSERT_TRUE(rules::ParseArmyText("4,0,BlueFlag\n4,1,Bomb\n0,3,Zombie15\n8,2,Zombie9\n", army, error));
+  const std::string path = folder / "nested/army.txt";
+  ASSERT_EQ(ArmyTransfer::Export(army, path), "");
+  rules::Army read;
+  ASSERT_EQ(ArmyTransfer::Import(path, catalog, read), "");
+  EXPECT_EQ(read, army);
+  EXPECT_EQ(ArmyTransfer::Import(folder / "missing.txt", catalog, read), "cannot read " + folder / "missing.txt");
+}
+
+TEST_F(ArmyTransferTest, ImportNamesTheFirstFaultyLine) {
+  struct Case {
+    std::string text;
+    std::string fault;
+  };
+  std::string dear;  // thirteen zombies of price 16 pass 200 at the thirteenth
+  for (int i = 0; i < 13; ++i) dear += std::to_string(i % 9) + "," + std::to_string(i / 9) + ",Zombie15\n";
+  const Case cases[] = {
+      {dear, "line 13 \"3,1,Zombie15\": over the budget of 200 (208 so far)"},
+      {"# mine\n0,0,BlueFlag\n\n3,2,Zombie7\n3,2,Zombie8\n", "line 5 \"3,2,Zombie8\": the tile already holds a piece"},
+      {"0,0,BlueFlag\n1,0,Zombie99\n", "line 2 \"1,0,Zombie99\": no piece template of that name"},
+      {"0,0,BlueFlag\n1,0,BlueFlag\n", "line 2 \"1,0,BlueFlag\": a second flag"},
+      {"0,0,Bomb\n1,0,Bomb\n2,0,Bomb\n3,0,Bomb\n4,0,Bomb\n5,0,Bomb\n  6,0,Bomb  \n",
+       "line 7 \"6,0,Bomb\": more than 6 bombs"},
+      {"0,0,BlueFlag\n0,4,Zombie1\n",
+       "line 2 \"0,4,Zombie1\": the tile is not on the home area (rows 0 to 8, columns 0 to 3)"},
+      {"0,0\n", "line 1 \"0,0\": expected row,column,name"},
+  };
+  for (const Case& c : cases) {
+    rules::Army army;
+    army.entries.push_back({8, 3, "Zombie1"});
+    const rules::Army before = army;
+    EXPECT_EQ(ArmyTransfer::ImportText(c.text, catalog, army), c.fault) << c.text;
+    EXPECT_EQ(army, before) << "a refused import changes nothing";
+  }
+}
+
+TEST_F(ArmyTransferTest, FileNamesStayInsideTheFolder) {
+  EXPECT_EQ(ArmyTransfer::FileNameFor("Attack-1_b"), "Attack-1_b.txt");
+  EXPECT_EQ(ArmyTransfer::FileNameFor("../../etc/passwd"), "______etc_passwd.txt");
+  EXPECT_EQ(ArmyTransfer::FileNameFor("Zoë"), "Zo__.txt");
+  EXPECT_EQ(ArmyTransfer::FileNameFor("//"), "army.txt");
+  EXPECT_EQ(ArmyTransfer::FileNameFor(""), "army.txt");
+}
+
+}  // namespace
+}  // namespace horde

@@ -1,0 +1,108 @@
+// The match told in words: whose turn, the outcome of a fight near its tile, how the match
+// ended; and the ring and markers that show a selected zombie and where it can go.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MatchFixture.h"
+#include "pieces/MatchEvents.h"
+#include "match/MatchCaptions.h"
+#include "platform/ui/Camera.h"
+
+namespace horde {
+namespace {
+
+TEST(MatchCaptionsText, SaysTheTurnTheFightAndTheEnd) {
+  EXPECT_EQ(MatchCaptions::TurnText(GameSide::LeftSide, GameSide::LeftSide, "COM"), "Your turn");
+  EXPECT_EQ(MatchCaptions::TurnText(GameSide::RightSide, GameSide::LeftSide, "COM"), "COM's turn");
+  EXPECT_EQ(MatchCaptions::FightText(14, 9, "attacker"), "14 beats 9");
+  EXPECT_EQ(MatchCaptions::FightText(3, 12, "defender"), "3 loses to 12");
+  EXPECT_EQ(MatchCaptions::FightText(7, 7, "both"), "7 ties 7");
+  EXPECT_EQ(MatchCaptions::ReasonText("flag"), "The flag was taken.");
+  EXPECT_EQ(MatchCaptions::ReasonText("no movable zombie"), "No zombie left that can move.");
+  EXPECT_EQ(MatchCaptions::ReasonText("You didn't make a move!"), "You didn't make a move!");
+}
+
+class MatchCaptionsTest : public MatchFixture {};
+
+TEST_F(MatchCaptionsTest, TheTurnIsToldInWordsAfterEverySwap) {
+  // Both draws of the side: the words follow the player, not the colour.
+  for (bool computerLeft : {false, true}) {
+    ASSERT_TRUE(StartMatchWhere([&] { return (Manager().PcSide() == GameSide::LeftSide) == computerLeft; }));
+    game->Advance();
+    const bool localTurn = GameManager::CURRENT_TURN == LocalSide();
+    EXPECT_EQ(TextOf("TurnTxt"), localTurn ? "Your turn" : "COM's turn");
+  }
+}
+
+TEST_F(MatchCaptionsTest, ASelectedZombieIsRingedAndItsDestinationsMarked) {
+  ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == LocalSide(); }));
+  int marked = 0;
+  for (auto& piece : Soldiers().LocalPlayerList()) {
+    auto* zombie = dynamic_cast<Zombie*>(piece.Get());
+    if (!zombie) continue;
+    const Vector3 at = zombie->Object().Position();
+    game->ClickWorld({at.x, at.y});
+    game->Advance();
+    marked = 0;
+    for (int row = 0; row < Globals::ROWS; ++row)
+      for (int column = 0; column < Globals::COLUMNS; ++column)
+        marked += TileManager::Instance()->TileAt(row, column)->IsMarked();
+    if (marked > 0) {
+      EXPECT_TRUE(IsShown("SelectionRing"));
+      const Vector3 ring = Globals::Instance()->StageObject("SelectionRing")->Position();
+      EXPECT_NEAR(ring.x, at.x, 1e-4);
+      break;
+    }
+  }
+  ASSERT_GT(marked, 0) << "the built-in army has a zombie that can move";
+  int markers = 0;
+  for (int i = 1; i <= 4; ++i) markers += IsShown("StepMarker" + std::to_string(i));
+  EXPECT_EQ(markers, marked);
+}
+
+TEST_F(MatchCaptionsTest, AFightIsCaptionedNearItsTileForItsLength) {
+  ASSERT_TRUE(StartMatch(3));
+  MatchEvent fight;
+  fight.kind = MatchEventKind::Fight;
+  fight.piece.rank = 14;
+  fight.other.rank = 9;
+  fight.other.row = 4;
+  fight.other.column = 6;
+  fight.result = "attacker";
+  MatchEvents::Report(fight);
+  game->Advance();
+  ASSERT_TRUE(IsShown("FightCaption"));
+  EXPECT_EQ(TextOf("FightTxt"), "14 beats 9");
+  const Rect caption = Globals::Instance()->StageObject("FightCaption")->GetComponent<Widget>()->CanvasRect();
+  const Vector3 tile = TileManager::Instance()->TileAt(4, 6)->Position();
+  const Vector2 at = game->GetEngine().GetCamera().WorldToCanvas({tile.x, tile.y});
+  EXPECT_NEAR(caption.x + caption.w / 2, at.x, 1);
+  EXPECT_LT(caption.y + caption.h, at.y) << "above the tile";
+  game->AdvanceSeconds(MatchCaptions::FIGHT_CAPTION_SECONDS + 0.1);
+  EXPECT_FALSE(IsShown("FightCaption"));
+}
+
+TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
+  ASSERT_TRUE(StartMatch(3));
+  Manager().WinGame(LocalSide());
+  game->Advance();
+  EXPECT_EQ(TextOf("ReasonWinner"), "The flag was taken.");
+  EXPECT_EQ(TextOf("MsgWinner"), "");
+  EXPECT_EQ(TextOf("TurnTxt"), "") << "a decided match has no turn";
+  Manager().ResetMatch();
+  Manager().CheckWin(LocalSide());
+  // The built-in army can move: no end. A side left without movable zombies ends it.
+  std::vector<Zombie*> zombies;
+  for (auto& piece : Soldiers().ListOfSide(Manager().PcSide()))
+    if (auto* zombie = dynamic_cast<Zombie*>(piece.Get())) zombies.push_back(zombie);
+  for (Zombie* zombie : zombies) Soldiers().RemoveSoldierFromList(*zombie);
+  Manager().CheckWin(Manager().PcSide());
+  game->Advance();
+  EXPECT_EQ(TextOf("ReasonWinner"), "No zombie left that can move.");
+}
+
+}  // namespace
+}  // namespace horde

@@ -1,0 +1,93 @@
+#include "RawSocket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace horde::rooms::test {
+
+RawSocket::RawSocket(std::uint16_t port, int receiveBuffer, bool handshake) {
+  fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error("no socket");
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    throw std::runtime_error("cannot connect");
+  }
+  if (!handshake) return;
+  SendBytes(
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+  // Reads the handshake answer byte by byte, so that nothing after it is taken.
+  std::string answer;
+  char c;
+  while (answer.size() < 4096 && answer.find("\r\n\r\n") == std::string::npos && read(fd, &c, 1) == 1) answer += c;
+  if (answer.find(" 101 ") == std::string::npos) throw std::runtime_error("no WebSocket handshake: " + answer);
+}
+
+RawSocket::~RawSocket() {
+  if (fd >= 0) close(fd);
+}
+
+std::string RawSocket::Frame(const std::string& text, std::uint8_t opcode) {
+  std::string frame;
+  frame.push_back(static_cast<char>(0x80 | opcode));
+  const std::size_t size = text.size();
+  if (size < 126) {
+    frame.push_back(static_cast<char>(0x80 | size));
+  } else if (size <= 0xffff) {
+    frame.push_back(static_cast<char>(0x80 | 126));
+    frame.push_back(static_cast<char>(size >> 8));
+    frame.push_back(static_cast<char>(size));
+  } else {
+    frame.push_back(static_cast<char>(0x80 | 127));
+    for (int shift = 56; shift >= 0; shift -= 8) frame.push_back(static_cast<char>(size >> shift));
+  }
+  const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+  frame.append(mask, 4);
+  for (std::size_t i = 0; i < size; ++i) frame.push_back(static_cast<char>(text[i] ^ mask[i % 4]));
+  return frame;
+}
+
+void RawSocket::SendFrames(const std::vector<std::string>& texts) {
+  std::string bytes;
+  for (const auto& text : texts) bytes += Frame(text);
+  SendBytes(bytes);
+}
+
+void RawSocket::SendBytes(const std::string& bytes) {
+  std::size_t sent = 0;
+  while (fd >= 0 && sent < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<std::size_t>(n);
+  }
+}
+
+void RawSocket::Reset() {
+  if (fd < 0) return;
+  const linger hard{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  close(fd);
+  fd = -1;
+}
+
+void RawSocket::HalfClose() {
+  if (fd >= 0) shutdown(fd, SHUT_WR);
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+}  // namespace horde::rooms::test

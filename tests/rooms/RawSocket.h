@@ -1,0 +1,44 @@
+// A WebSocket client made by hand on a plain socket, for the tests that misbehave below the
+// level a WebSocket library allows: many frames in one write, a reset in the middle of the
+// replies, a half-closed or a never-reading connection. Also counts the process's open
+// descriptors, so that a test can see a connection the service forgot to close.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace horde::rooms::test {
+
+class RawSocket {
+ public:
+  /// Connects to 127.0.0.1:port and does the WebSocket handshake (the hello is left unread).
+  /// receiveBuffer > 0 shrinks the socket's receive buffer first, for a client that stalls;
+  /// without handshake the connection stays plain TCP.
+  explicit RawSocket(std::uint16_t port, int receiveBuffer = 0, bool handshake = true);
+  /// Closes the socket (normally, unless it was reset or closed already).
+  ~RawSocket();
+  RawSocket(const RawSocket&) = delete;
+  RawSocket& operator=(const RawSocket&) = delete;
+
+  bool IsOpen() const { return fd >= 0; }
+  /// Sends the texts as masked text frames, all in one write.
+  void SendFrames(const std::vector<std::string>& texts);
+  /// Sends raw bytes as they are.
+  void SendBytes(const std::string& bytes);
+  /// Closes with a TCP reset (linger 0), dropping whatever the service sent unread.
+  void Reset();
+  /// Ends the sending half only; the socket stays open for reading.
+  void HalfClose();
+
+  /// A masked text frame as a client sends it.
+  static std::string Frame(const std::string& text, std::uint8_t opcode = 0x1);
+
+ private:
+  int fd = -1;
+};
+
+/// Open descriptors of this process.
+std::size_t OpenDescriptors();
+
+}  // namespace horde::rooms::test

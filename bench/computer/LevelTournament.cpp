@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     int cut = 0;
     for (int m = 0; m < timing; ++m) {
       LevelMatch::Play(a, b, catalog, seed + m, LevelMatch::DEFAULT_MOVE_LIMIT,
-                       [&](GameSide side, const Decision& decision, double seconds) {
-                         if (side == GameSide::LeftSide && decision.playouts > 0) times.push_back(seconds * 1000);
+                       [&](GameSide side, const Decision& decision, double, double processor) {
+                         if (side == GameSide::LeftSide && decision.playouts > 0) times.push_back(processor * 1000);
                          cut += decision.cutByTime;
                        });
     }

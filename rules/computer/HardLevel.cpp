@@ -5,7 +5,6 @@
 #include <climits>
 #include <numeric>
 #include <vector>
-#include <cstdlib>
 
 #include "rules/Apply.h"
 #include "rules/MatchEnd.h"
@@ -23,9 +22,9 @@ using Clock = std::chrono::steady_clock;
 /// The time cap is looked at once per this many playouts.
 constexpr int TIME_CHECK_EVERY = 64;
 /// The search weighs only the moves the rules of thumb rank this high.
-static const int CANDIDATES = getenv("HH_CAND") ? atoi(getenv("HH_CAND")) : 8;
+constexpr int CANDIDATES = 12;
 /// How much the rules of thumb's score counts beside the search's mean.
-static const double THUMB_WEIGHT = getenv("HH_THUMB") ? atof(getenv("HH_THUMB")) : 1.0;
+constexpr double THUMB_WEIGHT = 1.0;
 
 // A move onto a flag the viewer sees or knows by elimination.
 bool TakesFlag(const PlayerView& view, const Belief& belief, rules::Move move) {

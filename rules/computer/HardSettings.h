@@ -2,7 +2,6 @@
 // How hard Hard thinks: a budget of playouts, so the same seed plays the same moves on every
 // machine, and a time cap that exists only as a safety limit.
 
-#include <cstdlib>
 namespace horde::computer {
 
 struct HardSettings {
@@ -10,13 +9,13 @@ struct HardSettings {
   /// machine (docs/benchmarks.md).
   int playouts = DEFAULT_PLAYOUTS;
   /// Moves each playout plays ahead before it judges the position.
-  int depth = getenv("HH_DEPTH") ? atoi(getenv("HH_DEPTH")) : DEFAULT_DEPTH;
+  int depth = DEFAULT_DEPTH;
   /// Milliseconds after which a search stops with what it has; 0 for no cap. Only a safety
   /// limit: a cut search is reported so that the caller can log it.
   int timeCapMs = DEFAULT_TIME_CAP_MS;
 
-  static constexpr int DEFAULT_PLAYOUTS = 6000;
-  static constexpr int DEFAULT_DEPTH = 16;
+  static constexpr int DEFAULT_PLAYOUTS = 6500;
+  static constexpr int DEFAULT_DEPTH = 60;
   static constexpr int DEFAULT_TIME_CAP_MS = 1500;
 };
 

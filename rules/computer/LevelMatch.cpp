@@ -1,6 +1,7 @@
 #include "rules/computer/LevelMatch.h"
 
 #include <chrono>
+#include <ctime>
 
 #include "rules/Apply.h"
 #include "rules/ArmyPlacement.h"
@@ -36,8 +37,11 @@ LevelMatchResult LevelMatch::Play(const ComputerPlayer& left, const ComputerPlay
     const ComputerPlayer& opponent = side == GameSide::LeftSide ? right : left;
     const PlayerView view(position, side, opponent.OwnArmyLimits());
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t processorStart = std::clock();
     const Decision decision = player.Decide(view, side == GameSide::LeftSide ? leftChance : rightChance);
-    if (watch) watch(side, decision, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (watch)
+      watch(side, decision, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC);
     if (!decision.found) {
       result.stalled = true;
       return result;

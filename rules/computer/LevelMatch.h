@@ -24,8 +24,10 @@ struct LevelMatchResult {
   bool byFlag = false;
 };
 
-/// Called after each decision with the side, the decision and the seconds it took.
-using DecisionWatcher = std::function<void(GameSide, const Decision&, double)>;
+/// Called after each decision with the side, the decision, the seconds it took and the
+/// processor seconds the process spent meanwhile (the decision's own when nothing else runs in
+/// the process).
+using DecisionWatcher = std::function<void(GameSide, const Decision&, double, double)>;
 
 class LevelMatch {
  public:

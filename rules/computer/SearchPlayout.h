@@ -4,7 +4,6 @@
 // otherwise step forward or at random), each side seeing of the other only what is revealed;
 // then the position is judged for one side.
 
-#include <cstdlib>
 #include "core/GameSide.h"
 #include "rules/Position.h"
 #include "rules/computer/PieceValues.h"
@@ -22,8 +21,9 @@ class SearchPlayout {
   /// What `position` is worth to `me` as it stands.
   double Judge(const rules::Position& position, GameSide me) const;
 
-  /// Worth of a won match, beyond any material.
-  static inline const double WIN = getenv("HH_WIN") ? atof(getenv("HH_WIN")) : 2000;
+  /// Worth of a won match: beyond the material of a few pieces, yet not so far beyond that
+  /// the rare wins of short playouts drown every other difference between the moves.
+  static constexpr double WIN = 300;
 
  private:
   const PieceValues& values_;

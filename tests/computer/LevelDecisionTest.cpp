@@ -23,12 +23,26 @@ struct Spot {
 const std::vector<Spot>& Spots() {
   static const std::vector<Spot> spots = {
       {"one movable zombie",
-       {{0, 11, "RF"}, {1, 11, "RB"}, {0, 10, "RB"}, {4, 8, "R7"}, {8, 11, "R5"}, {7, 11, "RB"}, {8, 10, "RB"},
-        {4, 0, "LF"}, {4, 3, "L9^"}},
+       {{0, 11, "RF"},
+        {1, 11, "RB"},
+        {0, 10, "RB"},
+        {4, 8, "R7"},
+        {8, 11, "R5"},
+        {7, 11, "RB"},
+        {8, 10, "RB"},
+        {4, 0, "LF"},
+        {4, 3, "L9^"}},
        std::nullopt},
       {"only bombs in reach",
-       {{0, 11, "RF"}, {0, 10, "RB"}, {1, 11, "RB"}, {0, 5, "R12"}, {0, 6, "RB"}, {0, 4, "LB*"}, {1, 5, "LB"},
-        {4, 0, "LF"}, {6, 2, "L4^"}},
+       {{0, 11, "RF"},
+        {0, 10, "RB"},
+        {1, 11, "RB"},
+        {0, 5, "R12"},
+        {0, 6, "RB"},
+        {0, 4, "LB*"},
+        {1, 5, "LB"},
+        {4, 0, "LF"},
+        {6, 2, "L4^"}},
        std::nullopt},
       {"a revealed flag in reach",
        {{0, 11, "RF"}, {4, 1, "R3^"}, {6, 6, "R14^"}, {4, 0, "LF*"}, {5, 0, "LB"}, {3, 0, "L13*^"}},
@@ -51,8 +65,7 @@ TEST(LevelDecision, EveryLevelPlaysALegalMoveAndTakesAKnownFlag) {
         SeededChance chance(seed);
         const Decision decision = player.Decide(view, chance);
         ASSERT_TRUE(decision.found) << spot.name << ", " << LevelName(level);
-        const int draw =
-            rules::NeedsDraw(board, decision.move, rules::DrawRule::OnZombie) ? 0 : rules::NO_DRAW;
+        const int draw = rules::NeedsDraw(board, decision.move, rules::DrawRule::OnZombie) ? 0 : rules::NO_DRAW;
         EXPECT_TRUE(rules::IsLegal(board, decision.move, draw, rules::DrawRule::OnZombie))
             << spot.name << ", " << LevelName(level) << ": " << rules::ToText(decision.move);
         if (spot.expected && level != Level::Easy) {
@@ -66,8 +79,7 @@ TEST(LevelDecision, EveryLevelPlaysALegalMoveAndTakesAKnownFlag) {
 TEST(LevelDecision, NoMoveWhenNoZombieCanStep) {
   const auto catalog = GameCatalog();
   // The computer's only zombie is boxed in by its own bombs and flag.
-  const rules::Position board =
-      Board({{0, 11, "R5"}, {0, 10, "RB"}, {1, 11, "RF"}, {4, 0, "LF"}, {4, 1, "L3^"}});
+  const rules::Position board = Board({{0, 11, "R5"}, {0, 10, "RB"}, {1, 11, "RF"}, {4, 0, "LF"}, {4, 1, "L3^"}});
   const PlayerView view(board, GameSide::RightSide, ArmyLimits::OfPlayer());
   for (Level level : ALL_LEVELS) {
     SeededChance chance(1);

@@ -18,7 +18,7 @@ Played PlayOnce(Level left, Level right, std::uint64_t seed) {
   const auto catalog = GameCatalog();
   const ComputerPlayer a(left, catalog, QuickHard()), b(right, catalog, QuickHard());
   Played played;
-  played.result = LevelMatch::Play(a, b, catalog, seed, 400, [&](GameSide, const Decision& decision, double) {
+  played.result = LevelMatch::Play(a, b, catalog, seed, 400, [&](GameSide, const Decision& decision, double, double) {
     played.moves.push_back(decision.move);
   });
   return played;

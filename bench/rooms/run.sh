@@ -5,6 +5,9 @@
 #
 #   bench/rooms/run.sh [BUILD_DIR]   (default: build; needs horde-rooms, horde-rooms-load and
 #                                    horde-rooms-floor)
+#
+# ONLY=WORD runs only the scenarios whose title holds WORD (relay, idle, paced, floor);
+# SETTINGS='"pingIntervalMs": 60000' adds settings to the service's file (to look into a figure).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build}
@@ -25,15 +28,21 @@ port=$((20000 + RANDOM % 20000))
 # everything else keeps its default.
 cat > "$work/settings.json" <<JSON
 {"port": $port, "appKey": "$(key)", "secretKey": "$(key)",
- "requestsPerSecond": 1000000, "requestBurst": 1000000, "maxConnections": 30000}
+ "requestsPerSecond": 1000000, "requestBurst": 1000000, "maxConnections": 30000${SETTINGS:+, $SETTINGS}}
 JSON
 chmod 600 "$work/settings.json"
 cores=$(nproc)
 loadCores=${LOAD_CORES:-"1-$((cores > 8 ? 8 : cores - 1))"}  # the generator stays off the server's core
 
+wanted() { [[ -z ${ONLY:-} || $1 == *"$ONLY"* ]]; }
+
+# Server CPU time of a process so far, in seconds.
+cpuSeconds() { awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / tick }' "/proc/$1/stat"; }
+
 scenario() {
   local title=$1
   shift
+  wanted "$title" || return 0
   taskset -c 0 "$server" --config "$work/settings.json" > "$work/server.log" &
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
@@ -54,11 +63,19 @@ scenario "paced: 10,000 connections, each moving about once a second" \
   --rooms 5000 --moves 20 --move-delay 0.5 --threads 8 --protocol 2
 
 for mode in relay echo; do
-  echo "== floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"
+  title="floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"
+  wanted "$title" || continue
+  echo "== $title"
   taskset -c 0 "$floor" server "$port" "$mode" &
   pid=$!
   sleep 0.2
-  taskset -c "$loadCores" "$floor" client "$port" 1000 200 4
+  before=$(cpuSeconds "$pid")
+  result=$(taskset -c "$loadCores" "$floor" client "$port" 1000 200 4)
+  after=$(cpuSeconds "$pid")
+  echo "$result"
+  moves=$(echo "$result" | awk '{ print $3 }')
+  awk -v cpu="$(awk -v a="$after" -v b="$before" 'BEGIN { print a - b }')" -v moves="$moves" \
+    'BEGIN { printf "server CPU: %.2f s = %.1f us per move\n", cpu, cpu * 1e6 / moves }'
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=

@@ -3,7 +3,10 @@
 
 #include "rooms/server/RoomServer.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -11,9 +14,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "rooms/server/RoomService.h"
+#include "rooms/server/WebSocketFrames.h"
 
 namespace horde::rooms {
 namespace {
@@ -21,6 +26,7 @@ namespace {
 namespace beast = boost::beast;
 namespace net = boost::asio;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 using tcp = net::ip::tcp;
 
 // A client that reads slower than its rooms talk is dropped rather than buffered for ever;
@@ -28,27 +34,6 @@ using tcp = net::ip::tcp;
 constexpr std::size_t MAX_QUEUED_BYTES = 1 << 20;
 using Clock = std::chrono::steady_clock;
 constexpr auto SHUTDOWN_GRACE = std::chrono::milliseconds(500);
-
-websocket::close_code CloseCodeOf(CloseReason reason) {
-  switch (reason) {
-    case CloseReason::Normal:
-      return websocket::close_code::normal;
-    case CloseReason::Abuse:
-      return websocket::close_code::policy_error;
-    case CloseReason::AuthTimeout:
-      return websocket::close_code::policy_error;
-    case CloseReason::Shutdown:
-      return websocket::close_code::going_away;
-  }
-  return websocket::close_code::normal;
-}
-
-std::string DescribeError(const beast::error_code& error) {
-  if (error == websocket::error::closed) return "closed by the client";
-  if (error == beast::error::timeout) return "timed out";
-  if (error == websocket::error::message_too_big) return "frame too large";
-  return error.message();
-}
 
 }  // namespace
 
@@ -104,6 +89,34 @@ class RoomServer::Impl : public Outbox {
   void CheckAlive();
 
   std::vector<std::shared_ptr<Session>> dirty;
+  std::vector<std::shared_ptr<Session>> flushing;  // the batch FlushAll works through
+  bool inFlush = false;
+
+ public:
+  /// Every connection's reads land here first (one thread serves them all); only the bytes of
+  /// an unfinished frame are kept by the connection.
+  std::vector<char> readScratch;
+
+  /// Write buffers lent to the connections that have something to send, so that an idle
+  /// connection holds none and a busy one allocates none.
+  std::string TakeBuffer() {
+    if (spareBuffers.empty()) return std::string();
+    std::string buffer = std::move(spareBuffers.back());
+    spareBuffers.pop_back();
+    return buffer;
+  }
+  void GiveBack(std::string& buffer) {
+    buffer.clear();
+    if (buffer.capacity() > 0 && buffer.capacity() <= MAX_SPARE_BYTES && spareBuffers.size() < MAX_SPARE_BUFFERS) {
+      spareBuffers.push_back(std::move(buffer));
+    }
+    buffer = std::string();
+  }
+
+ private:
+  static constexpr std::size_t MAX_SPARE_BUFFERS = 1024;
+  static constexpr std::size_t MAX_SPARE_BYTES = 16 * 1024;
+  std::vector<std::string> spareBuffers;
 
  public:
   // When each connection was last heard from, by slot. The keep-alive sweep reads this compact
@@ -118,49 +131,53 @@ class RoomServer::Impl : public Outbox {
   std::vector<std::size_t> freeSlots;
 };
 
-// One client connection. Beast does the handshake, reads every frame and sends the close;
-// the service's own frames are written here, straight to the socket, so that all frames
-// queued for a connection while one request is handled (a reply and the notifications it
-// caused) leave in a single system call. Beast's keep-alive pings are off for the same
-// reason: a Beast write could interleave with ours. The one Beast write left is its automatic
-// answer to a client's ping or close; it can only meet a write of ours in flight when that
-// client is not reading, and then only spoils that client's own stream.
+// One client connection. Beast does the WebSocket handshake only; after it the connection is
+// the bare socket, read and written here. Reads wait for the socket to become readable and
+// then take everything into the server's one scratch buffer, so an idle connection holds no
+// read buffer at all and a move costs no allocation. All frames queued for a connection while
+// one event is handled (a reply and the notifications it caused) leave in a single send.
 class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, SessionId id, tcp::socket socket)
-      : server(server), id(id), slot(server.TakeSlot(this)), ws(std::move(socket)) {}
+      : server(server), id(id), slot(server.TakeSlot(this)), socket(std::move(socket)) {}
 
   std::size_t Slot() const { return slot; }
 
   void Run() {
-    websocket::stream_base::timeout timeouts{};
-    timeouts.handshake_timeout = std::chrono::milliseconds(server.settings.handshakeTimeoutMs);
-    timeouts.idle_timeout = websocket::stream_base::none();
-    timeouts.keep_alive_pings = false;
-    ws.set_option(timeouts);
-    ws.read_message_max(server.settings.maxFrameBytes);
-    ws.auto_fragment(false);
-    ws.control_callback([this](websocket::frame_type, beast::string_view) { Heard(); });
-    ws.async_accept([self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
+    handshake = std::make_unique<Handshake>(server.ioc);
+    handshake->timer.expires_after(std::chrono::milliseconds(server.settings.handshakeTimeoutMs));
+    handshake->timer.async_wait([weak = weak_from_this()](beast::error_code error) {
+      if (auto self = weak.lock(); self && !error) self->End("handshake failed: timed out");
+    });
+    handshake->parser.header_limit(8 * 1024);
+    http::async_read(socket, handshake->buffer, handshake->parser,
+                     [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRequest(error); });
   }
 
   /// Queues a text frame; it leaves at the next Flush.
   void Queue(std::string_view text) {
-    if (closed || closeSent) return;
+    if (closed || closeSent || !socket.is_open()) return;
     if (pending.size() + text.size() > MAX_QUEUED_BYTES) {
       server.Log("connection " + std::to_string(id) + " dropped: not reading its messages");
       closeSent = true;  // nothing more is queued for it
-      pending.clear();
-      return Abort();
+      // Called while the service is at work: the connection ends from the event loop.
+      Abort();
+      net::post(server.ioc, [self = shared_from_this()] { self->End("not reading its messages"); });
+      return;
     }
-    AppendFrame(OPCODE_TEXT, text);
+    if (pending.capacity() == 0) pending = server.TakeBuffer();
+    WebSocketFrames::Append(pending, WebSocketFrames::TEXT, text);
   }
 
-  /// Writes everything queued, unless a write is in flight (its end writes the rest).
+  /// Writes everything queued, unless a write is waiting for room (its end writes the rest).
   void Flush() {
-    if (writing || closed) return;
-    if (!pending.empty()) return Write();
-    if (closeReason && !closeSent) SendClose();
+    if (waitingToWrite || closed || !socket.is_open()) return;
+    if (closeReason && !closeSent) {
+      closeSent = true;
+      if (pending.capacity() == 0) pending = server.TakeBuffer();
+      WebSocketFrames::AppendClose(pending, CloseCodeOf(*closeReason));
+    }
+    if (!pending.empty()) Write();
   }
 
   void Close(CloseReason reason) {
@@ -174,12 +191,12 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     const auto interval = std::chrono::milliseconds(server.settings.pingIntervalMs);
     if (!accepted || closed) return;
     if (silence > 2 * interval) {
-      deadPeer = true;
-      return Abort();
+      return End("no answer to ping");
     }
     if (!pingSent && !closeSent) {
       pingSent = true;
-      AppendFrame(OPCODE_PING, {});
+      if (pending.capacity() == 0) pending = server.TakeBuffer();
+      WebSocketFrames::Append(pending, WebSocketFrames::PING, {});
       Flush();
     }
   }
@@ -187,7 +204,6 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   /// Cuts the connection without a close handshake. Closing the socket ends every operation
   /// still waiting on it, so nothing keeps the session (or its descriptor) alive afterwards.
   void Abort() {
-    auto& socket = beast::get_lowest_layer(ws);
     if (!socket.is_open()) return;
     beast::error_code ignored;
     socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -200,101 +216,260 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (closed) return;
     closed = true;
     Abort();
+    handshake.reset();
+    server.GiveBack(pending);
+    server.GiveBack(partial);
     server.Forget(id, why);
   }
 
  private:
-  static constexpr std::uint8_t OPCODE_TEXT = 0x1;
-  static constexpr std::uint8_t OPCODE_PING = 0x9;
+  // What the handshake needs, dropped once it is done.
+  struct Handshake {
+    explicit Handshake(net::io_context& ioc) : timer(ioc) {}
+    net::steady_timer timer;
+    beast::flat_buffer buffer;
+    http::request_parser<http::empty_body> parser;
+    std::unique_ptr<websocket::stream<tcp::socket&>> ws;
+  };
 
-  // A whole unmasked frame, as a server sends it (RFC 6455, 5.2).
-  void AppendFrame(std::uint8_t opcode, std::string_view payload) {
-    pending.push_back(static_cast<char>(0x80 | opcode));
-    const std::size_t size = payload.size();
-    if (size < 126) {
-      pending.push_back(static_cast<char>(size));
-    } else if (size <= 0xffff) {
-      pending.push_back(static_cast<char>(126));
-      for (int shift = 8; shift >= 0; shift -= 8) pending.push_back(static_cast<char>(size >> shift));
-    } else {
-      pending.push_back(static_cast<char>(127));
-      for (int shift = 56; shift >= 0; shift -= 8) pending.push_back(static_cast<char>(size >> shift));
+  static std::uint16_t CloseCodeOf(CloseReason reason) {
+    switch (reason) {
+      case CloseReason::Normal:
+        return 1000;
+      case CloseReason::Abuse:
+      case CloseReason::AuthTimeout:
+        return 1008;
+      case CloseReason::Shutdown:
+        return 1001;
     }
-    pending.append(payload);
+    return 1000;
   }
+  static constexpr std::uint16_t CLOSE_PROTOCOL_ERROR = 1002;
+  static constexpr std::uint16_t CLOSE_TOO_BIG = 1009;
 
   void Heard() {
+    if (closeSent) return;  // a peer that does not answer the close is not kept by its pings
     server.heardAt[slot] = Clock::now().time_since_epoch().count();
     pingSent = false;
   }
 
+  void OnRequest(const beast::error_code& error) {
+    if (closed) return;
+    if (error) return End("handshake failed: " + error.message());
+    if (!websocket::is_upgrade(handshake->parser.get())) return End("handshake failed: not a WebSocket upgrade");
+    handshake->ws = std::make_unique<websocket::stream<tcp::socket&>>(socket);
+    handshake->ws->async_accept(handshake->parser.get(),
+                                [self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
+  }
+
   void OnAccepted(const beast::error_code& error) {
-    if (error) return End("handshake failed: " + DescribeError(error));
+    if (closed) return;
+    if (error) return End("handshake failed: " + error.message());
+    // Bytes that came right behind the handshake are the first frames.
+    const auto early = handshake->buffer.cdata();
+    if (early.size() > 0) partial.assign(static_cast<const char*>(early.data()), early.size());
+    handshake.reset();
     accepted = true;
-    Heard();
     beast::error_code ignored;
-    const auto peer = beast::get_lowest_layer(ws).remote_endpoint(ignored);
+    socket.non_blocking(true, ignored);
+    Heard();
+    const auto peer = socket.remote_endpoint(ignored);
     server.service->Open(id, peer.address().to_string() + ":" + std::to_string(peer.port()));
     server.FlushAll();
-    Read(IDLE_READ_BYTES);
+    if (closed) return;
+    if (!partial.empty()) {
+      OnReadable(false);
+    } else {
+      WaitReadable();
+    }
   }
 
-  // An idle connection waits with a read buffer of only a few bytes; once a frame has begun,
-  // the rest of it is read in one go.
-  void Read(std::size_t limit) {
-    ws.async_read_some(buffer, limit,
-                       [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
+  // A read that is always waiting, into the connection's small inbox: a move fits in it, so
+  // a move is one receive, and the reactor needs no re-arming between moves.
+  void WaitReadable() {
+    socket.async_read_some(net::buffer(inbox), [self = shared_from_this()](beast::error_code error, std::size_t got) {
+      self->OnRead(error, got);
+    });
   }
 
-  void OnRead(const beast::error_code& error) {
-    if (error) return End(deadPeer ? "no answer to ping" : DescribeError(error));
-    Heard();
-    if (!ws.is_message_done()) return Read(server.settings.maxFrameBytes);
-    const auto data = buffer.cdata();
-    server.service->Receive(id, std::string_view(static_cast<const char*>(data.data()), data.size()), ws.got_text());
-    buffer.clear();
-    buffer.shrink_to_fit();
+  void OnRead(const beast::error_code& error, std::size_t got) {
+    if (closed) return;
+    if (error) return End(error == net::error::eof ? "closed without a close frame" : error.message());
+    if (partial.empty() && got < inbox.size()) {
+      // The usual case: whole frames in the inbox, handled where they lie.
+      const std::size_t used = HandleFrames(inbox.data(), got);
+      if (closed) return;
+      if (used < got) {
+        partial = server.TakeBuffer();
+        partial.assign(inbox.data() + used, got - used);
+      }
+      return WaitReadable();
+    }
+    partial.append(inbox.data(), got);
+    OnReadable(got < inbox.size());
+  }
+
+  // Reads all the socket has into the server's scratch buffer (after the bytes kept from
+  // before), handles every whole frame, keeps the rest for later.
+  void OnReadable(bool drained) {
+    std::vector<char>& scratch = server.readScratch;
+    std::size_t have = partial.size();
+    std::copy(partial.begin(), partial.end(), scratch.begin());
+    partial.clear();
+    for (;;) {
+      const std::size_t used = HandleFrames(scratch.data(), have);
+      if (closed) return;
+      std::memmove(scratch.data(), scratch.data() + used, have - used);
+      have -= used;
+      if (drained) break;
+      beast::error_code readError;
+      const std::size_t room = scratch.size() - have;
+      const std::size_t got = socket.read_some(net::buffer(scratch.data() + have, room), readError);
+      if (readError == net::error::would_block) break;
+      if (readError) return End(readError == net::error::eof ? "closed without a close frame" : readError.message());
+      have += got;
+      drained = got < room;
+    }
+    if (have > 0) {
+      if (partial.capacity() == 0) partial = server.TakeBuffer();
+      partial.assign(scratch.data(), have);
+    } else {
+      server.GiveBack(partial);
+    }
+    WaitReadable();
+  }
+
+  // Handles the whole frames at the start of data; returns how many bytes they took.
+  std::size_t HandleFrames(char* data, std::size_t size) {
+    std::size_t at = 0;
+    while (!closed && at < size) {
+      const auto header = WebSocketFrames::ReadHeader(std::string_view(data + at, size - at));
+      if (!header) break;
+      if (header->reserved || !header->masked) return Fail(CLOSE_PROTOCOL_ERROR, "bad frame"), size;
+      const bool control = header->opcode >= WebSocketFrames::CLOSE;
+      if (control && (header->length > 125 || !header->fin)) return Fail(CLOSE_PROTOCOL_ERROR, "bad frame"), size;
+      if (!control && header->length + message.size() > server.settings.maxFrameBytes) {
+        return Fail(CLOSE_TOO_BIG, "frame too large"), size;
+      }
+      if (size - at - header->size < header->length) break;  // the payload is still coming
+      char* payload = data + at + header->size;
+      const auto length = static_cast<std::size_t>(header->length);
+      WebSocketFrames::Unmask(payload, length, header->mask);
+      at += header->size + length;
+      Heard();
+      HandleFrame(*header, std::string_view(payload, length));
+    }
+    return at;
+  }
+
+  void HandleFrame(const WebSocketFrames::Header& header, std::string_view payload) {
+    switch (header.opcode) {
+      case WebSocketFrames::PING:
+        if (!closeSent) {
+          if (pending.capacity() == 0) pending = server.TakeBuffer();
+          WebSocketFrames::Append(pending, WebSocketFrames::PONG, payload);
+          Flush();
+        }
+        return;
+      case WebSocketFrames::PONG:
+        return;
+      case WebSocketFrames::CLOSE:
+        // The peer ends it: answer its close (unless ours went already) and cut the socket.
+        if (!closeSent) {
+          closeSent = true;
+          if (pending.capacity() == 0) pending = server.TakeBuffer();
+          const std::uint16_t code = WebSocketFrames::CloseCode(payload);
+          WebSocketFrames::AppendClose(pending, code == 1005 ? 1000 : code);
+          WriteNow();
+        }
+        return End(closeReason ? "closed" : "closed by the client");
+      case WebSocketFrames::TEXT:
+      case WebSocketFrames::BINARY:
+        if (assembling) return Fail(CLOSE_PROTOCOL_ERROR, "new message inside a fragmented one");
+        if (header.fin) return Deliver(payload, header.opcode == WebSocketFrames::TEXT);
+        assembling = true;
+        messageIsText = header.opcode == WebSocketFrames::TEXT;
+        message.assign(payload);
+        return;
+      case WebSocketFrames::CONTINUATION:
+        if (!assembling) return Fail(CLOSE_PROTOCOL_ERROR, "continuation without a message");
+        message.append(payload);
+        if (!header.fin) return;
+        assembling = false;
+        Deliver(message, messageIsText);
+        message.clear();
+        message.shrink_to_fit();
+        return;
+      default:
+        return Fail(CLOSE_PROTOCOL_ERROR, "unknown frame type");
+    }
+  }
+
+  void Deliver(std::string_view frame, bool isText) {
+    // Frames after the service began to close are not read.
+    if (closeReason || closeSent) return;
+    server.service->Receive(id, frame, isText);
     server.FlushAll();
-    if (!closed) Read(IDLE_READ_BYTES);
+  }
+
+  // A peer that broke the framing gets a close with the reason's code, and is cut off.
+  void Fail(std::uint16_t code, const std::string& why) {
+    if (closed) return;
+    if (!closeSent) {
+      closeSent = true;
+      pending.clear();
+      if (pending.capacity() == 0) pending = server.TakeBuffer();
+      WebSocketFrames::AppendClose(pending, code);
+      WriteNow();
+    }
+    End(why);
+  }
+
+  // Sends what is queued as far as the socket takes it at once, without waiting (for a last
+  // frame before the socket is cut).
+  void WriteNow() {
+    beast::error_code ignored;
+    if (!waitingToWrite && !pending.empty()) socket.send(net::buffer(pending), 0, ignored);
   }
 
   void Write() {
-    writing = true;
-    auto batch = std::make_shared<std::string>(std::move(pending));
-    pending.clear();
-    net::async_write(
-        beast::get_lowest_layer(ws), net::buffer(*batch),
-        [self = shared_from_this(), batch](beast::error_code error, std::size_t) { self->OnWritten(error); });
+    beast::error_code error;
+    const std::size_t sent = socket.send(net::buffer(pending), 0, error);
+    if (error && error != net::error::would_block) {
+      // A peer that reset or vanished will never take the rest: waiting to write again would
+      // keep its socket open for good.
+      return End("write failed: " + error.message());
+    }
+    pending.erase(0, error ? 0 : sent);
+    if (pending.empty()) return server.GiveBack(pending);
+    waitingToWrite = true;
+    socket.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code error) {
+      self->waitingToWrite = false;
+      if (self->closed) return;
+      if (error) return self->End("write failed: " + error.message());
+      self->Flush();
+    });
   }
-
-  void OnWritten(const beast::error_code& error) {
-    writing = false;
-    // A peer that reset or vanished will never take the rest: waiting to write again would
-    // keep its socket open for good.
-    if (error) return End("write failed: " + DescribeError(error));
-    Flush();
-  }
-
-  void SendClose() {
-    closeSent = true;
-    ws.async_close(CloseCodeOf(*closeReason), [self = shared_from_this()](beast::error_code) {});
-  }
-
-  static constexpr std::size_t IDLE_READ_BYTES = 64;
 
   Impl& server;
   SessionId id;
   std::size_t slot;
-  websocket::stream<tcp::socket> ws;
-  beast::flat_buffer buffer;
+  tcp::socket socket;
+  std::unique_ptr<Handshake> handshake;
+  // Big enough for a move with its frame header; larger or many frames go through the
+  // server's scratch buffer.
+  std::array<char, 384> inbox;
   std::string pending;  // frames queued, encoded, not yet written
+  std::string partial;  // bytes read that do not make a whole frame yet
+  std::string message;  // a fragmented message being put together
   std::optional<CloseReason> closeReason;
   bool accepted = false;
-  bool writing = false;
+  bool waitingToWrite = false;
   bool closeSent = false;
   bool closed = false;
   bool pingSent = false;
-  bool deadPeer = false;
+  bool assembling = false;
+  bool messageIsText = false;
 };
 
 bool RoomServer::Impl::Open(std::string& error) {
@@ -321,6 +496,8 @@ bool RoomServer::Impl::Open(std::string& error) {
     return false;
   }
   port = acceptor.local_endpoint().port();
+  // Room for the largest frame a client may send, and more to read ahead.
+  readScratch.resize(settings.maxFrameBytes + 64 * 1024);
   service = std::make_unique<RoomService>(settings, *this, log);
   Log("listening on " + settings.listenAddress + ":" + std::to_string(port.load()));
   Accept();
@@ -391,11 +568,16 @@ void RoomServer::Impl::CheckAlive() {
 }
 
 void RoomServer::Impl::FlushAll() {
-  // A flush may end a session and so queue more (the room hears that its user left).
+  // A flush may end a session and so queue more (the room hears that its user left); the
+  // outer loop takes those too.
+  if (inFlush) return;
+  inFlush = true;
   while (!dirty.empty()) {
-    auto batch = std::exchange(dirty, {});
-    for (auto& session : batch) session->Flush();
+    flushing.swap(dirty);
+    for (auto& session : flushing) session->Flush();
+    flushing.clear();
   }
+  inFlush = false;
 }
 
 std::size_t RoomServer::Impl::TakeSlot(Session* owner) {

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -37,20 +38,22 @@ RawSocket::~RawSocket() {
   if (fd >= 0) close(fd);
 }
 
-std::string RawSocket::Frame(const std::string& text, std::uint8_t opcode) {
+std::string RawSocket::Frame(const std::string& text, std::uint8_t opcode, bool fin, bool masked) {
   std::string frame;
-  frame.push_back(static_cast<char>(0x80 | opcode));
+  frame.push_back(static_cast<char>((fin ? 0x80 : 0) | opcode));
   const std::size_t size = text.size();
+  const int maskBit = masked ? 0x80 : 0;
   if (size < 126) {
-    frame.push_back(static_cast<char>(0x80 | size));
+    frame.push_back(static_cast<char>(maskBit | size));
   } else if (size <= 0xffff) {
-    frame.push_back(static_cast<char>(0x80 | 126));
+    frame.push_back(static_cast<char>(maskBit | 126));
     frame.push_back(static_cast<char>(size >> 8));
     frame.push_back(static_cast<char>(size));
   } else {
-    frame.push_back(static_cast<char>(0x80 | 127));
+    frame.push_back(static_cast<char>(maskBit | 127));
     for (int shift = 56; shift >= 0; shift -= 8) frame.push_back(static_cast<char>(size >> shift));
   }
+  if (!masked) return frame + text;
   const char mask[4] = {0x12, 0x34, 0x56, 0x78};
   frame.append(mask, 4);
   for (std::size_t i = 0; i < size; ++i) frame.push_back(static_cast<char>(text[i] ^ mask[i % 4]));
@@ -70,6 +73,19 @@ void RawSocket::SendBytes(const std::string& bytes) {
     if (n <= 0) return;
     sent += static_cast<std::size_t>(n);
   }
+}
+
+std::string RawSocket::Receive(std::chrono::milliseconds quiet) {
+  std::string bytes;
+  while (fd >= 0) {
+    pollfd wanted{fd, POLLIN, 0};
+    if (poll(&wanted, 1, static_cast<int>(quiet.count())) <= 0) break;
+    char chunk[4096];
+    const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return bytes;
 }
 
 void RawSocket::Reset() {

@@ -4,6 +4,7 @@
 // descriptors, so that a test can see a connection the service forgot to close.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +32,11 @@ class RawSocket {
   /// Ends the sending half only; the socket stays open for reading.
   void HalfClose();
 
-  /// A masked text frame as a client sends it.
-  static std::string Frame(const std::string& text, std::uint8_t opcode = 0x1);
+  /// Everything that arrives until nothing more comes for quiet, or the service closes.
+  std::string Receive(std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
+
+  /// A masked frame as a client sends it (text unless told; fin false for a fragment).
+  static std::string Frame(const std::string& text, std::uint8_t opcode = 0x1, bool fin = true, bool masked = true);
 
  private:
   int fd = -1;

@@ -30,6 +30,14 @@ T* TemplateComponent(const std::string& name) {
 
 }  // namespace
 
+rules::Cell CellOfPiece(const PlayerSoldier& piece) {
+  rules::PieceKind kind = rules::PieceKind::Zombie;
+  if (dynamic_cast<const Bomb*>(&piece)) kind = rules::PieceKind::Bomb;
+  if (dynamic_cast<const Flag*>(&piece)) kind = rules::PieceKind::Flag;
+  const int rank = kind == rules::PieceKind::Zombie ? piece.Rank() : 0;
+  return rules::Cell::Piece(kind, rank, piece.CurrentSide());
+}
+
 void SoldierManager::Awake() {
   DontDestroyOnLoad(Object());
   ResolvePrototypes();
@@ -59,6 +67,7 @@ PlayerSoldier* SoldierManager::PlaceSoldier(Tile& tile, const PlayerSoldier& sol
   piece->CurrentTile(&tile);
   tile.Soldier(piece);
   tile.MarkTileInUse();
+  if (TileManager* board = TileManager::Instance()) board->Rules().Put(tile, CellOfPiece(*piece));
   return piece;
 }
 
@@ -87,13 +96,19 @@ void SoldierManager::RemoveSoldierFromList(const PlayerSoldier& soldier) {
 
 bool SoldierManager::HasZombies(GameSide gameSide) const {
   TileManager* board = TileManager::Instance();
-  if (!board) return false;
-  for (const auto& entry : ListOfSide(gameSide)) {
-    auto* zombie = dynamic_cast<Zombie*>(entry.Get());
-    if (!zombie || !zombie->CurrentTile()) continue;
-    if (!board->GetClosestTiles(*zombie->CurrentTile(), *zombie).empty()) return true;
-  }
-  return false;
+  return board && board->Rules().CanStep(gameSide);
+}
+
+void SoldierManager::BuildPosition(GameSide turn) {
+  TileManager* board = TileManager::Instance();
+  if (!board) return;
+  rules::Position position;
+  for (auto* list : {&localPlayerList, &enemyList})
+    for (auto& entry : *list)
+      if (PlayerSoldier* piece = entry.Get(); piece && piece->CurrentTile())
+        position.Put(MatchPosition::SquareOf(*piece->CurrentTile()), CellOfPiece(*piece));
+  position.Turn(turn);
+  board->Rules().Reset(position);
 }
 
 void SoldierManager::MarkSelectedSoldier(Zombie& zombie) {
@@ -107,6 +122,7 @@ void SoldierManager::ClearSoldiers() {
       if (PlayerSoldier* piece = entry.Get()) Destroy(piece->Object());
   localPlayerList.clear();
   enemyList.clear();
+  if (TileManager* board = TileManager::Instance()) board->Rules().Reset({});
 }
 
 void SoldierManager::Fix() {

@@ -22,6 +22,10 @@ class Bomb;
 class Flag;
 class Tile;
 
+/// The piece as the position holds it: its kind, rank (zombies only) and side, not yet
+/// revealed and not yet moved.
+rules::Cell CellOfPiece(const PlayerSoldier& piece);
+
 class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
  public:
   /// Money below which the computer buys no more zombies.
@@ -68,8 +72,12 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   PlayerSoldier* PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy);
   /// Takes the piece out of the list of its side; a piece not there changes nothing.
   void RemoveSoldierFromList(const PlayerSoldier& soldier) override;
-  /// The army playing `gameSide` has a zombie that can make a step.
+  /// The army playing `gameSide` has a zombie that can make a step: a question about the
+  /// position, whatever is selected.
   bool HasZombies(GameSide gameSide) const;
+  /// Builds the position of the match from the pieces on the board, with `turn` to move:
+  /// every piece's kind, rank, side and whether it has been revealed.
+  void BuildPosition(GameSide turn);
   /// Unmarks the previously selected zombie and records `zombie`.
   void MarkSelectedSoldier(Zombie& zombie) override;
   /// Destroys every piece of both armies and empties the lists.
@@ -94,8 +102,10 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   /// ("BlueFlag") becomes the opponent's flag. Entries that name no template are skipped
   /// (the received army is checked before it gets here).
   void InitEnemyBoard(const std::vector<std::string>& enemySoldiers);
-  /// Applies one move of the online opponent and gives the turn to the local player.
-  void MakeEnemyMove(Zombie& zombie, Tile& tileToStep);
+  /// Applies one move of the online opponent, which has passed rules::CheckMove against
+  /// TileManager::Rules().Position(), with the copycat's rank `draw` it brought
+  /// (rules::NO_DRAW for none). The step ends the turn (ChangeTurn, through the match).
+  void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
 
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.

@@ -76,6 +76,19 @@ Zombie* SoldierManager::CreateRandomZombie(std::int32_t money) {
   }
 }
 
+namespace {
+
+// A zombie the computer may move now: alive, not in a fight still being played out, with a
+// tile to step to.
+bool IsChoosable(const PlayerSoldier* piece, const TileManager& board, std::vector<Tile*>& tiles) {
+  auto* zombie = dynamic_cast<const Zombie*>(piece);
+  if (!zombie || zombie->IsDying() || !zombie->CurrentTile()) return false;
+  tiles = board.GetClosestTiles(*zombie->CurrentTile(), *zombie);
+  return !tiles.empty();
+}
+
+}  // namespace
+
 Sequence SoldierManager::MakeRandomMove() {
   co_await WaitSeconds(PC_THINKING_SECONDS);
   MatchRules* manager = MatchRules::Instance();
@@ -84,13 +97,22 @@ Sequence SoldierManager::MakeRandomMove() {
     co_await NextFrame();
     co_return;
   }
-  Zombie* zombie = nullptr;
+  // The position says the computer can move; a zombie whose only way is a tile whose fight is
+  // still being shown moves once it has been.
   std::vector<Tile*> tiles;
+  for (;;) {
+    bool any = false;
+    for (const auto& entry : enemyList) any = any || IsChoosable(entry.Get(), *board, tiles);
+    if (any) break;
+    co_await NextFrame();
+    manager = MatchRules::Instance();
+    board = TileManager::Instance();
+    if (!manager || !board || !HasZombies(manager->PcSide())) co_return;
+  }
+  Zombie* zombie = nullptr;
   while (!zombie) {
-    auto* candidate = dynamic_cast<Zombie*>(enemyList[Random::Range(0, static_cast<int>(enemyList.size()))].Get());
-    if (!candidate || candidate->IsDying() || !candidate->CurrentTile()) continue;
-    tiles = board->GetClosestTiles(*candidate->CurrentTile(), *candidate);
-    if (!tiles.empty()) zombie = candidate;
+    PlayerSoldier* candidate = enemyList[Random::Range(0, static_cast<int>(enemyList.size()))].Get();
+    if (IsChoosable(candidate, *board, tiles)) zombie = static_cast<Zombie*>(candidate);
   }
   zombie->TilesToStep(tiles);
   Tile* target = tiles[Random::Range(0, static_cast<int>(tiles.size()))];
@@ -116,11 +138,10 @@ void SoldierManager::InitEnemyBoard(const std::vector<std::string>& enemySoldier
   }
 }
 
-void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep) {
+void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw) {
   zombie.TilesToStep({&tileToStep});
   tileToStep.ReadyToStep(zombie, true);
-  tileToStep.MakeStep();
-  if (MatchRules* manager = MatchRules::Instance()) manager->ChangeTurn();
+  tileToStep.MakeStep(draw);
 }
 
 }  // namespace horde

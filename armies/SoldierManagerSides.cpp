@@ -74,6 +74,7 @@ void SoldierManager::FlipSide() {
     target->Soldier(piece);
     piece->PlaceAt(*target);
   }
+  if (TileManager* board = TileManager::Instance()) BuildPosition(board->Rules().Turn());
 }
 
 Sequence SoldierManager::MarkEnemyTiles() {

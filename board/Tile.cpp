@@ -1,16 +1,14 @@
 #include "board/Tile.h"
 
 #include "board/BoardTags.h"
-#include "match/GameManager.h"
-#include "pieces/Flag.h"
-#include "pieces/Zombie.h"
+#include "board/TileManager.h"
+#include "board/TurnKeeper.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
-#include "presentation/Globals.h"
 
 namespace horde {
 
-void Tile::Soldier(PlayerSoldier* piece) { soldier = piece; }
+void Tile::Soldier(BoardPiece* piece) { soldier = piece; }
 
 Vector3 Tile::Position() const { return Object().Position(); }
 
@@ -58,15 +56,15 @@ void Tile::UnColorTile() {
 
 void Tile::MarkSoldierSide() {
   auto* sprite = Sprite();
-  auto* piece = Soldier();
+  BoardPiece* piece = soldier.Get();
   if (!sprite || !piece || IsMarked()) return;
   sprite->SetColor(piece->CurrentSide() == GameSide::RightSide ? redColor : blueColor);
 }
 
-void Tile::ReadyToStep(Zombie& zombie, bool isPc) {
+void Tile::ReadyToStep(BoardPiece& zombie, bool isPc) {
   isReadyToStep = true;
   if (!isPc) ColorTile();
-  PlayerSoldier* piece = Soldier();
+  BoardPiece* piece = soldier.Get();
   if (piece && piece->CurrentSide() != zombie.CurrentSide()) {
     attackingZombie = &zombie;
   } else if (!piece) {
@@ -74,34 +72,68 @@ void Tile::ReadyToStep(Zombie& zombie, bool isPc) {
   }
 }
 
-void Tile::UnReadyToStep(Zombie& zombie, bool isPc) {
+void Tile::UnReadyToStep(BoardPiece& zombie, bool isPc) {
   isReadyToStep = false;
   if (!isPc) UnColorTile();
   if (soldier.Is(&zombie)) soldier.Reset();
   attackingZombie.Reset();
 }
 
-void Tile::MakeStep() {
-  if (!isReadyToStep) return;
-  isReadyToStep = false;
-  if (auto* attacker = dynamic_cast<Zombie*>(attackingZombie.Get())) {
-    if (PlayerSoldier* enemy = Soldier()) attacker->GetCloser(*enemy);
-    attackingZombie.Reset();
-  } else if (auto* walker = dynamic_cast<Zombie*>(Soldier())) {
-    walker->Walk(*this);
-  }
-  if (!Globals::IS_SINGLE_PLAYER) return;
-  if (dynamic_cast<Flag*>(Soldier())) return;  // the capture of the flag ends the match
-  if (auto* manager = GameManager::Instance()) manager->PassTurn();
+namespace {
+
+// The zombie whose step this ready tile has been prepared for: the attacker of the piece on
+// it, or its tentative occupant.
+BoardPiece* MoverOf(const Tile& tile) {
+  if (BoardPiece* attacker = tile.attackingZombie.Get(); attacker && attacker->IsMover()) return attacker;
+  BoardPiece* occupant = tile.soldier.Get();
+  return occupant && occupant->IsMover() ? occupant : nullptr;
 }
 
-void Tile::Press() {
-  if (isReadyToStep && !Globals::IS_SINGLE_PLAYER) {
-    PlayerSoldier* mover = attackingZombie ? attackingZombie.Get() : Soldier();
-    if (auto* manager = GameManager::Instance(); manager && mover) manager->PassTurn(mover->CurrentTile(), this);
-  }
-  MakeStep();
+}  // namespace
+
+void Tile::MakeStep() {
+  if (!isReadyToStep) return;
+  BoardPiece* mover = MoverOf(*this);
+  TileManager* board = TileManager::Instance();
+  if (!mover || !mover->CurrentTile() || !board) return MakeStep(rules::NO_DRAW);
+  MakeStep(board->Rules().DrawFor({MatchPosition::SquareOf(*mover->CurrentTile()), MatchPosition::SquareOf(*this)}));
 }
+
+void Tile::MakeStep(int draw) {
+  if (!isReadyToStep) return;
+  isReadyToStep = false;
+  BoardPiece* mover = MoverOf(*this);
+  Tile* from = mover ? mover->CurrentTile() : nullptr;
+  TileManager* board = TileManager::Instance();
+  if (!from || !board) {
+    attackingZombie.Reset();
+    return;
+  }
+  MatchPosition& position = board->Rules();
+  const GameSide side = mover->CurrentSide();
+  const rules::Move move{MatchPosition::SquareOf(*from), MatchPosition::SquareOf(*this)};
+  // Every way here prepared the tile from the position; a step the position does not allow
+  // would show what the rules never decided.
+  if (!rules::Reachable(position.Position(), move.from).Contains(move.to)) {
+    mover->UnMarkAvailableTilesToStep();
+    attackingZombie.Reset();
+    return;
+  }
+  // Decided before anything moves: the scene only shows the outcome.
+  const rules::Applied applied = position.Play(move, draw);
+  TurnKeeper* keeper = position.turnKeeper;
+  const bool endsFirst = keeper && keeper->EndsTurnBeforeStep(side);
+  if (endsFirst) keeper->EndTurn(side, *from, *this, applied.result);
+  if (applied.result == rules::MoveResult::Walked) {
+    mover->Walk(*this);
+  } else if (BoardPiece* enemy = soldier.Get(); enemy && enemy != mover) {
+    mover->Attack(*enemy, applied);
+  }
+  attackingZombie.Reset();
+  if (keeper && !endsFirst) keeper->EndTurn(side, *from, *this, applied.result);
+}
+
+void Tile::Press() { MakeStep(); }
 
 void Tile::OnPointerDown(const PointerEvent&) { Press(); }
 

@@ -1,12 +1,21 @@
 #include "board/TileManager.h"
 
+#include <cmath>
+
 #include "board/BoardTags.h"
 #include "board/Tile.h"
-#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
+#include "platform/physics/PolygonCollider.h"
 #include "platform/services/Log.h"
 
 namespace horde {
+
+namespace {
+
+// Farther than this from a tile's centre a point cannot lie on the tile's shape.
+constexpr float TILE_REACH = 1.5f;
+
+}  // namespace
 
 void TileManager::Awake() {
   DontDestroyOnLoad(Object());
@@ -72,25 +81,37 @@ std::vector<Tile*> TileManager::GetAllPotentialFlagTiles() const {
   return tiles;
 }
 
-std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const Zombie& zombie) const {
-  // Previous row, next column, next row, previous column: the order the computer's draw and
-  // the highlights rely on.
-  static constexpr int ROW_STEPS[] = {-1, 0, 1, 0};
-  static constexpr int COLUMN_STEPS[] = {0, 1, 0, -1};
+std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const Zombie&) const {
   std::vector<Tile*> tiles;
   tiles.reserve(4);
-  for (int i = 0; i < 4; ++i) {
-    Tile* neighbour = TileAt(tile.Row() + ROW_STEPS[i], tile.Column() + COLUMN_STEPS[i]);
-    if (!neighbour) continue;
-    PlayerSoldier* piece = neighbour->Soldier();
-    if (!piece || piece->CurrentSide() != zombie.CurrentSide()) tiles.push_back(neighbour);
-  }
+  for (rules::Square square : rules.StepsFrom(tile))
+    if (Tile* target = TileAt(square.row, square.column)) tiles.push_back(target);
   return tiles;
+}
+
+Tile* TileManager::TileAtPoint(Vector2 at, const Tile* near) const {
+  auto holds = [&](const Tile* tile) {
+    if (!tile) return false;
+    // Only the tiles around the point can hold it: a tile's shape is about one unit across.
+    const Vector3 centre = tile->Position();
+    if (std::abs(centre.x - at.x) > TILE_REACH || std::abs(centre.y - at.y) > TILE_REACH) return false;
+    auto* shape = tile->Object().GetComponent<PolygonCollider>();
+    return shape && shape->OverlapPoint(at);
+  };
+  if (near) {
+    static constexpr int ROW_STEPS[] = {0, -1, 0, 1, 0};
+    static constexpr int COLUMN_STEPS[] = {0, 0, 1, 0, -1};
+    for (int i = 0; i < 5; ++i)
+      if (Tile* tile = TileAt(near->Row() + ROW_STEPS[i], near->Column() + COLUMN_STEPS[i]); holds(tile)) return tile;
+  }
+  for (const auto& [id, tile] : allTiles)
+    if (holds(tile)) return tile;
+  return nullptr;
 }
 
 void TileManager::Fix() {
   for (auto& [id, tile] : allTiles) {
-    PlayerSoldier* piece = tile->Soldier();
+    BoardPiece* piece = tile->soldier.Get();
     if (piece && piece->CurrentTile() != tile) {
       Log::Write("fixedIntegrity");
       tile->Soldier(nullptr);

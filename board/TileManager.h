@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "board/MatchPosition.h"
 #include "core/GameConstants.h"
+#include "platform/Math.h"
 #include "platform/core/Singleton.h"
 
 namespace horde {
@@ -47,9 +49,19 @@ class TileManager : public SingletonOf<TileManager> {
   Tile* GetNextAvailableTile() const;
   /// Every tile tagged "EnemyTile" now, in AllTiles order.
   std::vector<Tile*> GetAllEnemyTiles() const;
-  /// The tiles `zombie` standing on `tile` can step to: up to four neighbours, empty or held
-  /// by the other side, in the order previous row, next column, next row, previous column.
+  /// The tiles the zombie standing on `tile` can step to now, as the position says: up to four
+  /// neighbours, empty or held by the other side, in the order previous row, next column,
+  /// next row, previous column; none while the tile's fight is still being played out, and
+  /// never a tile whose fight is.
   std::vector<Tile*> GetClosestTiles(const Tile& tile, const Zombie& zombie) const;
+  /// The tile whose shape holds the world point `at`, or null. `near`, when given, is where to
+  /// look first: the point is on it or on one of its four neighbours (a piece pressed on its
+  /// way between two tiles), else anywhere.
+  Tile* TileAtPoint(Vector2 at, const Tile* near = nullptr) const;
+
+  /// The position of the game being played, which every decision asks.
+  MatchPosition& Rules() { return rules; }
+  const MatchPosition& Rules() const { return rules; }
   /// Empties the piece reference of every tile whose piece stands elsewhere.
   void Fix();
 
@@ -60,6 +72,7 @@ class TileManager : public SingletonOf<TileManager> {
   TileMap allTiles;
   std::vector<Tile*> potentialFlagTiles;
   TileMatrix matrixTiles{};
+  MatchPosition rules;
 };
 
 }  // namespace horde

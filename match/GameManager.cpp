@@ -48,14 +48,16 @@ void PlayEffect(const std::string& clip) {
     if (auto* sfx = sounds->SFX()) sfx->PlayOneShot(clip);
 }
 
-void ReportMatch(MatchEventKind kind, GameSide side, std::string result = "") {
-  if (!MatchEvents::HasListeners()) return;
-  MatchEvent event;
-  event.kind = kind;
-  event.time = Time().time;
-  event.side = side;
-  event.result = std::move(result);
-  MatchEvents::Report(event);
+void ReportMatch(MatchEventKind kind, GameSide side, const std::string& result = "") {
+  MatchEvents::Report(kind, Time().time, [&](MatchEvent& event) {
+    event.side = side;
+    event.result = result;
+  });
+}
+
+MatchPosition* Rules() {
+  TileManager* board = TileManager::Instance();
+  return board ? &board->Rules() : nullptr;
 }
 
 // Pieces left besides the flag.
@@ -69,9 +71,32 @@ void GameManager::Start() {
   if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
   // Single-player matches have no turn clock and no time limit.
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
+  if (MatchPosition* rules = Rules()) rules->turnKeeper = this;
   if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
   InitGame();
   ShutdownScreens();
+}
+
+void GameManager::OnDestroy() {
+  if (MatchPosition* rules = Rules(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
+}
+
+bool GameManager::EndsTurnBeforeStep(GameSide mover) const {
+  if (Globals::IS_SINGLE_PLAYER) return false;
+  auto* multi = OnlineMatch::Instance();
+  return multi && mover == multi->PlayerSide();
+}
+
+void GameManager::EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) {
+  if (Globals::IS_SINGLE_PLAYER) {
+    // Taking the flag ends the match through the capture instead.
+    if (result != rules::MoveResult::FlagTaken) PassTurn();
+    return;
+  }
+  if (EndsTurnBeforeStep(mover))
+    PassTurn(&from, &to);
+  else
+    ChangeTurn();
 }
 
 void GameManager::InitGame() {
@@ -86,10 +111,16 @@ void GameManager::InitGame() {
     totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
     CURRENT_TURN = static_cast<GameSide>(Random::Range(0, 2));
     soldiers->HideAllSoldiers();
+    // The position of the match: the pieces as they now stand, the sides drawn.
+    soldiers->BuildPosition(CURRENT_TURN);
+    if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnZombie;
     UpdateStats();
     // PassTurn changes the turn first: the side drawn above is the one that waits.
     PassTurn();
   } else {
+    soldiers->BuildPosition(CURRENT_TURN);
+    // Online the mover's device draws for every attack of a copycat and sends the rank.
+    if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnAnyAttack;
     totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
     totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
     UpdateStats();
@@ -171,6 +202,9 @@ Sequence GameManager::CountTime() {
 }
 
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
+  // Two deaths that finish in one frame each ask for the end: the first one decides.
+  if (isDecided) return;
+  isDecided = true;
   // For the event log: without a message a match ends by the death check or by a captured flag.
   ReportMatch(MatchEventKind::Win, winSide, msg ? *msg : endingByDeathCheck ? "no movable zombie" : "flag");
   endingByDeathCheck = false;
@@ -210,10 +244,10 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
 void GameManager::UpdateStats() {
   auto* soldiers = SoldierManager::Instance();
   if (!soldiers) return;
-  const std::string local = std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " +
-                            std::to_string(totalSoldiersLocalSide);
-  const std::string enemy = std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " +
-                            std::to_string(totalSoldiersEnemySide);
+  const std::string local =
+      std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " + std::to_string(totalSoldiersLocalSide);
+  const std::string enemy =
+      std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " + std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);
@@ -240,6 +274,7 @@ void GameManager::ResetMatch() {
     soldiers->LoadStrategy();
   }
   isPcPlaying = false;
+  isDecided = false;
   InitGame();
   ResumeGame();
   auto* globals = Globals::Instance();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "board/TurnKeeper.h"
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
 #include "pieces/MatchRules.h"
@@ -27,8 +28,9 @@ class Tile;
 class Flag;
 
 // CURRENT_TURN, seedSource and NextSeed come with MatchRules, the match as the pieces and
-// armies see it: `GameManager::CURRENT_TURN` is that one value.
-class GameManager : public SingletonOf<GameManager, MatchRules> {
+// armies see it: `GameManager::CURRENT_TURN` is that one value. As the board's TurnKeeper it
+// ends every turn.
+class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeeper {
  public:
   // Fields, in the order the match needs them.
   /// Turn indicator picture while LeftSide is to move (scene data).
@@ -57,8 +59,19 @@ class GameManager : public SingletonOf<GameManager, MatchRules> {
   void IsGameOver(bool value) override { isGameOver = value; }
   bool IsDescriptionOpen() const { return isDescriptionOpen; }
 
-  /// Starts the match once the scene is built.
+  /// Starts the match once the scene is built; from then on it ends the turns of the board.
   void Start() override;
+  /// The board's turns end nowhere once the match has gone.
+  void OnDestroy() override;
+
+  // --- the end of a turn (TurnKeeper) ---------------------------------------------------
+  GameSide CurrentTurn() const override { return CURRENT_TURN; }
+  /// Online, a local move is sent, and its turn ended, before the step is played.
+  bool EndsTurnBeforeStep(GameSide mover) const override;
+  /// The one call that ends a turn, whoever moved: single player PassTurn, except that
+  /// taking the flag ends the match instead; online the local move is sent (PassTurn with
+  /// its tiles) and a received one gives the turn back (ChangeTurn).
+  void EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) override;
 
   // --- turns ---------------------------------------------------------------------------
   /// Sets up the turn order, the totals, the titles and (online) the clock.
@@ -75,7 +88,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules> {
 
   // --- end of the match ----------------------------------------------------------------
   /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
+  /// The first call of a match decides it: any later one until ResetMatch does nothing.
   void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt) override;
+  /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
+  /// flag's contact sets before its WinGame).
+  bool IsDecided() const { return isDecided; }
   /// After a death: the side loses if it has no zombie left that can move.
   void CheckWin(GameSide potentialLoserSide) override;
   /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
@@ -122,6 +139,7 @@ class GameManager : public SingletonOf<GameManager, MatchRules> {
  private:
   // Tells the event log that the current WinGame comes from CheckWin.
   bool endingByDeathCheck = false;
+  bool isDecided = false;
 };
 
 }  // namespace horde

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "pieces/MatchEvents.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
+#include "pieces/MatchEvents.h"
+#include "pieces/OnlineMatch.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/DrawList.h"
@@ -108,22 +109,25 @@ void MatchCaptions::Update() {
     if (SceneObject* caption = Element(FIGHT_CAPTION)) caption->SetActive(false);
   }
   // The side labels name the players. Single player the local player is the side the
-  // computer is not; online the side to move is named by its player's name.
+  // computer is not; online the side the online manager says.
   const GameSide turn = GameManager::CURRENT_TURN;
   const std::string& name = TextOf(turn == GameSide::LeftSide ? "LeftSideNameTxt" : "RightSideNameTxt");
   const bool decided = Element("WinWindow") && Element("WinWindow")->ActiveSelf();
   std::string said;
-  if (!decided)
-    said = Globals::IS_SINGLE_PLAYER ? TurnText(turn, Opposite(manager->PcSide()), name)
-                                     : TurnText(turn, Opposite(turn), name);
+  if (!decided) {
+    OnlineMatch* online = Globals::IS_SINGLE_PLAYER ? nullptr : OnlineMatch::Instance();
+    const GameSide local = online ? online->PlayerSide() : Opposite(manager->PcSide());
+    said = TurnText(turn, local, name);
+  }
   SetTextIfChanged(TURN_TEXT, said);
 
-  ShowStepMarkers();
+  ShowStepMarkers(!decided);
   SceneObject* ring = Element(SELECTION_RING);
   if (!ring) return;
   SoldierManager* soldiers = SoldierManager::Instance();
   Zombie* selected = soldiers ? soldiers->SelectedPlayer() : nullptr;
-  const bool show = selected && !selected->IsHidden() && selected->CurrentSide() == turn && !selected->IsDying();
+  const bool show =
+      !decided && selected && !selected->IsHidden() && selected->CurrentSide() == turn && !selected->IsDying();
   if (show) {
     const Vector3 at = selected->Object().Position();
     ring->SetPosition({at.x, at.y, ring->Position().z});
@@ -131,8 +135,8 @@ void MatchCaptions::Update() {
   if (ring->ActiveSelf() != show) ring->SetActive(show);
 }
 
-void MatchCaptions::ShowStepMarkers() {
-  TileManager* tiles = TileManager::Instance();
+void MatchCaptions::ShowStepMarkers(bool shown) {
+  TileManager* tiles = shown ? TileManager::Instance() : nullptr;
   int used = 0;
   if (tiles)
     for (int row = 0; row < Globals::ROWS && used < STEP_MARKERS; ++row)

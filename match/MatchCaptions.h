@@ -38,8 +38,8 @@ class MatchCaptions : public ComponentOf<MatchCaptions> {
 
  private:
   void Heard(const MatchEvent& event);
-  // Lit tiles get a marker that stands out from the free tiles' white.
-  void ShowStepMarkers();
+  // Lit tiles get a marker that stands out from the free tiles' white (none once decided).
+  void ShowStepMarkers(bool shown);
   int listener = 0;
   double fightCaptionUntil = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/ArmiesPanel.h"
 #include "menu/EditorKeyboard.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLogic.h"
@@ -16,6 +17,11 @@ namespace horde {
 
 void RegisterMenuComponents() {
   MenuController::RegisterHandlers();
+  ArmiesPanel::RegisterHandlers();
+  SceneLoader::Register("ArmiesPanel", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<ArmiesPanel>();
+    return true;
+  });
   SceneLoader::Register("MenuLogic", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<MenuLogic>();
     return true;

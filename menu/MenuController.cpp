@@ -5,6 +5,7 @@
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/input/Input.h"
@@ -82,6 +83,8 @@ void MenuController::Start() {
 }
 
 void MenuController::Update() {
+  // F11 changes the window mode from anywhere; the options screen says what it is now.
+  if (ElementShown("ScreenOptions")) ShowOptionLabels();
   if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
   auto* globals = Globals::Instance();
   if (!globals) return;
@@ -162,6 +165,7 @@ void MenuController::StartCV() {
 
 void MenuController::CancelConnection() {
   PlayButtonSound();
+  if (OnlineMatch* online = OnlineMatch::Instance()) return online->Disconnect();
   if (auto* globals = Globals::Instance())
     if (SceneObject* window = globals->StageObject("StatusConnectionWindow")) window->SetActive(false);
 }

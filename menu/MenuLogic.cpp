@@ -1,6 +1,7 @@
 #include "menu/MenuLogic.h"
 
 #include "menu/StrategyEditor.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/services/Device.h"
@@ -152,7 +153,10 @@ void MenuLogic::StartGame(bool isSinglePlayer) {
   }
   SetElementActive("StatusConnectionWindow", true);
   // The connection reports its own progress; without one the window says why nothing happens.
-  GameView::SetText("StatusTxt", NO_ONLINE_PLAY_TEXT);
+  if (OnlineMatch* online = OnlineMatch::Instance())
+    online->ConnectGame();
+  else
+    GameView::SetText("StatusTxt", NO_ONLINE_PLAY_TEXT);
 }
 
 void MenuLogic::ConfirmError() {

@@ -4,6 +4,7 @@
 
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
+#include "board/TileManager.h"
 #include "core/GameConstants.h"
 #include "match/GameManager.h"
 #include "multiplayer/ReceivedArmy.h"
@@ -77,7 +78,8 @@ std::size_t TakeCharacter(const std::string& text, std::size_t at, std::string& 
 MultiPlayerManager::MultiPlayerManager() = default;
 
 // A copy (of a template) is a manager of its own: it shares no link, listener or state.
-MultiPlayerManager::MultiPlayerManager(const MultiPlayerManager& other) : SingletonOf<MultiPlayerManager, OnlineMatch>(other) {}
+MultiPlayerManager::MultiPlayerManager(const MultiPlayerManager& other)
+    : SingletonOf<MultiPlayerManager, OnlineMatch>(other) {}
 
 MultiPlayerManager::~MultiPlayerManager() = default;
 
@@ -436,9 +438,11 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   move["oldTileColumn"] = oldTile->Column();
   move["newTileRow"] = newTile->Row();
   move["newTileColumn"] = newTile->Column();
+  // The position drew the copycat's rank when the move was made (every attack of a copycat
+  // online); the opponent's device fights with the same rank.
   auto* zombie = dynamic_cast<Zombie*>(oldTile->Soldier());
-  if (zombie && zombie->Rank() == GameConstants::RANK_OF_COPYCAT && newTile->Soldier() != zombie) {
-    const int rank = Random::Range(0, ReceivedMove::RANK_DRAWS);
+  const TileManager* board = TileManager::Instance();
+  if (const int rank = board ? board->Rules().LastDraw() : rules::NO_DRAW; zombie && rank != rules::NO_DRAW) {
     zombie->Rank(static_cast<std::int16_t>(rank));
     move["RandomRank"] = rank;
     zombie->IsCopycat(true);
@@ -489,7 +493,8 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
       move->zombie->Rank(static_cast<std::int16_t>(*move->randomRank));
       move->zombie->IsCopycat(true);
     }
-    if (SoldierManager* soldiers = SoldierManager::Instance()) soldiers->MakeEnemyMove(*move->zombie, *move->target);
+    if (SoldierManager* soldiers = SoldierManager::Instance())
+      soldiers->MakeEnemyMove(*move->zombie, *move->target, move->randomRank ? *move->randomRank : rules::NO_DRAW);
     currentUsernameTurn = _Move.nextTurn;
     isMyTurn = _Move.nextTurn == username;
     CurrentEngine().StartSequence(Object(), match->CountTime());

@@ -76,9 +76,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void OnDestroy() override;
 
   /// Connects and pairs the player with an opponent; the status window shows each stage.
-  void ConnectGame();
+  void ConnectGame() override;
   /// Leaves the service, forgets the search and hides the status window.
-  void Disconnect();
+  void Disconnect() override;
   /// The display name of a service user name: its text before the first "#".
   static std::string ParseUsername(const std::string& serviceUsername);
   /// The service user name for a player's name and the tick text: name, "#", ticks, with the

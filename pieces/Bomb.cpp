@@ -2,6 +2,7 @@
 
 #include "board/BoardTags.h"
 #include "board/Tile.h"
+#include "board/TileManager.h"
 #include "pieces/ArmyRegistry.h"
 #include "pieces/MatchRules.h"
 #include "pieces/PieceEditor.h"
@@ -39,7 +40,11 @@ Sequence Bomb::Explode(bool isExplode) {
   Destroy(Object());
   // The tile reads as empty at once, not only once the destroy has happened at the end of
   // the frame; a sapper that takes the tile sets itself after this.
-  if (Tile* tile = CurrentTile(); tile && tile->Soldier() == this) tile->Soldier(nullptr);
+  if (Tile* tile = CurrentTile(); tile && tile->Soldier() == this) {
+    tile->Soldier(nullptr);
+    // The explosion has been shown: the tile is free to step on.
+    if (TileManager* board = TileManager::Instance()) board->Rules().Settle(*tile);
+  }
   CurrentTile(nullptr);
 }
 

@@ -67,6 +67,17 @@ class MatchEvents {
   static void RemoveListener(int id);
   /// Hands the event to every listener, in the order they were added.
   static void Report(const MatchEvent& event);
+  /// Reports an event of `kind` at game time `time`: `fill` writes what the event carries
+  /// and runs only when someone listens, so an event nobody hears costs one test.
+  template <class Fill>
+  static void Report(MatchEventKind kind, double time, Fill&& fill) {
+    if (!HasListeners()) return;
+    MatchEvent event;
+    event.kind = kind;
+    event.time = time;
+    fill(event);
+    Report(event);
+  }
   static bool HasListeners();
 
   /// The event as one JSON object on one line, e.g.

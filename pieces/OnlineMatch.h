@@ -1,7 +1,7 @@
 #pragma once
-// The online side of a match as the pieces, the armies and the match see it: which side the
-// local player plays, whose turn it is, both display names, and the way out for a move or a
-// quit message. MultiPlayerManager implements it, so the folders below the online code reach
+// The online side of a match as the pieces, the armies, the match and the menu see it: which
+// side the local player plays, whose turn it is, both display names, the way out for a move or
+// a quit message, and the menu's start and cancel of a connection. MultiPlayerManager implements it, so the folders below the online code reach
 // it without including it.
 
 #include <string>
@@ -29,6 +29,11 @@ class OnlineMatch : public Component {
   virtual void SendMove(Tile* oldTile, Tile* newTile) = 0;
   /// Tells the opponent that this player's game ended the match with `text`.
   virtual void SendGameQuit(const std::string& text) = 0;
+  /// The menu's online start: connects and pairs the player with an opponent, reporting each
+  /// stage in the status window.
+  virtual void ConnectGame() = 0;
+  /// The menu's cancel: leaves the service, forgets the search and hides the status window.
+  virtual void Disconnect() = 0;
 };
 
 }  // namespace horde

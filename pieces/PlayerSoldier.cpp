@@ -50,13 +50,7 @@ void PlayerSoldier::CoverSoldier() {
   offset_x = originOffsetX;
   offset_y = originOffsetY;
   PlaceAtTile();
-  if (MatchEvents::HasListeners()) {
-    MatchEvent event;
-    event.kind = MatchEventKind::Reveal;
-    event.time = Time().time;
-    event.piece = AsEventPiece();
-    MatchEvents::Report(event);
-  }
+  MatchEvents::Report(MatchEventKind::Reveal, Time().time, [&](MatchEvent& event) { event.piece = AsEventPiece(); });
 }
 
 void PlayerSoldier::PlaceAtTile() {
@@ -92,7 +86,7 @@ EventPiece PlayerSoldier::AsEventPiece() const {
   return piece;
 }
 
-bool PlayerSoldier::PressCommon() {
+bool PlayerSoldier::PressCommon(const PointerEvent& pointer) {
   clickTime = static_cast<float>(Time().time);
   if (PieceEditor* editor = PieceEditor::Instance(); editor && editor->IsEditingPieces()) {
     isDraggedInEditor = true;
@@ -102,13 +96,16 @@ bool PlayerSoldier::PressCommon() {
     editor->PieceDragStarted(*this);
     return true;
   }
-  Tile* tile = CurrentTile();
-  if (!tile || !tile->IsReadyToStep() || !tile->AttackingZombie() || tile->Soldier() != this) return false;
+  // A tile that lights up as a choice takes the press, whatever lies over it: the piece to
+  // attack, one walking away from it, one of the player's own still dying on it.
+  TileManager* board = TileManager::Instance();
+  Tile* tile = board ? board->TileAtPoint(pointer.world, CurrentTile()) : nullptr;
+  if (!tile || !tile->IsReadyToStep()) return false;
   tile->Press();
   return true;
 }
 
-void PlayerSoldier::OnPointerDown(const PointerEvent&) { PressCommon(); }
+void PlayerSoldier::OnPointerDown(const PointerEvent& event) { PressCommon(event); }
 
 void PlayerSoldier::OnPointerDrag(const PointerEvent& event) {
   if (isDraggedInEditor) {

@@ -50,12 +50,25 @@ bool Zombie::IsMultiPlayerAllowClick() const {
          online->PlayerSide() == CurrentSide() && online->PlayerSide() == MatchRules::CURRENT_TURN;
 }
 
-bool Zombie::CanBeSelected() const {
-  return (IsSinglePlayerAllowClick() || IsMultiPlayerAllowClick()) && !isFightUndecided;
+const char* Zombie::SelectionRefusal(const Tile& tile, GameSide side) {
+  TileManager* board = TileManager::Instance();
+  if (!board) return "no zombie on that tile";
+  return board->Rules().SelectionRefusal(tile, side);
 }
 
-void Zombie::OnPointerDown(const PointerEvent&) {
-  if (PressCommon()) return;
+bool Zombie::IsFightUndecided() const {
+  TileManager* board = TileManager::Instance();
+  Tile* tile = CurrentTile();
+  return board && tile && board->Rules().IsUnsettled(*tile);
+}
+
+bool Zombie::CanBeSelected() const {
+  Tile* tile = CurrentTile();
+  return (IsSinglePlayerAllowClick() || IsMultiPlayerAllowClick()) && tile && !SelectionRefusal(*tile, CurrentSide());
+}
+
+void Zombie::OnPointerDown(const PointerEvent& event) {
+  if (PressCommon(event)) return;
   if (!CanBeSelected()) return;
   if (isGridMarked || isDying) {
     UnMarkAvailableTilesToStep();
@@ -87,6 +100,23 @@ void Zombie::UnMarkAvailableTilesToStep() {
 
 // --- the step -------------------------------------------------------------------------------
 
+namespace {
+
+// The fight of a decided attack, with the ranks as the position compared them.
+rules::Fight FightOf(const rules::Applied& decided) {
+  rules::Fight fight;
+  fight.result = decided.result;
+  for (const rules::MoveEvent& event : decided.events) {
+    if (event.kind != rules::EventKind::Fight && event.kind != rules::EventKind::Bomb) continue;
+    fight.attackerRank = event.piece.cell.Rank();
+    fight.defenderRank = event.other.cell.Rank();
+    fight.drawn = event.drawn;
+  }
+  return fight;
+}
+
+}  // namespace
+
 bool Zombie::IsBackwardTo(const Tile& tile) const {
   Tile* here = CurrentTile();
   if (!here) return false;
@@ -103,15 +133,11 @@ void Zombie::Walk(Tile& tile) {
   }
   PlayState("Walk");
   SoundManager::PlayEffect(&SoundManager::zombieWalk);
-  if (MatchEvents::HasListeners()) {
-    MatchEvent event;
-    event.kind = MatchEventKind::Step;
-    event.time = Time().time;
+  MatchEvents::Report(MatchEventKind::Step, Time().time, [&](MatchEvent& event) {
     event.piece = AsEventPiece();
     event.toRow = tile.Row();
     event.toColumn = tile.Column();
-    MatchEvents::Report(event);
-  }
+  });
   if (from) from->Soldier(nullptr);
   CurrentTile(&tile);
   if (spriteRenderer) spriteRenderer->SetSortingOrder(tile.Row() + 1);
@@ -121,20 +147,17 @@ void Zombie::Walk(Tile& tile) {
   isWalking = true;
 }
 
-void Zombie::GetCloser(PlayerSoldier& enemy) {
+void Zombie::GetCloser(PlayerSoldier& enemy, const rules::Applied& decided) {
   UnMarkAvailableTilesToStep();
   Tile* enemyTile = enemy.CurrentTile();
   if (!enemyTile) return;
-  if (MatchEvents::HasListeners()) {
-    MatchEvent event;
-    event.kind = MatchEventKind::Step;
-    event.time = Time().time;
+  decidedFight = FightOf(decided);
+  MatchEvents::Report(MatchEventKind::Step, Time().time, [&](MatchEvent& event) {
     event.piece = AsEventPiece();
     event.other = enemy.AsEventPiece();
     event.toRow = enemyTile->Row();
     event.toColumn = enemyTile->Column();
-    MatchEvents::Report(event);
-  }
+  });
   // A fight is fought in the open.
   CoverSoldier();
   enemy.CoverSoldier();
@@ -154,8 +177,6 @@ void Zombie::GetCloser(PlayerSoldier& enemy) {
   if (playerCollider) playerCollider->SetTrigger(true);
   if (enemy.PlayerCollider()) enemy.PlayerCollider()->SetTrigger(true);
   enemy.SetWarTag();
-  isFightUndecided = true;
-  if (defender) defender->isFightUndecided = true;
   if (Tile* from = CurrentTile()) from->Soldier(nullptr);
   CurrentTile(enemyTile);
   Vector3 at = enemyTile->Position();

@@ -7,6 +7,7 @@
 
 #include "pieces/PlayerSoldier.h"
 #include "platform/core/Sequence.h"
+#include "rules/Apply.h"
 
 namespace horde {
 
@@ -43,10 +44,9 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   bool isCopycat = false;
   Vector2 destination;
   bool isDieRunning = false;
-  /// From the start of an attack until its fight is decided, for the attacker and a defending
-  /// zombie: neither may be selected meanwhile, or the two devices of an online match would
-  /// fight different fights.
-  bool isFightUndecided = false;
+  /// What the position decided for the attack this zombie is playing out: the fight its
+  /// contact shows.
+  rules::Fight decidedFight;
 
   Zombie() { WantHooks(HookFixedUpdate); }
 
@@ -58,7 +58,9 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   bool IsWalking() const { return isWalking; }
   bool IsInWar() const { return isInWar; }
   bool IsGridMarked() const { return isGridMarked; }
-  bool IsFightUndecided() const { return isFightUndecided; }
+  /// From the start of an attack until the scene has shown its outcome, for the attacker and
+  /// the defender: neither may be selected meanwhile.
+  bool IsFightUndecided() const;
 
   void SoldierPlacedInEditMode(bool isSoundActivated) override;
   void MakeNoise() override;
@@ -70,17 +72,28 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   bool IsSinglePlayerAllowClick() const;
   /// The press may select this zombie in an online match.
   bool IsMultiPlayerAllowClick() const;
-  /// The press selects or deselects: allowed by the match, and not in an undecided fight.
+  /// The press selects or deselects: allowed by the match and by the position (an own
+  /// zombie on its side's turn), and not in a fight still being played out.
   bool CanBeSelected() const;
+  /// Why the player of `side` may not select the zombie on `tile` now, or null: the game's
+  /// one rule of selection, asked by the press and by horde-sim's scenarios alike.
+  static const char* SelectionRefusal(const Tile& tile, GameSide side);
   /// Marks the legal destinations (ready and highlighted).
   void MarkAvailableTilesToStep();
   /// Takes the marks back; nothing while no list is prepared.
-  void UnMarkAvailableTilesToStep();
+  void UnMarkAvailableTilesToStep() override;
 
   /// Starts a step onto the empty `tile`.
-  void Walk(Tile& tile);
-  /// Starts an attack on `enemy`.
-  void GetCloser(PlayerSoldier& enemy);
+  void Walk(Tile& tile) override;
+  /// Starts an attack on `enemy`, whose outcome `decided` the position has already decided.
+  void GetCloser(PlayerSoldier& enemy, const rules::Applied& decided);
+
+  /// The board's side of a zombie: it makes the steps tiles are prepared for, and a decided
+  /// attack is its GetCloser (every piece on a board is a PlayerSoldier).
+  bool IsMover() const override { return true; }
+  void Attack(BoardPiece& enemy, const rules::Applied& decided) override {
+    GetCloser(static_cast<PlayerSoldier&>(enemy), decided);
+  }
 
   void FixedUpdate() override;
   void OnContactStart(PolygonCollider& other) override;

@@ -3,6 +3,7 @@
 
 #include "board/BoardTags.h"
 #include "board/Tile.h"
+#include "board/TileManager.h"
 #include "pieces/ArmyRegistry.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
@@ -14,7 +15,6 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/services/Random.h"
 #include "presentation/Globals.h"
 #include "presentation/SoundManager.h"
 
@@ -31,27 +31,17 @@ void SortAtTileRow(PlayerSoldier& piece) {
   if (auto* sprite = piece.SpriteRendererOf(); sprite && tile) sprite->SetSortingOrder(tile->Row());
 }
 
-// The rank rule: the higher rank wins, except that a plain (not copycat) attacker of rank 1,
-// 2 or 3 beats the highest ranks. Ranks equal: both die.
-enum class Outcome { AttackerWins, DefenderWins, BothDie };
-
-Outcome Decide(int a, int d, bool attackerIsCopycat) {
-  if (d < a) return Outcome::AttackerWins;
-  if (!attackerIsCopycat && ((a == 1 && d > 12) || (a == 2 && d > 13) || (a == 3 && d == 15)))
-    return Outcome::AttackerWins;
-  if (a < d) return Outcome::DefenderWins;
-  return Outcome::BothDie;
+void ReportFight(const Zombie& attacker, const Zombie& defender, const char* result) {
+  MatchEvents::Report(MatchEventKind::Fight, Time().time, [&](MatchEvent& event) {
+    event.piece = attacker.AsEventPiece();
+    event.other = defender.AsEventPiece();
+    event.result = result;
+  });
 }
 
-void ReportFight(const Zombie& attacker, const Zombie& defender, const char* result) {
-  if (!MatchEvents::HasListeners()) return;
-  MatchEvent event;
-  event.kind = MatchEventKind::Fight;
-  event.time = Time().time;
-  event.piece = attacker.AsEventPiece();
-  event.other = defender.AsEventPiece();
-  event.result = result;
-  MatchEvents::Report(event);
+// The attacked tile has shown its outcome: its pieces may be selected and stepped on again.
+void Settle(const Tile* tile) {
+  if (TileManager* board = TileManager::Instance(); board && tile) board->Rules().Settle(*tile);
 }
 
 }  // namespace
@@ -89,14 +79,10 @@ void Zombie::OnContactStart(PolygonCollider& other) {
       manager->ShowStars(*flag);
       manager->IsGameOver(true);
     }
-    if (MatchEvents::HasListeners()) {
-      MatchEvent event;
-      event.kind = MatchEventKind::Flag;
-      event.time = Time().time;
+    MatchEvents::Report(MatchEventKind::Flag, Time().time, [&](MatchEvent& event) {
       event.piece = AsEventPiece();
       event.other = flag->AsEventPiece();
-      MatchEvents::Report(event);
-    }
+    });
     SortAtTileRow(*this);
     SetSolid(*this);
     SetSolid(*flag);
@@ -107,8 +93,10 @@ void Zombie::OnContactStart(PolygonCollider& other) {
 
 Sequence Zombie::Kill(Ref<Zombie> enemy) {
   if (!enemy) co_return;
-  if (Globals::IS_SINGLE_PLAYER && rank == Globals::RANK_OF_COPYCAT) {
-    rank = static_cast<std::int16_t>(Random::Range(0, COPYCAT_RANK_LIMIT));
+  // The position drew the copycat's rank when the move was made; the fight shows it.
+  const rules::Fight fight = decidedFight;
+  if (fight.drawn) {
+    rank = static_cast<std::int16_t>(fight.attackerRank);
     isCopycat = true;
   }
   if (isCopycat) {
@@ -135,10 +123,8 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
   if (!enemy) co_return;
 
   Zombie& defender = *enemy;
-  Outcome outcome = Decide(rank, defender.rank, isCopycat);
-  isFightUndecided = false;
-  defender.isFightUndecided = false;
-  if (outcome == Outcome::AttackerWins) {
+  Settle(CurrentTile());
+  if (fight.result == rules::MoveResult::AttackerWins) {
     ReportFight(*this, defender, "attacker");
     if (isCopycat) {
       rank = static_cast<std::int16_t>(Globals::RANK_OF_COPYCAT);
@@ -147,7 +133,7 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
     if (Tile* tile = CurrentTile()) tile->Soldier(this);
     defender.isDieRunning = true;
     StartSequence(defender.Die());
-  } else if (outcome == Outcome::DefenderWins) {
+  } else if (fight.result == rules::MoveResult::DefenderWins) {
     ReportFight(*this, defender, "defender");
     defender.PlayState("Idle");
     if (Tile* tile = defender.CurrentTile()) tile->Soldier(&defender);
@@ -174,23 +160,19 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
   SoundManager::PlayEffect(&SoundManager::zombieAttack);
   co_await WaitSeconds(FIGHT_DECISION_SECONDS);
 
-  isFightUndecided = false;
   SortAtTileRow(*this);
-  const bool isSapper = rank == Globals::RANK_OF_SAPPER;
+  const bool isSapper = decidedFight.result == rules::MoveResult::Defused;
   if (bomb) {
-    if (MatchEvents::HasListeners()) {
-      MatchEvent event;
-      event.kind = MatchEventKind::Bomb;
-      event.time = Time().time;
+    MatchEvents::Report(MatchEventKind::Bomb, Time().time, [&](MatchEvent& event) {
       event.piece = AsEventPiece();
       event.other = bomb->AsEventPiece();
       event.result = isSapper ? "defused" : "exploded";
-      MatchEvents::Report(event);
-    }
+    });
     StartSequence(bomb->Explode(!isSapper));
   }
   if (isSapper) {
     if (Tile* tile = CurrentTile()) tile->Soldier(this);
+    Settle(CurrentTile());
   }
   co_await WaitSeconds(BOMB_AFTERMATH_SECONDS);
   if (!isSapper) {
@@ -221,13 +203,7 @@ Sequence Zombie::Die() {
     PlayState("Die");
     SoundManager::PlayEffect(&SoundManager::zombieDie);
   }
-  if (MatchEvents::HasListeners()) {
-    MatchEvent event;
-    event.kind = MatchEventKind::Death;
-    event.time = Time().time;
-    event.piece = AsEventPiece();
-    MatchEvents::Report(event);
-  }
+  MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) { event.piece = AsEventPiece(); });
   if (ArmyRegistry* army = ArmyRegistry::Instance()) army->RemoveSoldierFromList(*this);
   MatchRules* manager = MatchRules::Instance();
   if (manager) {

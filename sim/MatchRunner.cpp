@@ -1,6 +1,7 @@
 #include "sim/MatchRunner.h"
 
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -14,6 +15,7 @@
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
+#include "rules/ArmyCheck.h"
 #include "scenes/GameComponents.h"
 #include "sim/LocalStandIn.h"
 
@@ -44,6 +46,45 @@ bool StartMatchScene(HeadlessGame& game) {
   // One frame switches the scene, the next runs the match's start.
   game.Advance(2);
   return game.GetEngine().ActiveSceneName() == SinglePlayerStart::MATCH_SCENE;
+}
+
+// The line of the file that holds army entry `index`: the entries are its lines that are
+// neither blank nor comments, in order.
+int LineOfEntry(const std::string& path, int index) {
+  std::ifstream file(path);
+  int number = 0;
+  for (std::string line; std::getline(file, line);) {
+    ++number;
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    if (index-- == 0) return number;
+  }
+  return number;
+}
+
+// The army check of the rules, for validity only (a small army is fine to play with): false
+// with `error` naming the file, the line and the fault.
+bool CheckArmyFile(const std::string& path, const std::vector<ArmyEntry>& entries, const std::string& assetsDir,
+                   std::string& error) {
+  RegisterGameComponents();
+  HeadlessGame game(assetsDir);
+  if (!game.LoadScene(MENU_SCENE) || !SoldierManager::Instance()) {
+    error = std::string("the scene ") + MENU_SCENE + " could not be built";
+    return false;
+  }
+  rules::Army army;
+  for (const auto& entry : entries) army.entries.push_back({entry.row, entry.column, entry.name});
+  const rules::ArmyVerdict verdict = rules::CheckArmy(army, SoldierManager::Instance()->Catalog());
+  if (verdict.valid) return true;
+  if (verdict.faultyEntry < 0) {
+    error = path + ": " + verdict.fault;
+    return false;
+  }
+  const auto& entry = army.entries[static_cast<std::size_t>(verdict.faultyEntry)];
+  const std::string text = rules::ToText(entry);
+  error = path + ": line " + std::to_string(LineOfEntry(path, verdict.faultyEntry)) + " \"" + text +
+          "\": " + verdict.fault.substr(text.size() + 2);
+  return false;
 }
 
 }  // namespace
@@ -110,10 +151,9 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
       movesAtLastCheck = result.moves;
       lastProgress = now;
     } else if (now - lastProgress > STALL_GAME_SECONDS && !manager->IsGameOver()) {
-      // The computer's move makes no step only when it had no zombie that could move as its
-      // turn began, and then the turn stays with it; the player is stuck when boxed in.
-      const GameSide toMove = GameManager::CURRENT_TURN;
-      if (toMove == manager->PcSide() || !standIn.SideCanMove(toMove)) return finish("stalled");
+      // A true stall: the side to move has no zombie that can step, as the position says (a
+      // computer in that state keeps the turn, a boxed-in player has no clock to end it).
+      if (!standIn.SideCanMove(GameManager::CURRENT_TURN)) return finish("stalled");
       return finish("fault", "no step for " + std::to_string(STALL_GAME_SECONDS) + " s of game time");
     }
     if (!standIn.TryMove()) game.Advance();
@@ -129,9 +169,9 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
 }
 
 std::string ResultLine(const MatchResult& result, int matchIndex) {
-  nlohmann::ordered_json line = {{"match", matchIndex},      {"seed", result.seed},
-                         {"winner", result.winner},  {"how", result.how},
-                         {"moves", result.moves},    {"gameSeconds", std::round(result.gameSeconds * 100) / 100}};
+  nlohmann::ordered_json line = {
+      {"match", matchIndex}, {"seed", result.seed},   {"winner", result.winner},
+      {"how", result.how},   {"moves", result.moves}, {"gameSeconds", std::round(result.gameSeconds * 100) / 100}};
   if (!result.fault.empty()) line["fault"] = result.fault;
   return line.dump();
 }
@@ -141,7 +181,7 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
   std::string error;
   const std::string armyPath =
       options.armyFile.empty() ? options.assetsDir + "/" + ArmyFile::DEFAULT_ARMY : options.armyFile;
-  if (!ArmyFile::Read(armyPath, army, error)) {
+  if (!ArmyFile::Read(armyPath, army, error) || !CheckArmyFile(armyPath, army, options.assetsDir, error)) {
     err << "horde-sim: " << error << "\n";
     return 2;
   }
@@ -164,11 +204,11 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
     }
   }
   out << nlohmann::ordered_json({{"summary",
-                          {{"matches", options.matches},
-                           {"local", local},
-                           {"computer", computer},
-                           {"stalled", stalled},
-                           {"faults", faults}}}})
+                                  {{"matches", options.matches},
+                                   {"local", local},
+                                   {"computer", computer},
+                                   {"stalled", stalled},
+                                   {"faults", faults}}}})
              .dump()
       << "\n";
   return faults ? 1 : 0;

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/Random.h"
 #include "presentation/Globals.h"
+#include "rules/ArmyCheck.h"
 #include "scenes/GameComponents.h"
 
 namespace horde {
@@ -139,7 +139,6 @@ bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
     error = "\"armies\" must be an object with the lists \"LeftSide\" and \"RightSide\"";
     return false;
   }
-  std::set<std::pair<int, int>> used;
   for (auto [key, list] : {std::pair{"LeftSide", &scenario.left}, std::pair{"RightSide", &scenario.right}}) {
     auto entries = armies->find(key);
     if (entries == armies->end()) continue;
@@ -153,11 +152,6 @@ bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
       if (!ParseEntry(value, entry)) {
         error = std::string(key) + " entry " + std::to_string(i + 1) + " " + value.dump() +
                 " is not \"row,column,name\" on the 9 x 12 board with a name of letters and digits";
-        return false;
-      }
-      if (!used.insert({entry.cell.row, entry.cell.column}).second) {
-        error = std::string(key) + " entry " + std::to_string(i + 1) + " " + value.dump() +
-                " stands on a tile already used";
         return false;
       }
       list->push_back(entry);
@@ -209,13 +203,10 @@ bool AtRest(Engine& engine) {
   return true;
 }
 
-// Why the side to move may not make this move, or null when it may.
-const char* RefusalOf(Zombie* zombie, GameSide turn) {
-  if (!zombie) return "no zombie on that tile";
-  if (zombie->CurrentSide() != turn) return "not this side's turn";
-  if (zombie->IsDying()) return "the zombie is dying";
-  if (zombie->IsFightUndecided()) return "the zombie is in an undecided fight";
-  return nullptr;
+rules::Army ArmyOf(const std::vector<Entry>& entries) {
+  rules::Army army;
+  for (const Entry& entry : entries) army.entries.push_back({entry.cell.row, entry.cell.column, entry.name});
+  return army;
 }
 
 void PrintBoard(std::ostream& out, SoldierManager& army) {
@@ -264,16 +255,15 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
   }
   TileManager& board = *TileManager::Instance();
   SoldierManager& army = *SoldierManager::Instance();
-  for (auto [entries, isEnemy] : {std::pair{&scenario.left, false}, std::pair{&scenario.right, true}}) {
-    for (const Entry& entry : *entries) {
-      PlayerSoldier* prototype = army.FindPrototype(entry.name);
-      if (!prototype) {
-        err << "horde-sim: bad scenario: no piece template is named \"" << entry.name << "\"\n";
-        return 2;
-      }
-      army.PlaceSoldier(*board.TileAt(entry.cell.row, entry.cell.column), *prototype, isEnemy);
-    }
+  // A scenario board is a position: only the names and the tiles are checked.
+  if (std::string fault = rules::CheckBoard(ArmyOf(scenario.left), ArmyOf(scenario.right), army.Catalog());
+      !fault.empty()) {
+    err << "horde-sim: bad scenario: " << fault << "\n";
+    return 2;
   }
+  for (auto [entries, isEnemy] : {std::pair{&scenario.left, false}, std::pair{&scenario.right, true}})
+    for (const Entry& entry : *entries)
+      army.PlaceSoldier(*board.TileAt(entry.cell.row, entry.cell.column), *army.FindPrototype(entry.name), isEnemy);
   Random::InitState(scenario.seed);
   game.Advance();
 
@@ -283,6 +273,7 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     for (; printed < events.Events().size(); ++printed) out << MatchEvents::ToJson(events.Events()[printed]) << "\n";
   };
   if (scenario.conceal) army.HideAllSoldiers();
+  army.BuildPosition(scenario.turn);
 
   Engine& engine = game.GetEngine();
   const double deadline = Time().time + MAX_SCENARIO_SECONDS;
@@ -294,7 +285,6 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     }
     return true;
   };
-  GameSide turn = scenario.turn;
   for (std::size_t i = 0; i < scenario.moves.size(); ++i) {
     const Move& move = scenario.moves[i];
     bool rested =
@@ -307,8 +297,11 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     }
     Tile& from = *board.TileAt(move.from.row, move.from.column);
     Tile& to = *board.TileAt(move.to.row, move.to.column);
+    // The game's own rule of selection, for the side the position has to move.
+    const char* reason = Zombie::SelectionRefusal(from, board.Rules().Turn());
     auto* zombie = dynamic_cast<Zombie*>(from.Soldier());
-    if (const char* reason = RefusalOf(zombie, turn)) {
+    if (!reason && !zombie) reason = "no zombie on that tile";
+    if (reason) {
       PrintRefused(out, i, move, reason);
       continue;
     }
@@ -323,7 +316,6 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     }
     to.MakeStep();
     flush();
-    turn = Opposite(turn);
   }
   if (!runUntil([&] { return AtRest(engine); })) {
     err << "horde-sim: the scenario did not come to rest within " << MAX_SCENARIO_SECONDS << " s\n";

@@ -55,6 +55,13 @@ class HeadlessBackend : public Backend {
   double NextFrameSeconds() override { return frameSeconds; }
   bool DrawsFrames() const override { return recordFrames; }
 
+  /// Records the window mode asked for.
+  bool SetFullScreen(bool value) override {
+    fullScreen = value;
+    return true;
+  }
+  bool fullScreen = false;
+
   /// Queued for the next frame's input dispatch.
   void Inject(InputEvent event) { pending_.push_back(std::move(event)); }
 

@@ -57,6 +57,18 @@ TEST_F(ArmyTest, HasZombiesAnswersWhetherASideCanStep) {
   EXPECT_TRUE(Army().HasZombies(GameSide::LeftSide));
 }
 
+// Whether a side can move is a question about the position: a selected zombie's lit tiles,
+// which hold it as their tentative occupant, still count as free.
+TEST_F(ArmyTest, ASelectedZombieLeavesItsSideAbleToMove) {
+  StartMatch();
+  Zombie* zombie = PlaceZombie(4, 5, 15);
+  Place(4, 0, "BlueFlag");
+  Press(*zombie->CurrentTile());
+  ASSERT_TRUE(zombie->IsGridMarked());
+  EXPECT_EQ(At(4, 6).Soldier(), zombie);
+  EXPECT_TRUE(Army().HasZombies(GameSide::LeftSide));
+}
+
 TEST_F(ArmyTest, RemoveSoldierFromListUsesTheSideRule) {
   auto* local = PlaceZombie(0, 1, 5);
   auto* enemy = PlaceZombie(8, 10, 5, true);
@@ -161,7 +173,7 @@ TEST_F(ArmyTest, OnlineOpponentMoveChangesTheTurnThoughMakeStepDoesNot) {
   Globals::IS_SINGLE_PLAYER = false;
   GameManager::CURRENT_TURN = GameSide::RightSide;
   auto* zombie = PlaceZombie(4, 9, 5, true);
-  Army().MakeEnemyMove(*zombie, At(4, 8));
+  Army().MakeEnemyMove(*zombie, At(4, 8), rules::NO_DRAW);
   EXPECT_TRUE(zombie->IsWalking());
   EXPECT_EQ(zombie->CurrentTile(), &At(4, 8));
   EXPECT_FALSE(At(4, 8).IsMarked()) << "a received move colours nothing";

@@ -31,7 +31,10 @@ class CombatTest : public BoardFixture {
   }
 };
 
-TEST_F(CombatTest, RankTable) {
+// How the scene shows each outcome of the rank rule: who plays its death at the decision, who
+// leaves its army's list, who is gone 3 seconds later and who holds the tile. The rule itself,
+// over every pair of ranks, is the model's (tests/rules/CombatTest.cpp).
+TEST_F(CombatTest, EachOutcomeOfTheRankRuleIsShown) {
   struct Case {
     int a, d;
     Winner winner;
@@ -39,25 +42,10 @@ TEST_F(CombatTest, RankTable) {
   };
   const Case cases[] = {
       {5, 4, Winner::Attacker, "higher rank wins"},
-      {14, 1, Winner::Attacker, "the low-rank exceptions hold only for the attacker"},
-      {13, 1, Winner::Attacker, "a defender of rank 1 has no exception"},
-      {1, 13, Winner::Attacker, "rank 1 attacking above 12"},
       {1, 14, Winner::Attacker, "rank 1 attacking above 12"},
-      {1, 15, Winner::Attacker, "rank 1 attacking above 12"},
-      {1, 12, Winner::Defender, "rank 1 attacking 12 is no exception"},
-      {2, 14, Winner::Attacker, "rank 2 attacking above 13"},
-      {2, 15, Winner::Attacker, "rank 2 attacking above 13"},
-      {2, 13, Winner::Defender, "rank 2 attacking 13 is no exception"},
-      {3, 15, Winner::Attacker, "rank 3 attacking exactly 15"},
-      {3, 14, Winner::Defender, "rank 3 attacking 14 is no exception"},
       {4, 5, Winner::Defender, "any other lower rank loses"},
       {7, 7, Winner::Both, "equal ranks both die"},
       {10, 6, Winner::Both, "a defending exploder takes the attacker's rank"},
-      {1, 6, Winner::Both, "a defending exploder takes the attacker's rank"},
-      {6, 5, Winner::Attacker, "an attacking rank 6 has no special rule"},
-      {6, 7, Winner::Defender, "an attacking rank 6 has no special rule"},
-      {10, 11, Winner::Defender, "a defending copycat fights as 11"},
-      {12, 11, Winner::Attacker, "a defending copycat fights as 11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + " attacks " + std::to_string(c.d) + ": " + c.why);
@@ -300,6 +288,45 @@ TEST_F(CombatTest, LastMovableZombieDyingLosesThreeSecondsLater) {
   EXPECT_LT(winAt(), 0);
   RunUntil(contact + 0.5 + 3 + 3 * STEP);
   EXPECT_NEAR(winAt(), contact + 3.5, 2 * STEP);
+}
+
+// Both sides' last movable zombies die in one tie: the two deaths finish in one frame and
+// each asks for the end, the attacker's first. The first decides the match, once.
+TEST_F(CombatTest, ATieOfTheLastZombiesDecidesTheMatchOnce) {
+  GameManager& match = StartMatch();
+  MatchEventRecorder events;
+  Zombie* a = PlaceZombie(4, 5, 7);
+  Place(0, 0, "BlueFlag");
+  Place(4, 6, "Zombie7", true);
+  Place(0, 11, "RedFlag", true);
+  double contact = AttackAndTouch(*a, *At(4, 6).Soldier());
+  RunUntil(contact + 0.5 + 3 + 3 * STEP);
+  std::vector<GameSide> winners;
+  for (auto& e : events.Events())
+    if (e.kind == MatchEventKind::Win) winners.push_back(e.side);
+  EXPECT_EQ(winners, std::vector<GameSide>{GameSide::RightSide}) << "the attacker's side is asked first";
+  EXPECT_TRUE(match.IsDecided());
+  match.WinGame(GameSide::LeftSide);
+  EXPECT_EQ(std::count_if(events.Events().begin(), events.Events().end(),
+                          [](const MatchEvent& e) { return e.kind == MatchEventKind::Win; }),
+            1);
+}
+
+// The position knows what a step comes to from the moment it is made; the scene shows it
+// half a second after the contact.
+TEST_F(CombatTest, TheOutcomeIsDecidedWhenTheMoveIsMade) {
+  Zombie* a = PlaceZombie(4, 5, 4);
+  Place(4, 6, "Zombie9", true);
+  a->MarkAvailableTilesToStep();
+  At(4, 6).MakeStep();
+  const rules::Position& position = Board().Rules().Position();
+  EXPECT_TRUE(position.At(rules::Square{4, 5}).IsEmpty());
+  EXPECT_EQ(position.At(rules::Square{4, 6}).Rank(), 9);
+  EXPECT_EQ(position.At(rules::Square{4, 6}).Side(), GameSide::RightSide);
+  EXPECT_FALSE(a->IsDying()) << "the scene has not shown the fight yet";
+  EXPECT_TRUE(a->IsFightUndecided());
+  ASSERT_TRUE(game->StepUntil(200, [&] { return a->IsDying(); }));
+  EXPECT_FALSE(Board().Rules().IsUnsettled(At(4, 6)));
 }
 
 }  // namespace

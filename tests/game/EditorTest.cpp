@@ -6,6 +6,7 @@
 
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "presentation/GameView.h"
 
 namespace horde {
@@ -181,6 +182,37 @@ TEST_P(EditorTest, EscapeWithAPlacementPendingSpendsNothing) {
   EXPECT_FALSE(At(4, 2).IsMarked());
   EXPECT_EQ(Money(), 200);
   EXPECT_EQ(Pieces(), 1u);
+}
+
+TEST_P(EditorTest, LeavingTheEditScreenEndsAPlacementOrAPickedUpPiece) {
+  Buy("Btn_Zombie2", 6, 3);
+  PressShop("Btn_Zombie4");
+  ASSERT_TRUE(game->ClickWidget("Btn_EditBack"));
+  EXPECT_FALSE(Editor().IsDragImageShown());
+  EXPECT_EQ(Editor().PlayerBtnPressed(), nullptr);
+  EXPECT_FALSE(At(3, 3).IsMarked());
+  EXPECT_FALSE(MenuLogic::Instance()->trash->ActiveSelf()) << "the trash area shows only while editing";
+  OpenEditScreen();
+  if (GetParam() == EditPath::Keyboard) {
+    KeysTo(6, 3);
+    game->PressKey(Key::Enter);
+    ASSERT_EQ(Keyboard().Held(), PieceAt(6, 3));
+    ASSERT_TRUE(game->ClickWidget("Btn_EditBack"));
+    EXPECT_EQ(Keyboard().Held(), nullptr);
+    const Vector3 at = At(6, 3).Position();
+    EXPECT_FLOAT_EQ(PieceAt(6, 3)->Object().Position().y, at.y + PieceAt(6, 3)->OffsetY());
+  }
+  EXPECT_EQ(Money(), 200 - 2);
+}
+
+TEST_P(EditorTest, AnArrowAfterTabGivesTheKeysBackToTheBoard) {
+  if (GetParam() != EditPath::Keyboard) GTEST_SKIP() << "keys only";
+  game->PressKey(Key::Tab);
+  ASSERT_NE(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
+  KeysTo(0, 0);
+  EXPECT_EQ(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
+  game->PressKey(Key::Enter);
+  EXPECT_EQ(Keyboard().Held(), PieceAt(0, 0)) << "Enter reached the board, not a button";
 }
 
 TEST_P(EditorTest, StartButtonsFollowWhetherTheArmyMayPlay) {

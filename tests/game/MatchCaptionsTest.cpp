@@ -61,6 +61,11 @@ TEST_F(MatchCaptionsTest, ASelectedZombieIsRingedAndItsDestinationsMarked) {
   int markers = 0;
   for (int i = 1; i <= 4; ++i) markers += IsShown("StepMarker" + std::to_string(i));
   EXPECT_EQ(markers, marked);
+  // The end of the match takes them away.
+  Manager().WinGame(LocalSide());
+  game->Advance();
+  EXPECT_FALSE(IsShown("SelectionRing"));
+  for (int i = 1; i <= 4; ++i) EXPECT_FALSE(IsShown("StepMarker" + std::to_string(i)));
 }
 
 TEST_F(MatchCaptionsTest, AFightIsCaptionedNearItsTileForItsLength) {
@@ -98,7 +103,11 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   std::vector<Zombie*> zombies;
   for (auto& piece : Soldiers().ListOfSide(Manager().PcSide()))
     if (auto* zombie = dynamic_cast<Zombie*>(piece.Get())) zombies.push_back(zombie);
-  for (Zombie* zombie : zombies) Soldiers().RemoveSoldierFromList(*zombie);
+  // Whether a side can move is the position's question: the zombies leave it too.
+  for (Zombie* zombie : zombies) {
+    Soldiers().RemoveSoldierFromList(*zombie);
+    TileManager::Instance()->Rules().Put(*zombie->CurrentTile(), rules::Cell());
+  }
   Manager().CheckWin(Manager().PcSide());
   game->Advance();
   EXPECT_EQ(TextOf("ReasonWinner"), "No zombie left that can move.");

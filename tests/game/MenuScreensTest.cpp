@@ -249,5 +249,21 @@ TEST_F(MenuScreensTest, TheDifficultyChoiceCyclesAndIsStored) {
   EXPECT_EQ(stored, (std::vector<std::string>{"Normal", "Hard", "Easy"}));
 }
 
+TEST_F(MenuScreensTest, FullScreenFollowsF11AndTheOptionsAndIsKeptForTheNextRun) {
+  game->PressKey(Key::F11);
+  EXPECT_TRUE(game->Backend().fullScreen);
+  EXPECT_EQ(PreferenceStore::Shared().GetInt("FullScreen", -1), 1);
+  Click("Btn_Options");
+  EXPECT_EQ(TextOf("Btn_FullScreen_Label"), "Full screen: On");
+  Click("Btn_FullScreen");
+  EXPECT_FALSE(game->Backend().fullScreen);
+  EXPECT_EQ(TextOf("Btn_FullScreen_Label"), "Full screen: Off");
+  EXPECT_EQ(PreferenceStore::Shared().GetInt("FullScreen", -1), 0);
+  Click("Btn_FullScreen");
+  OpenMenu();
+  game->GetEngine().RestoreFullScreen();
+  EXPECT_TRUE(game->Backend().fullScreen);
+}
+
 }  // namespace
 }  // namespace horde

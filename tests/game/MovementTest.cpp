@@ -238,6 +238,41 @@ TEST_F(MovementTest, ZombiesInAnUndecidedFightCannotBeSelected) {
   EXPECT_TRUE(attacker->CanBeSelected());
 }
 
+// A piece lying over a lit tile takes the pointer first (it is drawn over the tile): the
+// press must still reach the tile, in the window as in the simulator.
+TEST_F(MovementTest, APressOnALitTileReachesItWhateverLiesOverIt) {
+  StartMatch();
+  auto* zombie = PlaceZombie(4, 5, 5);
+  auto* enemy = PlaceZombie(4, 6, 3, true);
+  // The opponent walks away from 4,6; its shape still covers the tile.
+  GameManager::CURRENT_TURN = GameSide::RightSide;
+  enemy->MarkAvailableTilesToStep();
+  At(4, 7).MakeStep();
+  ASSERT_TRUE(enemy->IsWalking());
+  ASSERT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide);
+  Press(*zombie->CurrentTile());
+  ASSERT_TRUE(At(4, 6).IsReadyToStep());
+  Press(At(4, 6));
+  EXPECT_EQ(zombie->CurrentTile(), &At(4, 6));
+  EXPECT_TRUE(zombie->IsWalking());
+  EXPECT_FALSE(zombie->IsGridMarked());
+}
+
+// Once a zombie has reached the opponent's flag the match is over for the position: the side
+// that took it keeps the turn (the capture ends the match) but selects nothing more.
+TEST_F(MovementTest, NothingIsSelectedOnceAFlagIsTaken) {
+  StartMatch();
+  auto* zombie = PlaceZombie(4, 5, 5);
+  auto* other = PlaceZombie(6, 5, 5);
+  Place(4, 6, "RedFlag", true);
+  Press(*zombie->CurrentTile());
+  Press(At(4, 6));
+  ASSERT_TRUE(zombie->IsInWar());
+  EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide);
+  Press(*other->CurrentTile());
+  EXPECT_FALSE(other->IsGridMarked());
+}
+
 TEST_F(MovementTest, BoxedInZombieCanBeSelectedAndDeselected) {
   StartMatch();
   auto* zombie = PlaceZombie(0, 0, 5);

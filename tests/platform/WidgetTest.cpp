@@ -5,6 +5,7 @@
 
 #include "platform/headless/HeadlessGame.h"
 #include "platform/physics/PolygonCollider.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
@@ -116,6 +117,43 @@ TEST_F(WidgetTest, ChildRectanglesFollowTheirParentWidget) {
   panel.SetCanvasPosition({0, 0});
   EXPECT_EQ(label.CanvasRect(), (Rect{10, 20, 100, 30}));
   EXPECT_EQ(label.RectSize(), (Vector2{100, 30}));
+}
+
+TEST_F(WidgetTest, ButtonsLookHoveredPressedDisabledAndFocused) {
+  auto& button = Add<Button>("Btn_Look", {100, 100, 200, 80});
+  Add<Button>("Btn_Other", {100, 300, 200, 80});
+  game.Advance();
+  auto looks = [&] {
+    std::vector<DrawCommand> mine;
+    for (auto& command : game.Backend().lastFrame.canvas)
+      if (command.owner == "Btn_Look") mine.push_back(command);
+    return mine;
+  };
+  const auto normal = looks();
+  ASSERT_EQ(normal.size(), 1u);
+  game.Backend().Inject({InputEvent::Kind::PointerMove, CanvasPoint(150, 140), 0, Key::None, ""});
+  game.Advance();
+  const auto hovered = looks();
+  game.Backend().Inject({InputEvent::Kind::PointerDown, CanvasPoint(150, 140), 0, Key::None, ""});
+  game.Advance();
+  const auto pressed = looks();
+  game.Backend().Inject({InputEvent::Kind::PointerUp, CanvasPoint(150, 140), 0, Key::None, ""});
+  game.Backend().Inject({InputEvent::Kind::PointerMove, CanvasPoint(1000, 600), 0, Key::None, ""});
+  game.Advance();
+  button.SetInteractable(false);
+  game.Advance();
+  const auto disabled = looks();
+  button.SetInteractable(true);
+  game.PressKey(Key::Tab);
+  const auto focused = looks();
+  std::vector<Color> colours = {normal[0].color, hovered[0].color, pressed[0].color, disabled[0].color};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t j = i + 1; j < colours.size(); ++j) EXPECT_NE(colours[i], colours[j]) << i << " and " << j;
+  EXPECT_EQ(focused.size(), 5u) << "the button and the four sides of its focus frame";
+  // Tab goes on to the next button and takes the frame with it.
+  game.PressKey(Key::Tab);
+  EXPECT_EQ(looks().size(), 1u);
+  EXPECT_EQ(engine.GetCanvas().KeyFocus()->Object().Name(), "Btn_Other");
 }
 
 }  // namespace

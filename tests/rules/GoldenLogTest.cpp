@@ -109,7 +109,7 @@ TEST(GoldenLogTest, TheModelDecidesTheGoldenMatchAsTheGameDid) {
 
   std::multiset<std::string> played, decided;
   std::optional<GameSide> winner;
-  int steps = 0, afterTheEnd = 0;
+  int steps = 0;
   for (std::size_t i = 0; i < events.size(); ++i) {
     const json& event = events[i];
     const std::string kind = event["event"];
@@ -123,6 +123,7 @@ TEST(GoldenLogTest, TheModelDecidesTheGoldenMatchAsTheGameDid) {
       played.insert(Describe(kind, event["piece"]));
     }
     if (kind != "step") continue;
+    ASSERT_FALSE(winner) << "a step after the match was decided: " << event;
     ++steps;
     const json& piece = event["piece"];
     show(piece);
@@ -139,15 +140,7 @@ TEST(GoldenLogTest, TheModelDecidesTheGoldenMatchAsTheGameDid) {
           draw = events[k]["attacker"]["rank"];
           break;
         }
-    // The game let the side that attacked the flag step once more before its zombie touched
-    // the flag; the model's match ends with the attack, so it refuses that step but plays it
-    // here to compare its fight.
-    if (winner) {
-      EXPECT_STREQ(CheckMove(position, move, draw, DrawRule::OnZombie), "the match is over");
-      ++afterTheEnd;
-    } else {
-      ASSERT_EQ(CheckMove(position, move, draw, DrawRule::OnZombie), nullptr) << "step " << steps << " " << event;
-    }
+    ASSERT_EQ(CheckMove(position, move, draw, DrawRule::OnZombie), nullptr) << "step " << steps << " " << event;
     const GameSide mover = position.Turn();
     const Applied applied = Apply(position, move, draw);
     for (const MoveEvent& happened : applied.events) {
@@ -160,14 +153,13 @@ TEST(GoldenLogTest, TheModelDecidesTheGoldenMatchAsTheGameDid) {
         decided.insert(Describe("death", happened.piece));
     }
     position = applied.position;
-    if (!winner) winner = WinnerAfter(position, mover, applied.result);
+    winner = WinnerAfter(position, mover, applied.result);
   }
   EXPECT_EQ(decided, played);
   ASSERT_TRUE(winner);
   EXPECT_EQ(summary["winner"], *winner == localSide ? "local" : "computer");
   EXPECT_EQ(summary["how"], "flag");
   EXPECT_EQ(steps, summary["moves"].get<int>());
-  EXPECT_LE(afterTheEnd, 1);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -19,7 +21,9 @@ struct Shard {
   StandInPlay play;
 };
 
-std::string Ending(const MatchResult& result) { return result.how + (result.winner.empty() ? "" : " " + result.winner); }
+std::string Ending(const MatchResult& result) {
+  return result.how + (result.winner.empty() ? "" : " " + result.winner);
+}
 
 class MatchSuite : public ::testing::TestWithParam<Shard> {};
 
@@ -62,10 +66,49 @@ TEST(MatchRun, ABadArmyFileIsRefusedBeforeAnyMatch) {
   EXPECT_NE(err.str().find("/nonexistent/army.txt"), std::string::npos);
 }
 
-TEST(MatchRun, AnArmyNamingAnUnknownPieceFaults) {
-  const auto result = PlayMatch({{0, 0, "BlueFlag"}, {0, 1, "Zombie99"}}, 1);
-  EXPECT_EQ(result.how, "fault");
-  EXPECT_NE(result.fault.find("no piece template"), std::string::npos) << result.fault;
+// The army check of the rules refuses the file before any match, naming the line.
+TEST(MatchRun, AnArmyBreakingTheArmyRulesIsABadArmyFile) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"0,0,BlueFlag\n# a comment\n\n0,1,Zombie16\n", "line 4 \"0,1,Zombie16\": no piece template"},
+        Case{"0,0,BlueFlag\n0,1,RedFlag\n", "line 2 \"0,1,RedFlag\": a second flag"}}) {
+    const std::string path = ::testing::TempDir() + "/army_rules.txt";
+    std::ofstream(path) << c.text;
+    MatchOptions options;
+    options.armyFile = path;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunMatches(options, out, err), 2) << c.text;
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+// Three pieces against the computer, with the forward stand-in: seed 1682 once ended "no
+// movable zombie" for the player while its Zombie15 had four free neighbours (a selected
+// zombie's lit tiles counted as its own), seed 989 "stalled" with the same zombie free (the
+// press on a lit tile that a piece lay over was lost). Now each ends by the rules, after
+// the deaths of the player's zombies.
+TEST(MatchRun, ASmallArmyLosesOnlyWhenItCanNoLongerMove) {
+  const std::vector<ArmyEntry> army = {{4, 0, "BlueFlag"}, {4, 3, "Zombie15"}, {5, 3, "Zombie2"}};
+  for (std::uint32_t seed : {1682u, 989u}) {
+    const auto result = PlayMatch(army, seed, StandInPlay::Forward);
+    SCOPED_TRACE(ResultLine(result, 0));
+    ASSERT_FALSE(result.events.empty());
+    const std::string localSide =
+        nlohmann::json::parse(result.events[0])["pcSide"] == "LeftSide" ? "RightSide" : "LeftSide";
+    int localDeaths = 0;
+    for (const auto& line : result.events) {
+      const auto event = nlohmann::json::parse(line);
+      localDeaths += event.value("event", "") == "death" && event["piece"]["side"] == localSide;
+    }
+    EXPECT_NE(result.how, "stalled");
+    if (result.how == "no movable zombie" && result.winner == "computer") {
+      EXPECT_EQ(localDeaths, 2) << "the player lost with a zombie left";
+    }
+  }
 }
 
 TEST(MatchRun, TheResultLineSaysWhoWonHowAndHowLong) {

@@ -1,0 +1,62 @@
+#include "board/MatchPosition.h"
+
+#include "board/Tile.h"
+#include "board/TurnKeeper.h"
+#include "platform/services/Random.h"
+
+namespace horde {
+
+void MatchPosition::Reset(const rules::Position& position) {
+  position_ = position;
+  unsettled_.reset();
+}
+
+const rules::Position& MatchPosition::Position() const {
+  if (turnKeeper) position_.Turn(turnKeeper->CurrentTurn());
+  return position_;
+}
+
+rules::Square MatchPosition::SquareOf(const Tile& tile) { return {tile.Row(), tile.Column()}; }
+
+void MatchPosition::Put(const Tile& tile, rules::Cell cell) { position_.Put(SquareOf(tile), cell); }
+
+const char* MatchPosition::SelectionRefusal(const Tile& tile, GameSide side) const {
+  const rules::Square square = SquareOf(tile);
+  const rules::Position& position = Position();
+  if (!rules::CanSelect(position, square, side)) {
+    const rules::Cell cell = position.At(square);
+    if (!cell.IsZombie()) return "no zombie on that tile";
+    if (cell.Side() != side || position.Turn() != side) return "not this side's turn";
+    return "the match is over";
+  }
+  if (unsettled_.test(square.Index())) return UNDECIDED_FIGHT;
+  return nullptr;
+}
+
+rules::Reach MatchPosition::StepsFrom(const Tile& tile) const {
+  const rules::Square square = SquareOf(tile);
+  rules::Reach steps;
+  if (unsettled_.test(square.Index())) return steps;
+  for (rules::Square target : rules::Reachable(position_, square))
+    if (!unsettled_.test(target.Index())) steps.Add(target);
+  return steps;
+}
+
+int MatchPosition::DrawFor(rules::Move move) const {
+  if (!rules::NeedsDraw(Position(), move, drawRule)) return rules::NO_DRAW;
+  return Random::Range(0, rules::COPYCAT_RANK_LIMIT);
+}
+
+rules::Applied MatchPosition::Play(rules::Move move, int draw) {
+  rules::Applied applied = rules::Apply(Position(), move, draw);
+  position_ = applied.position;
+  lastDraw_ = draw;
+  if (applied.result != rules::MoveResult::Walked) unsettled_.set(move.to.Index());
+  return applied;
+}
+
+void MatchPosition::Settle(const Tile& tile) { unsettled_.reset(SquareOf(tile).Index()); }
+
+bool MatchPosition::IsUnsettled(const Tile& tile) const { return unsettled_.test(SquareOf(tile).Index()); }
+
+}  // namespace horde

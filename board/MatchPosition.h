@@ -1,0 +1,74 @@
+#pragma once
+// The position of the game being played, as the rules model holds it, and the tiles whose
+// fight the scene is still playing out. Every decision of the scene asks it: which zombie may
+// be selected, where a zombie may step, what a step or a fight comes to, whether a side can
+// still move. The scene only shows what it has decided. TileManager holds one per engine.
+
+#include <bitset>
+#include "core/GameSide.h"
+#include "rules/Apply.h"
+#include "rules/MatchEnd.h"
+#include "rules/MoveCheck.h"
+#include "rules/Position.h"
+#include "rules/Reachable.h"
+
+namespace horde {
+
+class Tile;
+class TurnKeeper;
+
+class MatchPosition {
+ public:
+  /// Why a selection is refused while its tile's fight is still being played out.
+  static constexpr const char* UNDECIDED_FIGHT = "the zombie is in an undecided fight";
+
+  /// The position; while a match runs, with the match's side to move.
+  const rules::Position& Position() const;
+  /// Replaces the whole position (a match's start, a scenario's board); nothing is being
+  /// played out any more.
+  void Reset(const rules::Position& position);
+  /// Puts `cell` on the tile (an empty cell clears it).
+  void Put(const Tile& tile, rules::Cell cell);
+  GameSide Turn() const { return Position().Turn(); }
+  /// Sets the side to move outside a match (a match's own turn is the position's).
+  void Turn(GameSide side) { position_.Turn(side); }
+
+  static rules::Square SquareOf(const Tile& tile);
+
+  /// Why the player of `side` may not select the zombie on `tile` now, or null when they may:
+  /// the rules' selection (an own zombie, on that side's turn, no flag taken) and, while the
+  /// tile's fight is still being played out, UNDECIDED_FIGHT.
+  const char* SelectionRefusal(const Tile& tile, GameSide side) const;
+  /// The tiles the zombie on `tile` may step to now: the rules' reachable tiles, in their
+  /// order, except tiles whose fight is still being played out; none from such a tile.
+  rules::Reach StepsFrom(const Tile& tile) const;
+  /// `side` has a zombie that can step (the rules' question; what is selected or still
+  /// being played out does not matter).
+  bool CanStep(GameSide side) const { return rules::CanStep(position_, side); }
+
+  /// The copycat's drawn rank for `move` under this match's rule, from the game's one
+  /// generator; rules::NO_DRAW when the move fights without a draw.
+  int DrawFor(rules::Move move) const;
+  rules::DrawRule drawRule = rules::DrawRule::OnZombie;
+
+  /// Plays `move` with `draw` on the position and returns what it came to. An attacked tile
+  /// stays unsettled until the scene has shown the outcome (Settle).
+  rules::Applied Play(rules::Move move, int draw);
+  /// The copycat's rank drawn for the move played last (rules::NO_DRAW when it drew none):
+  /// what a local move online sends with it.
+  int LastDraw() const { return lastDraw_; }
+  /// The scene has shown the outcome of the fight on `tile`.
+  void Settle(const Tile& tile);
+  bool IsUnsettled(const Tile& tile) const;
+
+  /// The match that ends turns; none outside a match (scenarios, rules tests).
+  TurnKeeper* turnKeeper = nullptr;
+
+ private:
+  // The match's turn is the one turn of the game: the position follows it.
+  mutable rules::Position position_;
+  std::bitset<rules::SQUARES> unsettled_;
+  int lastDraw_ = rules::NO_DRAW;
+};
+
+}  // namespace horde

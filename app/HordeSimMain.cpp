@@ -11,6 +11,10 @@
 #include "platform/services/Settings.h"
 #include "scenes/GameComponents.h"
 #include "sim/MatchRunner.h"
+#include "sim/OnlineRunner.h"
+#ifdef HORDE_NETWORK
+#include "platform/net/NetworkRooms.h"
+#endif
 #include "sim/ScenarioRunner.h"
 
 namespace {
@@ -18,6 +22,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: horde-sim --scenario FILE\n"
     "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--player random|forward] [--quiet]\n"
+    "       horde-sim --online --settings FILE [--matches N] [--name NAME] ...   (see --online --help)\n"
     "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n";
 
 // Loads each scene and runs a few frames: the quickest proof that the data and the runtime
@@ -46,8 +51,15 @@ int main(int argc, char** argv) {
   horde::PreferenceStore::UseInMemory();
   horde::Settings::UseGenerated();
   // Match mode reads its own options (seed, matches, army, player, quiet).
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--match") return horde::SimMain(argc, argv);
+    if (std::string(argv[i]) == "--online") {
+#ifdef HORDE_NETWORK
+      horde::NetworkRooms::Install();
+#endif
+      return horde::OnlineMain(argc, argv);
+    }
+  }
   horde::CommandLine args(argc, argv, {"scenario"});
   if (!args.Errors().empty()) {
     for (auto& error : args.Errors()) std::cerr << "horde-sim: " << error << "\n";

@@ -3,13 +3,12 @@
 #include "board/BoardTags.h"
 #include "board/TileManager.h"
 #include "board/TurnKeeper.h"
-#include "pieces/Zombie.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace horde {
 
-void Tile::Soldier(PlayerSoldier* piece) { soldier = piece; }
+void Tile::Soldier(BoardPiece* piece) { soldier = piece; }
 
 Vector3 Tile::Position() const { return Object().Position(); }
 
@@ -57,15 +56,15 @@ void Tile::UnColorTile() {
 
 void Tile::MarkSoldierSide() {
   auto* sprite = Sprite();
-  auto* piece = Soldier();
+  BoardPiece* piece = soldier.Get();
   if (!sprite || !piece || IsMarked()) return;
   sprite->SetColor(piece->CurrentSide() == GameSide::RightSide ? redColor : blueColor);
 }
 
-void Tile::ReadyToStep(Zombie& zombie, bool isPc) {
+void Tile::ReadyToStep(BoardPiece& zombie, bool isPc) {
   isReadyToStep = true;
   if (!isPc) ColorTile();
-  PlayerSoldier* piece = Soldier();
+  BoardPiece* piece = soldier.Get();
   if (piece && piece->CurrentSide() != zombie.CurrentSide()) {
     attackingZombie = &zombie;
   } else if (!piece) {
@@ -73,7 +72,7 @@ void Tile::ReadyToStep(Zombie& zombie, bool isPc) {
   }
 }
 
-void Tile::UnReadyToStep(Zombie& zombie, bool isPc) {
+void Tile::UnReadyToStep(BoardPiece& zombie, bool isPc) {
   isReadyToStep = false;
   if (!isPc) UnColorTile();
   if (soldier.Is(&zombie)) soldier.Reset();
@@ -84,16 +83,17 @@ namespace {
 
 // The zombie whose step this ready tile has been prepared for: the attacker of the piece on
 // it, or its tentative occupant.
-Zombie* MoverOf(const Tile& tile) {
-  if (auto* attacker = dynamic_cast<Zombie*>(tile.AttackingZombie())) return attacker;
-  return dynamic_cast<Zombie*>(tile.Soldier());
+BoardPiece* MoverOf(const Tile& tile) {
+  if (BoardPiece* attacker = tile.attackingZombie.Get(); attacker && attacker->IsMover()) return attacker;
+  BoardPiece* occupant = tile.soldier.Get();
+  return occupant && occupant->IsMover() ? occupant : nullptr;
 }
 
 }  // namespace
 
 void Tile::MakeStep() {
   if (!isReadyToStep) return;
-  Zombie* mover = MoverOf(*this);
+  BoardPiece* mover = MoverOf(*this);
   TileManager* board = TileManager::Instance();
   if (!mover || !mover->CurrentTile() || !board) return MakeStep(rules::NO_DRAW);
   MakeStep(board->Rules().DrawFor({MatchPosition::SquareOf(*mover->CurrentTile()), MatchPosition::SquareOf(*this)}));
@@ -102,7 +102,7 @@ void Tile::MakeStep() {
 void Tile::MakeStep(int draw) {
   if (!isReadyToStep) return;
   isReadyToStep = false;
-  Zombie* mover = MoverOf(*this);
+  BoardPiece* mover = MoverOf(*this);
   Tile* from = mover ? mover->CurrentTile() : nullptr;
   TileManager* board = TileManager::Instance();
   if (!from || !board) {
@@ -126,8 +126,8 @@ void Tile::MakeStep(int draw) {
   if (endsFirst) keeper->EndTurn(side, *from, *this, applied.result);
   if (applied.result == rules::MoveResult::Walked) {
     mover->Walk(*this);
-  } else if (PlayerSoldier* enemy = Soldier(); enemy && enemy != mover) {
-    mover->GetCloser(*enemy, applied);
+  } else if (BoardPiece* enemy = soldier.Get(); enemy && enemy != mover) {
+    mover->Attack(*enemy, applied);
   }
   attackingZombie.Reset();
   if (keeper && !endsFirst) keeper->EndTurn(side, *from, *this, applied.result);

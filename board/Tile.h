@@ -3,7 +3,9 @@
 // zombie's move is being prepared whether it is a legal destination and who would attack it.
 
 #include <cstdint>
+#include <type_traits>
 
+#include "board/BoardPiece.h"
 #include "platform/Math.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -11,7 +13,6 @@
 namespace horde {
 
 class PlayerSoldier;
-class Zombie;
 class SpriteRenderer;
 
 class Tile : public ComponentOf<Tile> {
@@ -25,17 +26,25 @@ class Tile : public ComponentOf<Tile> {
   Ref<SpriteRenderer> spriteRenderer;
   bool isReadyToStep = false;
   /// The piece on the tile; while the tile is ready and empty, the zombie that may move here.
-  Ref<PlayerSoldier> soldier;
+  Ref<BoardPiece> soldier;
   /// While the tile is ready and holds an opponent's piece, the zombie that would attack it.
-  Ref<PlayerSoldier> attackingZombie;
+  Ref<BoardPiece> attackingZombie;
 
   std::int16_t Row() const { return row; }
   std::int16_t Column() const { return column; }
-  /// The piece reference; null when empty or when the piece has been destroyed.
-  PlayerSoldier* Soldier() const { return soldier.Get(); }
-  void Soldier(PlayerSoldier* piece);
+  /// The piece reference; null when empty or when the piece has been destroyed. Every piece
+  /// on a board is a PlayerSoldier; the accessors are templates only so that the cast is made
+  /// where the caller knows PlayerSoldier, and board/ never includes the pieces.
+  template <class Piece = PlayerSoldier>
+  Piece* Soldier() const {
+    return AsSoldier<Piece>(soldier);
+  }
+  void Soldier(BoardPiece* piece);
   bool IsReadyToStep() const { return isReadyToStep; }
-  PlayerSoldier* AttackingZombie() const { return attackingZombie.Get(); }
+  template <class Piece = PlayerSoldier>
+  Piece* AttackingZombie() const {
+    return AsSoldier<Piece>(attackingZombie);
+  }
   /// World position of the tile.
   Vector3 Position() const;
 
@@ -56,9 +65,9 @@ class Tile : public ComponentOf<Tile> {
   void MarkSoldierSide();
 
   /// Marks the tile as a legal destination of `zombie`; `isPc` true draws no highlight.
-  void ReadyToStep(Zombie& zombie, bool isPc);
+  void ReadyToStep(BoardPiece& zombie, bool isPc);
   /// Takes the mark back.
-  void UnReadyToStep(Zombie& zombie, bool isPc);
+  void UnReadyToStep(BoardPiece& zombie, bool isPc);
   /// Carries out the prepared step onto this tile; nothing on a tile that is not ready. The
   /// position decides what the step comes to (a copycat's rank drawn by the match's rule),
   /// the scene plays it out, and the turn ends through the match's TurnKeeper.
@@ -73,6 +82,11 @@ class Tile : public ComponentOf<Tile> {
 
  private:
   SpriteRenderer* Sprite();
+  template <class Piece>
+  static Piece* AsSoldier(const Ref<BoardPiece>& piece) {
+    static_assert(std::is_same_v<Piece, PlayerSoldier>, "ask for a kind of piece with dynamic_cast");
+    return static_cast<Piece*>(piece.Get());
+  }
 };
 
 }  // namespace horde

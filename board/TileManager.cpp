@@ -4,7 +4,6 @@
 
 #include "board/BoardTags.h"
 #include "board/Tile.h"
-#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/services/Log.h"
@@ -90,19 +89,29 @@ std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const Zombie&)
   return tiles;
 }
 
-Tile* TileManager::TileAtPoint(Vector2 at) const {
-  for (const auto& [id, tile] : allTiles) {
+Tile* TileManager::TileAtPoint(Vector2 at, const Tile* near) const {
+  auto holds = [&](const Tile* tile) {
+    if (!tile) return false;
     // Only the tiles around the point can hold it: a tile's shape is about one unit across.
     const Vector3 centre = tile->Position();
-    if (std::abs(centre.x - at.x) > TILE_REACH || std::abs(centre.y - at.y) > TILE_REACH) continue;
-    if (auto* shape = tile->Object().GetComponent<PolygonCollider>(); shape && shape->OverlapPoint(at)) return tile;
+    if (std::abs(centre.x - at.x) > TILE_REACH || std::abs(centre.y - at.y) > TILE_REACH) return false;
+    auto* shape = tile->Object().GetComponent<PolygonCollider>();
+    return shape && shape->OverlapPoint(at);
+  };
+  if (near) {
+    static constexpr int ROW_STEPS[] = {0, -1, 0, 1, 0};
+    static constexpr int COLUMN_STEPS[] = {0, 0, 1, 0, -1};
+    for (int i = 0; i < 5; ++i)
+      if (Tile* tile = TileAt(near->Row() + ROW_STEPS[i], near->Column() + COLUMN_STEPS[i]); holds(tile)) return tile;
   }
+  for (const auto& [id, tile] : allTiles)
+    if (holds(tile)) return tile;
   return nullptr;
 }
 
 void TileManager::Fix() {
   for (auto& [id, tile] : allTiles) {
-    PlayerSoldier* piece = tile->Soldier();
+    BoardPiece* piece = tile->soldier.Get();
     if (piece && piece->CurrentTile() != tile) {
       Log::Write("fixedIntegrity");
       tile->Soldier(nullptr);

@@ -54,8 +54,10 @@ class TileManager : public SingletonOf<TileManager> {
   /// next row, previous column; none while the tile's fight is still being played out, and
   /// never a tile whose fight is.
   std::vector<Tile*> GetClosestTiles(const Tile& tile, const Zombie& zombie) const;
-  /// The tile whose shape holds the world point `at`, or null.
-  Tile* TileAtPoint(Vector2 at) const;
+  /// The tile whose shape holds the world point `at`, or null. `near`, when given, is where to
+  /// look first: the point is on it or on one of its four neighbours (a piece pressed on its
+  /// way between two tiles), else anywhere.
+  Tile* TileAtPoint(Vector2 at, const Tile* near = nullptr) const;
 
   /// The position of the game being played, which every decision asks.
   MatchPosition& Rules() { return rules; }

@@ -40,15 +40,13 @@ SceneObject* Element(const std::string& name) {
   return globals->StageObjects().at(name);
 }
 
-const std::string& TextOf(const std::string& name) {
+const std::string& TextOf(const Ref<SceneObject>& element) {
   static const std::string none;
-  SceneObject* element = Element(name);
   auto* text = element ? element->GetComponent<Text>() : nullptr;
   return text ? text->GetText() : none;
 }
 
-void SetTextIfChanged(const std::string& name, const std::string& value) {
-  SceneObject* element = Element(name);
+void SetTextIfChanged(const Ref<SceneObject>& element, const std::string& value) {
   auto* text = element ? element->GetComponent<Text>() : nullptr;
   if (text && text->GetText() != value) text->SetText(value);
 }
@@ -74,19 +72,35 @@ std::string MatchCaptions::ReasonText(const std::string& result) {
 }
 
 void MatchCaptions::Awake() {
+  if (!CurrentEngine().GetBackend().DrawsFrames()) return;
   listener = MatchEvents::AddListener([this](const MatchEvent& event) { Heard(event); });
 }
 
-void MatchCaptions::OnDestroy() { MatchEvents::RemoveListener(listener); }
+void MatchCaptions::Start() {
+  turnText = Element(TURN_TEXT);
+  leftName = Element("LeftSideNameTxt");
+  rightName = Element("RightSideNameTxt");
+  fightCaption = Element(FIGHT_CAPTION);
+  fightText = Element(FIGHT_TEXT);
+  reasonText = Element(REASON_TEXT);
+  winWindow = Element("WinWindow");
+  ring = Element(SELECTION_RING);
+  stepMarkers.clear();
+  for (int i = 1; i <= STEP_MARKERS; ++i) stepMarkers.emplace_back(Element(STEP_MARKER + std::to_string(i)));
+}
+
+void MatchCaptions::OnDestroy() {
+  if (listener >= 0) MatchEvents::RemoveListener(listener);
+}
 
 void MatchCaptions::Heard(const MatchEvent& event) {
   if (event.kind == MatchEventKind::Win) {
-    SetTextIfChanged(REASON_TEXT, ReasonText(event.result));
+    SetTextIfChanged(reasonText, ReasonText(event.result));
     return;
   }
   if (event.kind != MatchEventKind::Fight) return;
-  SetTextIfChanged(FIGHT_TEXT, FightText(event.piece.rank, event.other.rank, event.result));
-  SceneObject* caption = Element(FIGHT_CAPTION);
+  SetTextIfChanged(fightText, FightText(event.piece.rank, event.other.rank, event.result));
+  SceneObject* caption = fightCaption.Get();
   TileManager* tiles = TileManager::Instance();
   Tile* tile = tiles ? tiles->TileAt(event.other.row, event.other.column) : nullptr;
   if (!caption || !tile) return;
@@ -103,26 +117,24 @@ void MatchCaptions::Heard(const MatchEvent& event) {
 
 void MatchCaptions::Update() {
   GameManager* manager = GameManager::Instance();
-  if (!manager) return;
+  if (!manager || listener < 0) return;
   if (fightCaptionUntil >= 0 && Time().time >= fightCaptionUntil) {
     fightCaptionUntil = -1;
-    if (SceneObject* caption = Element(FIGHT_CAPTION)) caption->SetActive(false);
+    if (SceneObject* caption = fightCaption.Get()) caption->SetActive(false);
   }
   // The side labels name the players. Single player the local player is the side the
   // computer is not; online the side the online manager says.
   const GameSide turn = GameManager::CURRENT_TURN;
-  const std::string& name = TextOf(turn == GameSide::LeftSide ? "LeftSideNameTxt" : "RightSideNameTxt");
-  const bool decided = Element("WinWindow") && Element("WinWindow")->ActiveSelf();
+  const bool decided = winWindow && winWindow->ActiveSelf();
   std::string said;
   if (!decided) {
     OnlineMatch* online = Globals::IS_SINGLE_PLAYER ? nullptr : OnlineMatch::Instance();
     const GameSide local = online ? online->PlayerSide() : Opposite(manager->PcSide());
-    said = TurnText(turn, local, name);
+    said = TurnText(turn, local, TextOf(turn == GameSide::LeftSide ? leftName : rightName));
   }
-  SetTextIfChanged(TURN_TEXT, said);
+  SetTextIfChanged(turnText, said);
 
   ShowStepMarkers(!decided);
-  SceneObject* ring = Element(SELECTION_RING);
   if (!ring) return;
   SoldierManager* soldiers = SoldierManager::Instance();
   Zombie* selected = soldiers ? soldiers->SelectedPlayer() : nullptr;
@@ -137,20 +149,19 @@ void MatchCaptions::Update() {
 
 void MatchCaptions::ShowStepMarkers(bool shown) {
   TileManager* tiles = shown ? TileManager::Instance() : nullptr;
-  int used = 0;
+  std::size_t used = 0;
   if (tiles)
-    for (int row = 0; row < Globals::ROWS && used < STEP_MARKERS; ++row)
-      for (int column = 0; column < Globals::COLUMNS && used < STEP_MARKERS; ++column)
+    for (int row = 0; row < Globals::ROWS && used < stepMarkers.size(); ++row)
+      for (int column = 0; column < Globals::COLUMNS && used < stepMarkers.size(); ++column)
         if (Tile* tile = tiles->TileAt(row, column); tile && tile->IsReadyToStep() && tile->IsMarked()) {
-          SceneObject* marker = Element(STEP_MARKER + std::to_string(++used));
+          SceneObject* marker = stepMarkers[used++].Get();
           if (!marker) continue;
           const Vector3 at = tile->Position();
           marker->SetPosition({at.x, at.y, marker->Position().z});
           if (!marker->ActiveSelf()) marker->SetActive(true);
         }
-  for (int i = used + 1; i <= STEP_MARKERS; ++i)
-    if (SceneObject* marker = Element(STEP_MARKER + std::to_string(i)); marker && marker->ActiveSelf())
-      marker->SetActive(false);
+  for (std::size_t i = used; i < stepMarkers.size(); ++i)
+    if (SceneObject* marker = stepMarkers[i].Get(); marker && marker->ActiveSelf()) marker->SetActive(false);
 }
 
 }  // namespace horde

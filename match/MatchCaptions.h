@@ -5,6 +5,7 @@
 // It reads the match events and the match's state; it decides nothing.
 
 #include <string>
+#include <vector>
 
 #include "core/GameSide.h"
 #include "platform/core/Component.h"
@@ -23,7 +24,11 @@ class MatchCaptions : public ComponentOf<MatchCaptions> {
   MatchCaptions() { WantHooks(HookUpdate); }
   MatchCaptions(const MatchCaptions& other) : ComponentOf(other) {}
 
+  /// Listens to the match only when its frames are drawn: a simulation that nobody watches
+  /// is told nothing.
   void Awake() override;
+  /// Takes the elements it writes from the registry.
+  void Start() override;
   void OnDestroy() override;
   void Update() override;
 
@@ -40,8 +45,10 @@ class MatchCaptions : public ComponentOf<MatchCaptions> {
   void Heard(const MatchEvent& event);
   // Lit tiles get a marker that stands out from the free tiles' white (none once decided).
   void ShowStepMarkers(bool shown);
-  int listener = 0;
+  int listener = -1;
   double fightCaptionUntil = -1;
+  Ref<SceneObject> turnText, leftName, rightName, fightCaption, fightText, reasonText, winWindow, ring;
+  std::vector<Ref<SceneObject>> stepMarkers;
 };
 
 }  // namespace horde

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 
@@ -49,7 +50,12 @@ void EditorKeyboard::Update() {
     if (Image* image = frame.Get()) image->SetEnabled(false);
     return;
   }
-  const Input& input = CurrentEngine().GetInput();
+  Engine& engine = CurrentEngine();
+  const Input& input = engine.GetInput();
+  // An arrow brings the keys back to the board from a control that Tab gave the focus.
+  const bool arrow = input.GetKeyDown(Key::Left) || input.GetKeyDown(Key::Right) || input.GetKeyDown(Key::Up) ||
+                     input.GetKeyDown(Key::Down);
+  if (arrow) engine.GetCanvas().ClearKeyFocus();
   if (input.GetKeyDown(Key::Left)) MoveCursor(-1, 0);
   if (input.GetKeyDown(Key::Right)) MoveCursor(1, 0);
   if (input.GetKeyDown(Key::Up)) MoveCursor(0, -1);

@@ -84,6 +84,11 @@ void Listener::Deliver(const RoomEvent& event) {
   if (op == "startGame") return OnStartGameDone(event.code);
   if (op == "stopGame") return OnStopGameDone(event.code);
   if (op == "sendMove") return OnSendMoveDone(event.code);
+  // A request refused unread (for its rate, or not readable) is answered as "error", without
+  // saying which request it was: whatever it was is lost.
+  Log::Write("Room service answer \"" + op + "\": " + Code(event.code));
+  if (op == "error")
+    if (MultiPlayerManager* manager = owner.Get()) manager->OnRequestLost(event.code);
 }
 
 void Listener::OnConnectDone(std::uint8_t result) { OnConnect().Raise(result == RoomEvent::SUCCESS); }

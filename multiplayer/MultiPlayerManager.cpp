@@ -40,10 +40,16 @@ constexpr const char* CONNECTION_LOST_TEXT = "The connection to the room service
 constexpr const char* BAD_ARMY_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_MOVE_TEXT = "The opponent's game sent a move that cannot be played.";
 constexpr const char* MOVE_REFUSED_TEXT = "Your move did not reach the opponent.";
+constexpr const char* REQUEST_LOST_TEXT = "The room service is too busy; please try again.";
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
-bool HasInterface() { return Globals::Instance() != nullptr; }
+// The named element, or null when this scene has none by that name (horde-sim's scenes have
+// no menu), without the registry's log line about a missing element.
+SceneObject* Element(const char* name) {
+  Globals* globals = Globals::Instance();
+  return globals && globals->StageObjects().count(name) ? globals->StageObject(name) : nullptr;
+}
 
 // The value of a property as text, as the password is compared.
 std::string AsText(const nlohmann::json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
@@ -174,7 +180,7 @@ bool MultiPlayerManager::IsInMatchRoom(const std::string& room) const {
 // --- status window --------------------------------------------------------------------------
 
 void MultiPlayerManager::ShowStatus(const std::string& text) {
-  if (HasInterface()) GameView::SetText(STATUS_TEXT, text);
+  if (Element(STATUS_TEXT)) GameView::SetText(STATUS_TEXT, text);
 }
 
 void MultiPlayerManager::EnterPhase(Phase next, const std::string& status) {
@@ -187,7 +193,7 @@ void MultiPlayerManager::EnterPhase(Phase next, const std::string& status) {
 
 void MultiPlayerManager::ShowWaited(bool force) {
   const bool pairing = phase != Phase::Idle && phase != Phase::InMatch && phase != Phase::Over;
-  if (!HasInterface() || !Globals::Instance()->StageObject(STATUS_TIME_TEXT)) return;
+  if (!Element(STATUS_TIME_TEXT)) return;
   if (!pairing) {
     if (force) GameView::SetText(STATUS_TIME_TEXT, "");
     return;
@@ -223,8 +229,7 @@ void MultiPlayerManager::Disconnect() {
   opponentUser.clear();
   queuedMoves.clear();
   EnterPhase(Phase::Idle);
-  if (HasInterface())
-    if (SceneObject* window = Globals::Instance()->StageObject(STATUS_WINDOW)) window->SetActive(false);
+  if (SceneObject* window = Element(STATUS_WINDOW)) window->SetActive(false);
 }
 
 void MultiPlayerManager::StoreLocalArmy(const std::string& key) {
@@ -250,6 +255,11 @@ void MultiPlayerManager::OnDisconnectOccured(bool _IsSuccess) {
 }
 
 void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent* eventObj) {
+  if (phase == Phase::Waiting && lookingAgain) {
+    lookingAgain = false;
+    if (_IsSuccess && eventObj) MoveToOlderRoom(*eventObj);
+    return;
+  }
   if (phase != Phase::Searching) return;
   if (!_IsSuccess || !eventObj) {
     Log::Write("OnRoomsInRangeOccured: connection failed!");
@@ -273,6 +283,37 @@ void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent*
 void MultiPlayerManager::AskLiveInfo() {
   Log::Write("Getting Live Info on room: " + rooms[index]);
   link->GetLiveRoomInfo(rooms[index]);
+}
+
+namespace {
+// Room ids are the service's own texts: ordered by length, then by text, both sides agree
+// which of two rooms is the older one.
+bool IsOlderRoom(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+}  // namespace
+
+void MultiPlayerManager::LookAgainWhileWaiting() {
+  if (phase != Phase::Waiting || lookingAgain || !opponentUser.empty()) return;
+  if (Time().unscaledTime < nextLook) return;
+  nextLook = Time().unscaledTime + LOOK_AGAIN_SECONDS;
+  lookingAgain = true;
+  link->GetRoomsInRange(MIN_USERS_SEARCHED, MAX_USERS_SEARCHED);
+}
+
+bool MultiPlayerManager::MoveToOlderRoom(const RoomEvent& found) {
+  if (!opponentUser.empty()) return false;
+  std::vector<std::string> older;
+  for (const RoomSummary& room : found.rooms)
+    if (room.users == 1 && room.owner != username && IsOlderRoom(room.id, roomId)) older.push_back(room.id);
+  if (older.empty()) return false;
+  link->LeaveRoom(roomId);
+  roomId.clear();
+  rooms = std::move(older);
+  index = 0;
+  EnterPhase(Phase::Inspecting);
+  AskLiveInfo();
+  return true;
 }
 
 void MultiPlayerManager::CreateRoom(const std::string& name, int turnTime) {
@@ -325,6 +366,7 @@ void MultiPlayerManager::OnCreateRoomOccured(bool _IsSuccess, const std::string&
   if (!_IsSuccess) return;
   roomId = _RoomId;
   EnterPhase(Phase::Waiting, "Created Room!");
+  nextLook = Time().unscaledTime + LOOK_AGAIN_SECONDS;
   link->JoinRoom(roomId);
   link->SubscribeRoom(roomId);
 }
@@ -354,6 +396,7 @@ void MultiPlayerManager::OnUserLeftBeforeMatch(const std::string& room, const st
     opponentUser.clear();
     realEnemyUsername.clear();
     EnterPhase(Phase::Waiting, "Created Room!");
+    nextLook = Time().unscaledTime + LOOK_AGAIN_SECONDS;
   } else if (phase == Phase::Joining) {
     SearchAgain();
   } else if (phase == Phase::InMatch && user == opponentUser) {
@@ -400,8 +443,7 @@ void MultiPlayerManager::SwitchToGameScene() {
       music->clip = sounds->InGameMusic();
       music->Play();
     }
-  if (HasInterface())
-    if (SceneObject* menu = Globals::Instance()->StageObject("ScreenMenu")) menu->SetActive(false);
+  if (SceneObject* menu = Element("ScreenMenu")) menu->SetActive(false);
   FadeToScene(MATCH_SCENE, GameView::transitionColor, GAME_SCENE_FADE_SPEED);
 }
 
@@ -522,6 +564,11 @@ void MultiPlayerManager::OnMoveRefused(std::uint8_t result) {
   EndMatchWithMessage(Opposite(playerSide), MOVE_REFUSED_TEXT);
 }
 
+void MultiPlayerManager::OnRequestLost(std::uint8_t result) {
+  if (phase == Phase::InMatch) return OnMoveRefused(result);
+  if (phase != Phase::Idle && phase != Phase::Over) RefuseBeforeMatch(REQUEST_LOST_TEXT);
+}
+
 void MultiPlayerManager::OnGameStoppedOccured(const std::string& _Sender, const std::string& _RoomId) {
   Log::Write(_Sender + " " + _RoomId);
 }
@@ -532,6 +579,11 @@ void MultiPlayerManager::ProcessServiceEvents() {
       if (!link) break;
       listener->Deliver(event);
     }
+  LookAgainWhileWaiting();
+  if (phase == Phase::Joining && !roomId.empty() && Time().unscaledTime - phaseStartTime > JOIN_TIMEOUT_SECONDS) {
+    link->LeaveRoom(roomId);
+    SearchAgain();
+  }
   if (phase == Phase::InMatch && !queuedMoves.empty() && RunningMatch()) {
     std::vector<RoomEvent> waiting = std::exchange(queuedMoves, {});
     for (const RoomEvent& move : waiting) ApplyMove(move);

@@ -39,6 +39,13 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   static constexpr std::size_t MAX_SERVICE_NAME_BYTES = 64;
   static constexpr const char* DEFAULT_NAME = "No-Name";
   static constexpr float GAME_SCENE_FADE_SPEED = 2;
+  /// Two players who search at the same moment both find nothing and both create a room: a
+  /// creator still alone after this many seconds looks again and moves to an older waiting
+  /// room, so the two meet.
+  static constexpr double LOOK_AGAIN_SECONDS = 2;
+  /// A joiner whose game has not started this many seconds after its join searches again (the
+  /// room's creator left meanwhile).
+  static constexpr double JOIN_TIMEOUT_SECONDS = 10;
 
   // Fields, in the order of the data model.
   nlohmann::json data = nlohmann::json::object();
@@ -111,6 +118,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   // --- told by the adapter --------------------------------------------------------------
   /// The service refused a sent move.
   void OnMoveRefused(std::uint8_t result);
+  /// The service refused a request without reading it (its rate): during the match it was a
+  /// move; before it, the pairing cannot go on.
+  void OnRequestLost(std::uint8_t result);
   /// A user left `room` while no match runs there.
   void OnUserLeftBeforeMatch(const std::string& room, const std::string& user);
   /// The match of `room` runs (or has run) on this device.
@@ -131,6 +141,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void AskLiveInfo();
   void CreateRoom(const std::string& name, int turnTime);
   void SearchAgain();
+  void LookAgainWhileWaiting();
+  bool MoveToOlderRoom(const RoomEvent& found);
   void StartIfOpponentReady();
   void StartMatch(const std::string& opponent);
   void SwitchToGameScene();
@@ -151,6 +163,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   bool subscribed = false;
   bool pumping = false;
   bool linkUsed = false;
+  bool lookingAgain = false;
+  double nextLook = 0;
 };
 
 }  // namespace horde

@@ -6,8 +6,11 @@
 
 #include "armies/SoldierManager.h"
 #include "core/GameConstants.h"
+#include "pieces/Bomb.h"
 #include "pieces/Flag.h"
 #include "pieces/PlayerSoldier.h"
+#include "pieces/Zombie.h"
+#include "rules/ArmyCheck.h"
 
 namespace horde {
 
@@ -25,6 +28,23 @@ bool IsPieceName(const std::string& name) {
   for (char c : name)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
   return true;
+}
+
+rules::PieceType TypeOf(const PlayerSoldier& piece) {
+  rules::PieceKind kind = rules::PieceKind::Zombie;
+  if (dynamic_cast<const Bomb*>(&piece)) kind = rules::PieceKind::Bomb;
+  if (dynamic_cast<const Flag*>(&piece)) kind = rules::PieceKind::Flag;
+  return {piece.Object().Name(), kind, piece.Rank(), piece.Price()};
+}
+
+// The templates the opponent may name: its own flag is named as the local one ("BlueFlag").
+rules::PieceCatalog CatalogOf(const SoldierManager& soldiers) {
+  rules::PieceCatalog catalog;
+  if (soldiers.localFlagPrototype) catalog.Add(TypeOf(*soldiers.localFlagPrototype));
+  if (soldiers.bombPrototype) catalog.Add(TypeOf(*soldiers.bombPrototype));
+  for (const auto& zombie : soldiers.zombiePrototypes)
+    if (zombie) catalog.Add(TypeOf(*zombie));
+  return catalog;
 }
 
 }  // namespace
@@ -59,6 +79,16 @@ bool ReceivedArmy::Read(const nlohmann::json& value, const SoldierManager& soldi
     entries.push_back(entry);
   }
   if (flags != 1) return problem = "the army does not have exactly one flag", false;
+  // The limits every army is held to: budget, bombs, sappers, enough pieces.
+  rules::Army checked;
+  for (const std::string& entry : entries) {
+    const auto first = entry.find(',');
+    const auto second = entry.find(',', first + 1);
+    checked.entries.push_back({std::stoi(entry.substr(0, first)),
+                               std::stoi(entry.substr(first + 1, second - first - 1)), entry.substr(second + 1)});
+  }
+  const rules::ArmyVerdict verdict = rules::CheckArmy(checked, CatalogOf(soldiers));
+  if (!verdict.playable) return problem = "the army check refused it: " + verdict.fault, false;
   return true;
 }
 

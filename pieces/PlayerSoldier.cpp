@@ -99,7 +99,7 @@ bool PlayerSoldier::PressCommon(const PointerEvent& pointer) {
   // A tile that lights up as a choice takes the press, whatever lies over it: the piece to
   // attack, one walking away from it, one of the player's own still dying on it.
   TileManager* board = TileManager::Instance();
-  Tile* tile = board ? board->TileAtPoint(pointer.world) : nullptr;
+  Tile* tile = board ? board->TileAtPoint(pointer.world, CurrentTile()) : nullptr;
   if (!tile || !tile->IsReadyToStep()) return false;
   tile->Press();
   return true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "board/BoardPiece.h"
 #include "board/Tile.h"
 #include "core/GameSide.h"
 #include "platform/Math.h"
@@ -22,7 +23,7 @@ class PieceEditor;
 struct AnimationSet;
 struct EventPiece;
 
-class PlayerSoldier : public Component {
+class PlayerSoldier : public BoardPiece {
  public:
   std::int16_t rank = 0;
   std::int32_t price = 0;
@@ -64,10 +65,6 @@ class PlayerSoldier : public Component {
   bool IsHidden() const { return isHidden; }
   const std::string& Sprite() const { return sprite; }
   SpriteRenderer* SpriteRendererOf() const { return spriteRenderer.Get(); }
-  Tile* CurrentTile() const { return currentTile.Get(); }
-  void CurrentTile(Tile* tile) { currentTile = tile; }
-  GameSide CurrentSide() const { return currentSide; }
-  void CurrentSide(GameSide side) { currentSide = side; }
 
   /// Takes the piece's own look, shape and sprite, and keeps its own offsets.
   void Awake() override;
@@ -81,9 +78,6 @@ class PlayerSoldier : public Component {
   /// Mirrors the piece for the other side; `isChangeSide` also switches its side. The caller
   /// repositions it with the new offset.
   virtual void FlipSide(bool isChangeSide);
-
-  /// The other piece plays the other side.
-  bool IsEnemy(const PlayerSoldier& enemy) const { return currentSide != enemy.currentSide; }
 
   /// Conceals the piece behind the look of `templateAnimator` with the given offsets; a
   /// concealed piece is left alone.
@@ -134,8 +128,6 @@ class PlayerSoldier : public Component {
   /// Back on its tile's sorting order and at its origin, after a drag that changed nothing.
   void ReturnToOrigin();
 
-  Ref<Tile> currentTile;
-  GameSide currentSide = GameSide::LeftSide;
   bool isDraggedInEditor = false;
 };
 

@@ -47,7 +47,8 @@ bool Zombie::IsMultiPlayerAllowClick() const {
   MatchRules* manager = MatchRules::Instance();
   OnlineMatch* online = OnlineMatch::Instance();
   return !Globals::IS_SINGLE_PLAYER && manager && online && !manager->IsPaused() && !isDying &&
-         online->PlayerSide() == CurrentSide() && online->PlayerSide() == MatchRules::CURRENT_TURN;
+         online->PlayerSide() == CurrentSide() && online->PlayerSide() == MatchRules::CURRENT_TURN &&
+         online->IsMyTurn();
 }
 
 const char* Zombie::SelectionRefusal(const Tile& tile, GameSide side) {

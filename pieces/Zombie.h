@@ -81,12 +81,19 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   /// Marks the legal destinations (ready and highlighted).
   void MarkAvailableTilesToStep();
   /// Takes the marks back; nothing while no list is prepared.
-  void UnMarkAvailableTilesToStep();
+  void UnMarkAvailableTilesToStep() override;
 
   /// Starts a step onto the empty `tile`.
-  void Walk(Tile& tile);
+  void Walk(Tile& tile) override;
   /// Starts an attack on `enemy`, whose outcome `decided` the position has already decided.
   void GetCloser(PlayerSoldier& enemy, const rules::Applied& decided);
+
+  /// The board's side of a zombie: it makes the steps tiles are prepared for, and a decided
+  /// attack is its GetCloser (every piece on a board is a PlayerSoldier).
+  bool IsMover() const override { return true; }
+  void Attack(BoardPiece& enemy, const rules::Applied& decided) override {
+    GetCloser(static_cast<PlayerSoldier&>(enemy), decided);
+  }
 
   void FixedUpdate() override;
   void OnContactStart(PolygonCollider& other) override;

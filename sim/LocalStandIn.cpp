@@ -7,9 +7,11 @@
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
+#include "multiplayer/MultiPlayerManager.h"
 #include "pieces/Zombie.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/render/Animator.h"
+#include "presentation/Globals.h"
 
 namespace horde {
 
@@ -58,7 +60,7 @@ bool LocalStandIn::Choose(GameSide local, Choice& choice) {
     if (reachable.empty()) continue;
     movable.push_back(zombie);
     for (Tile* tile : reachable) {
-      const int kind = tile->Soldier() && tile->Soldier()->IsEnemy(*zombie) ? 2
+      const int kind = tile->Soldier() && tile->Soldier()->IsEnemy(*zombie)          ? 2
                        : tile->Column() - zombie->CurrentTile()->Column() == forward ? 1
                                                                                      : 0;
       candidates.push_back({zombie, tile, kind});
@@ -84,10 +86,17 @@ bool LocalStandIn::TryMove() {
   auto* manager = GameManager::Instance();
   if (!manager || !SoldierManager::Instance() || !TileManager::Instance()) return false;
   if (manager->IsGameOver() || manager->IsPaused() || manager->IsPcPlaying()) return false;
-  if (GameManager::CURRENT_TURN == manager->PcSide()) return false;
+  // Online the local player is the side the room service put it on, and moves when named.
+  GameSide local = Opposite(manager->PcSide());
+  if (!Globals::IS_SINGLE_PLAYER) {
+    auto* online = MultiPlayerManager::Instance();
+    if (!online || !online->IsMyTurn()) return false;
+    local = online->PlayerSide();
+  }
+  if (GameManager::CURRENT_TURN != local) return false;
 
   Choice choice;
-  if (!Choose(Opposite(manager->PcSide()), choice)) return false;
+  if (!Choose(local, choice)) return false;
   Ref<Zombie> zombie = choice.zombie;
   game_.ClickWorld(Flat(zombie->Object().Position()));
   if (!zombie || !zombie->IsGridMarked() || !zombie->TilesToStep() || zombie->TilesToStep()->empty()) return false;

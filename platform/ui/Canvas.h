@@ -40,6 +40,8 @@ class Canvas {
   Widget* KeyFocus() const;
   /// Moves the keyboard focus to the next (or previous) focusable shown control.
   void MoveFocus(bool forward = true);
+  /// No control has the keyboard focus any more: Enter and the arrows reach the game again.
+  void ClearKeyFocus() { SetKeyFocus(nullptr); }
 
   /// Every visible widget in drawing order (scene order, parents before children).
   std::vector<Widget*> VisibleWidgets() const;

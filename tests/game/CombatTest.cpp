@@ -31,7 +31,10 @@ class CombatTest : public BoardFixture {
   }
 };
 
-TEST_F(CombatTest, RankTable) {
+// How the scene shows each outcome of the rank rule: who plays its death at the decision, who
+// leaves its army's list, who is gone 3 seconds later and who holds the tile. The rule itself,
+// over every pair of ranks, is the model's (tests/rules/CombatTest.cpp).
+TEST_F(CombatTest, EachOutcomeOfTheRankRuleIsShown) {
   struct Case {
     int a, d;
     Winner winner;
@@ -39,25 +42,10 @@ TEST_F(CombatTest, RankTable) {
   };
   const Case cases[] = {
       {5, 4, Winner::Attacker, "higher rank wins"},
-      {14, 1, Winner::Attacker, "the low-rank exceptions hold only for the attacker"},
-      {13, 1, Winner::Attacker, "a defender of rank 1 has no exception"},
-      {1, 13, Winner::Attacker, "rank 1 attacking above 12"},
       {1, 14, Winner::Attacker, "rank 1 attacking above 12"},
-      {1, 15, Winner::Attacker, "rank 1 attacking above 12"},
-      {1, 12, Winner::Defender, "rank 1 attacking 12 is no exception"},
-      {2, 14, Winner::Attacker, "rank 2 attacking above 13"},
-      {2, 15, Winner::Attacker, "rank 2 attacking above 13"},
-      {2, 13, Winner::Defender, "rank 2 attacking 13 is no exception"},
-      {3, 15, Winner::Attacker, "rank 3 attacking exactly 15"},
-      {3, 14, Winner::Defender, "rank 3 attacking 14 is no exception"},
       {4, 5, Winner::Defender, "any other lower rank loses"},
       {7, 7, Winner::Both, "equal ranks both die"},
       {10, 6, Winner::Both, "a defending exploder takes the attacker's rank"},
-      {1, 6, Winner::Both, "a defending exploder takes the attacker's rank"},
-      {6, 5, Winner::Attacker, "an attacking rank 6 has no special rule"},
-      {6, 7, Winner::Defender, "an attacking rank 6 has no special rule"},
-      {10, 11, Winner::Defender, "a defending copycat fights as 11"},
-      {12, 11, Winner::Attacker, "a defending copycat fights as 11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + " attacks " + std::to_string(c.d) + ": " + c.why);

@@ -6,6 +6,7 @@
 
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "presentation/GameView.h"
 
 namespace horde {
@@ -202,6 +203,16 @@ TEST_P(EditorTest, LeavingTheEditScreenEndsAPlacementOrAPickedUpPiece) {
     EXPECT_FLOAT_EQ(PieceAt(6, 3)->Object().Position().y, at.y + PieceAt(6, 3)->OffsetY());
   }
   EXPECT_EQ(Money(), 200 - 2);
+}
+
+TEST_P(EditorTest, AnArrowAfterTabGivesTheKeysBackToTheBoard) {
+  if (GetParam() != EditPath::Keyboard) GTEST_SKIP() << "keys only";
+  game->PressKey(Key::Tab);
+  ASSERT_NE(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
+  KeysTo(0, 0);
+  EXPECT_EQ(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
+  game->PressKey(Key::Enter);
+  EXPECT_EQ(Keyboard().Held(), PieceAt(0, 0)) << "Enter reached the board, not a button";
 }
 
 TEST_P(EditorTest, StartButtonsFollowWhetherTheArmyMayPlay) {

@@ -25,7 +25,11 @@ TEST(MatchCaptionsText, SaysTheTurnTheFightAndTheEnd) {
   EXPECT_EQ(MatchCaptions::ReasonText("You didn't make a move!"), "You didn't make a move!");
 }
 
-class MatchCaptionsTest : public MatchFixture {};
+// The captions are drawn only for a player who watches: these matches draw their frames.
+class MatchCaptionsTest : public MatchFixture {
+ protected:
+  MatchCaptionsTest() { drawFrames = true; }
+};
 
 TEST_F(MatchCaptionsTest, TheTurnIsToldInWordsAfterEverySwap) {
   // Both draws of the side: the words follow the player, not the colour.

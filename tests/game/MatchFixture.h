@@ -49,7 +49,7 @@ class MatchFixture : public ::testing::Test {
     GameManager::seedSource = [seed] { return seed; };
     events.Listen();
     game->Backend().frameSeconds = 0.02;
-    game->Backend().recordFrames = false;
+    game->Backend().recordFrames = drawFrames;
     if (!game->LoadScene("Rules_Scene")) return false;
     game->Advance();
     if (!SinglePlayerStart::Begin()) return false;
@@ -96,6 +96,8 @@ class MatchFixture : public ::testing::Test {
 
   std::unique_ptr<HeadlessGame> game;
   MatchEventRecorder events;
+  /// Frames are drawn (what the player sees, the match's captions among it); off for speed.
+  bool drawFrames = false;
 };
 
 }  // namespace horde

@@ -295,10 +295,14 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
     online = &object.AddComponent<MultiPlayerManager>();
   }
   online->playerSide = GameSide::LeftSide;
-  online->isMyTurn = true;
   auto& link = *RecordingRoomLink::Last();
   (void)match;
   auto* zombie = PlaceZombie(4, 2, 5);
+  // Until the service names this player to move, a press is not taken.
+  online->isMyTurn = false;
+  Press(*zombie->CurrentTile());
+  EXPECT_FALSE(zombie->IsGridMarked());
+  online->isMyTurn = true;
   Press(*zombie->CurrentTile());
   EXPECT_TRUE(zombie->IsGridMarked());
   Press(At(5, 5));  // not ready: nothing sent

@@ -302,7 +302,15 @@ TEST_F(OnlinePairing, AReceivedArmyThatCannotBePlayedIsRefusedBeforeAnythingIsBu
     for (int column = 0; column < 4; ++column)
       if (row || column) full.push_back(std::to_string(row) + "," + std::to_string(column) + ",Zombie2");
   full.push_back("8,3,Bomb");  // the 37th piece, on a tile already used
+  std::vector<std::string> sevenBombs = DefaultEntries();
+  for (std::string& entry : sevenBombs)
+    if (entry == "0,0,Zombie2") entry = "0,0,Bomb";
+  const std::vector<std::string> fullDefault = DefaultEntries();
+  const std::vector<std::string> tooFew(fullDefault.begin(), fullDefault.begin() + 10);
   const nlohmann::json bad[] = {
+      ArmyText(sevenBombs),  // the army check: at most six bombs
+      ArmyText(tooFew),      // the army check: twenty pieces besides the flag
+      ArmyText({"0,0,RedFlag", "1,1,Zombie5"}),
       "not json",
       nlohmann::json::object().dump(),
       nlohmann::json::array({1, 2}).dump(),

@@ -192,6 +192,23 @@ TEST_F(SdlBackendSmoke, TallWindowIsLetterboxedAndFaded) {
   ExpectPixel(shot, static_cast<int>(300 * s), static_cast<int>(218.75f + 216 * s), {128, 0, 0});
 }
 
+TEST_F(SdlBackendSmoke, AGameWindowKeepsTheBoardsProportionsWhenResized) {
+  backend.reset();
+  SdlBackendOptions options;
+  options.keepProportions = true;
+  backend = SdlBackend::Create(assets.Path().string(), options);
+  ASSERT_NE(backend, nullptr);
+  backend->ResizeWindow(1000, 1000);
+  // The resize arrives, the window takes 16:9 again, and that arrives too.
+  for (int tries = 0; tries < 200 && backend->ScreenSize().y != 563 && backend->ScreenSize().y != 562; ++tries) {
+    std::vector<InputEvent> events;
+    backend->PollInput(events);
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(backend->ScreenSize().x, 1000);
+  EXPECT_NEAR(backend->ScreenSize().y, 1000 * 9 / 16.f, 1);
+}
+
 TEST_F(SdlBackendSmoke, InputEventsAreTranslated) {
   std::vector<InputEvent> drained;
   backend->PollInput(drained);

@@ -29,14 +29,6 @@ const std::set<std::string> GAME_FOLDERS = {"core",   "rules", "presentation", "
 // Libraries that only the platform's backends and the room service may include.
 const std::vector<std::string> PLATFORM_ONLY_LIBRARIES = {"SDL", "boost/", "sqlite3", "openssl/"};
 
-// Upward includes that are still being untangled; each goes as its folder is mended.
-const std::set<std::string> KNOWN_UPWARD = {
-    "board/Tile.cpp match/GameManager.h",
-    "board/Tile.cpp pieces/Flag.h",
-    "board/Tile.cpp pieces/Zombie.h",
-    "board/TileManager.cpp pieces/Zombie.h",
-};
-
 struct Include {
   std::string file;  // relative to the source root
   int line = 0;
@@ -106,7 +98,6 @@ TEST(IncludeRules, EveryFolderIncludesOnlyTheFoldersBelowIt) {
     auto toFloor = FLOOR.find(to);
     if (fromFloor == FLOOR.end() || toFloor == FLOOR.end()) continue;  // a library's own folder
     if (toFloor->second < fromFloor->second) continue;
-    if (KNOWN_UPWARD.contains(include.file + " " + include.target)) continue;
     ADD_FAILURE() << Where(include) << ": " << from << "/ may not include " << to << "/, which is "
                   << (toFloor->second == fromFloor->second ? "on its own floor" : "above it");
   }

@@ -1,0 +1,242 @@
+// Whole online matches as players play them: the real horde-rooms on 127.0.0.1 (a port the
+// system picks) and two horde-sim processes that find each other, exchange armies and play to
+// the end. Both must see the same match: the same steps, fights, deaths and explosions in the
+// same order, and the same winner.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "rooms/protocol/ConnectSignature.h"
+
+namespace horde {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// A program started by the test, its standard output kept; killed at the end if still running.
+class Program {
+ public:
+  explicit Program(const std::vector<std::string>& arguments, const fs::path& outFile) {
+    pid = fork();
+    if (pid == 0) {
+      FILE* out = std::fopen(outFile.c_str(), "w");
+      if (out) dup2(fileno(out), STDOUT_FILENO);
+      FILE* err = std::fopen((outFile.string() + ".err").c_str(), "w");
+      if (err) dup2(fileno(err), STDERR_FILENO);
+      std::vector<char*> argv;
+      for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  /// Waits for the end; the exit status, or -1 when it did not end within `seconds`.
+  int Wait(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  void Kill(int signal) {
+    if (pid <= 0) return;
+    kill(pid, signal);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+
+ private:
+  pid_t pid = -1;
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One player's side of a match, read from its horde-sim output.
+struct Side {
+  json result;
+  std::vector<std::string> events;  // without times, reveals, turns, the end and flag names
+  std::vector<json> fights;
+};
+
+Side ReadSide(const fs::path& file) {
+  Side side;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    json object = json::parse(line, nullptr, false);
+    if (!object.is_object()) continue;
+    if (object.contains("digest")) side.result = object;
+    const std::string kind = object.value("event", "");
+    if (kind.empty() || kind == "reveal" || kind == "turn" || kind == "win") continue;
+    object.erase("time");
+    object.erase("match");
+    // Each device calls its own flag "BlueFlag" and the opponent's "RedFlag".
+    if (kind == "flag") object["flag"]["name"] = "Flag";
+    if (kind == "fight") side.fights.push_back(object);
+    side.events.push_back(object.dump());
+  }
+  return side;
+}
+
+class OnlineMatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("horde-online-" + rooms::ConnectSignature::RandomHex(6));
+    fs::create_directories(folder);
+    const std::string appKey = rooms::ConnectSignature::RandomHex(32);
+    const std::string secretKey = rooms::ConnectSignature::RandomHex(32);
+    std::ofstream(folder / "rooms.json") << json{{"listen", "127.0.0.1"}, {"appKey", appKey}, {"secretKey", secretKey}};
+    service = std::make_unique<Program>(
+        std::vector<std::string>{HORDE_ROOMS_PROGRAM, "--config", (folder / "rooms.json").string(), "--port", "0"},
+        folder / "rooms.log");
+    // The service names the port it was given once it listens.
+    std::string port;
+    for (int i = 0; i < 250 && port.empty(); ++i) {
+      std::smatch found;
+      const std::string log = ReadAll(folder / "rooms.log");
+      if (std::regex_search(log, found, std::regex(R"(listening on 127\.0\.0\.1:(\d+))")))
+        port = found[1];
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(port.empty()) << ReadAll(folder / "rooms.log");
+    std::ofstream(folder / "game.json") << json{{"server", "127.0.0.1"},
+                                                {"port", std::stoi(port)},
+                                                {"apiKey", appKey},
+                                                {"secretKey", secretKey},
+                                                {"roomPassword", "24680"},
+                                                {"githubProfileUrl", "https://github.com/"},
+                                                {"cvUrl", "https://example.com/cv"}};
+  }
+  void TearDown() override {
+    players.clear();
+    service.reset();
+    if (!HasFailure()) fs::remove_all(folder);
+  }
+
+  /// Starts a horde-sim player called `name` with the extra options.
+  Program& Play(const std::string& name, std::vector<std::string> options = {}) {
+    std::vector<std::string> arguments = {
+        HORDE_SIM_PROGRAM, "--online", "--settings", (folder / "game.json").string(),
+        "--name",          name,       "--player",   "forward",
+        "--timeout",       "120",      "--seed",     std::to_string(players.size() + 1)};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    players.push_back(std::make_unique<Program>(arguments, folder / (name + ".jsonl")));
+    return *players.back();
+  }
+  Side Of(const std::string& name) { return ReadSide(folder / (name + ".jsonl")); }
+  std::string Err(const std::string& name) { return ReadAll(folder / (name + ".jsonl.err")); }
+
+  /// Both players' sides once both have ended (each within the time).
+  std::pair<Side, Side> Finish() {
+    EXPECT_EQ(players[0]->Wait(150), 0) << Err("Ann");
+    EXPECT_EQ(players[1]->Wait(150), 0) << Err("Bob");
+    return {Of("Ann"), Of("Bob")};
+  }
+
+  fs::path folder;
+  std::unique_ptr<Program> service;
+  std::vector<std::unique_ptr<Program>> players;
+};
+
+TEST_F(OnlineMatch, BothPlayersSeeTheSameWholeMatch) {
+  Play("Ann");
+  Play("Bob");
+  auto [ann, bob] = Finish();
+  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+  EXPECT_EQ(ann.result["room"], bob.result["room"]);
+  EXPECT_NE(ann.result["side"], bob.result["side"]);
+  EXPECT_EQ(ann.result["opponent"], "Bob");
+  EXPECT_EQ(bob.result["opponent"], "Ann");
+  EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
+  EXPECT_EQ(ann.result["how"], bob.result["how"]);
+  EXPECT_NE(ann.result["winner"], bob.result["winner"]);
+  EXPECT_GT(ann.events.size(), 10u);
+  EXPECT_EQ(ann.events, bob.events);
+  EXPECT_EQ(ann.result["digest"], bob.result["digest"]);
+}
+
+TEST_F(OnlineMatch, APlayerWhoLeavesHandsTheOtherTheWin) {
+  Play("Ann", {"--leave-after", "3"});
+  Play("Bob");
+  auto [ann, bob] = Finish();
+  EXPECT_EQ(ann.result["how"], "left");
+  EXPECT_EQ(bob.result["winner"], "local");
+  EXPECT_EQ(bob.result["title"], "You Won !");
+  EXPECT_EQ(bob.result["message"], "Ann gave up");
+}
+
+TEST_F(OnlineMatch, AClockThatRunsOutLosesAndTellsTheOther) {
+  Play("Ann", {"--idle-after", "2"});
+  Play("Bob");
+  auto [ann, bob] = Finish();
+  EXPECT_EQ(ann.result["title"], "You Lost !");
+  EXPECT_EQ(ann.result["message"], "You didn't make a move!");
+  EXPECT_EQ(bob.result["title"], "You Won !");
+  EXPECT_EQ(bob.result["message"], "Ann's turn time is over");
+  EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
+  EXPECT_EQ(ann.events, bob.events);
+}
+
+TEST_F(OnlineMatch, ACopycatFightsWithTheSameDrawnRankOnBothDevices) {
+  const std::string army = std::string(HORDE_ONLINE_TEST_DIR) + "/copycats.txt";
+  Play("Ann", {"--army", army});
+  Play("Bob", {"--army", army});
+  auto [ann, bob] = Finish();
+  int copycatFights = 0;
+  for (const json& fight : ann.fights)
+    if (fight["attacker"].value("name", "") == "Zombie11") ++copycatFights;
+  EXPECT_GT(copycatFights, 0) << "the copycats in front attack";
+  EXPECT_EQ(ann.fights, bob.fights) << "each copycat fight with the same drawn rank";
+  EXPECT_EQ(ann.events, bob.events);
+}
+
+TEST_F(OnlineMatch, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) {
+  Program& ann = Play("Ann", {"--player", "random"});
+  Play("Bob", {"--player", "random"});
+  // Wait until the match runs: the service has seen both connect and a room fill.
+  for (int i = 0; i < 250; ++i) {
+    if (ReadAll(folder / "rooms.log").find("connected") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ann.Kill(SIGKILL);
+  EXPECT_EQ(players[1]->Wait(60), 0) << Err("Bob");
+  const Side bob = Of("Bob");
+  EXPECT_EQ(bob.result["winner"], "local") << bob.result.dump();
+  EXPECT_EQ(bob.result["message"], "Ann gave up");
+}
+
+}  // namespace
+}  // namespace horde

@@ -24,7 +24,9 @@ ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 work=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 key() { od -An -tx1 -N32 /dev/urandom | tr -d ' \n'; }
+# A port nobody listens on (other services may run on this machine).
 port=$((20000 + RANDOM % 20000))
+while ss -ltn 2>/dev/null | awk '{ print $4 }' | grep -q ":$port\$"; do port=$((20000 + RANDOM % 20000)); done
 # The bench plays far faster than a person, so the per-connection rate bound is lifted;
 # everything else keeps its default.
 cat > "$work/settings.json" <<JSON
@@ -54,6 +56,7 @@ scenario() {
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
   echo "== $title"
+  grep -q listening "$work/server.log" || { echo "(the service did not start)"; cat "$work/server.log"; }
   "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/settings.json" --server-pid "$pid" \
     --port "$port" "$@" || echo "(scenario reported a failure)"
   kill -TERM "$pid"
@@ -68,6 +71,29 @@ done
 scenario "idle: 10,000 connections" --rooms 5000 --idle --threads 4
 scenario "paced: 10,000 connections, each moving about once a second" \
   --rooms 5000 --moves 20 --move-delay 0.5 --threads 8 --protocol 2
+
+# The keep-alive's own cost: a crowd of silent connections that the service pings every second
+# (pingIntervalMs 1000), beside 100 rooms moving four times a second whose latency is measured.
+title="keep-alive: 9,800 silent connections pinged every second, beside 100 rooms moving"
+if wanted "$title"; then
+  echo "== $title"
+  sed 's/"maxConnections"/"pingIntervalMs": 1000, "maxConnections"/' "$work/settings.json" > "$work/crowd.json"
+  chmod 600 "$work/crowd.json"
+  "${run[@]}" taskset -c 0 "$server" --config "$work/crowd.json" > "$work/server.log" &
+  pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
+  "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/crowd.json" --server-pid "$pid" --port "$port" \
+    --rooms 4900 --idle --threads 4 --hold 16 > /dev/null &
+  crowd=$!
+  sleep 4
+  "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/crowd.json" --server-pid "$pid" --port "$port" \
+    --rooms 100 --moves 40 --move-delay 0.25 --threads 2 | grep -E "relay latency|server CPU" ||
+    echo "(scenario reported a failure)"
+  wait "$crowd" || true
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=
+fi
 
 for mode in relay echo; do
   title="floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"

@@ -1,11 +1,13 @@
 #include "menu/ArmiesPanel.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "menu/ArmyTransfer.h"
 #include "menu/NamedArmies.h"
 #include "menu/StrategyEditor.h"
 #include "platform/core/SceneObject.h"
+#include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Random.h"
 #include "platform/ui/ControlHandlers.h"
@@ -174,7 +176,9 @@ void ArmiesPanel::ExportArmy() {
   if (folder.empty()) return Say("There is no data folder to export to");
   const std::string path = folder + "/" + ArmyTransfer::FileNameFor(TypedName());
   if (std::string fault = ArmyTransfer::Export(StrategyEditor::BoardArmy(), path); !fault.empty()) return Say(fault);
-  Say("Exported to " + path);
+  // The whole path goes to the log; the panel is narrow.
+  Log::Write("Army exported to " + path);
+  Say("Exported to the armies folder as " + ArmyTransfer::FileNameFor(TypedName()));
 }
 
 void ArmiesPanel::ImportArmy() {
@@ -182,10 +186,13 @@ void ArmiesPanel::ImportArmy() {
   StrategyEditor* editor = StrategyEditor::Instance();
   const std::string folder = ArmyTransfer::Folder();
   if (!editor || folder.empty()) return Say("There is no data folder to import from");
-  const std::string path = folder + "/" + ArmyTransfer::FileNameFor(TypedName());
+  const std::string file = ArmyTransfer::FileNameFor(TypedName());
+  const std::string path = folder + "/" + file;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return Say("There is no " + file + " in the armies folder");
   rules::Army army;
   if (std::string fault = ArmyTransfer::Import(path, editor->Catalog(), army); !fault.empty()) return Say(fault);
-  Say(WithSkipped("Imported " + path, editor->ReplaceArmy(army)));
+  Say(WithSkipped("Imported " + ArmyTransfer::FileNameFor(TypedName()), editor->ReplaceArmy(army)));
 }
 
 }  // namespace horde

@@ -268,11 +268,13 @@ std::vector<std::string> StrategyEditor::PlaceArmy(const rules::Army& army) {
   auto* board = TileManager::Instance();
   if (!globals || !board) return skipped;
   const auto buttons = globals->GetAllSoldierBtns();
-  rules::Army onBoard = BoardArmy();
-  onBoard.entries.insert(onBoard.entries.end(), army.entries.begin(), army.entries.end());
-  SavedStrategy::Accepted accepted = SavedStrategy::Accept(onBoard, Catalog(), FALLBACK_FLAG);
-  const std::size_t already = BoardArmy().entries.size();
-  for (std::size_t i = already; i < accepted.army.entries.size(); ++i) {
+  // The new entries are judged after the pieces that stand already. Those form a valid army,
+  // so the check keeps every one of them and the entries after them are the ones to place.
+  const rules::Army standing = BoardArmy();
+  rules::Army judged = standing;
+  judged.entries.insert(judged.entries.end(), army.entries.begin(), army.entries.end());
+  const SavedStrategy::Accepted accepted = SavedStrategy::Accept(judged, Catalog(), FALLBACK_FLAG);
+  for (std::size_t i = standing.entries.size(); i < accepted.army.entries.size(); ++i) {
     const rules::ArmyEntry& entry = accepted.army.entries[i];
     auto button = buttons.find(entry.name);
     Tile* tile = board->TileAt(entry.row, entry.column);

@@ -1,5 +1,7 @@
 #include "ServerProbe.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <fstream>
@@ -30,6 +32,16 @@ long ServerProbe::StatusField(const std::string& name) const {
     if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
   }
   return 0;
+}
+
+long ServerProbe::OpenDescriptors() const {
+  std::error_code error;
+  long count = 0;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end; !error && it != end;
+       it.increment(error)) {
+    ++count;
+  }
+  return error ? -1 : count;
 }
 
 }  // namespace horde::rooms::load

@@ -16,6 +16,8 @@ class ServerProbe {
   /// Resident memory now, and its peak, in KiB.
   long RssKiB() const { return StatusField("VmRSS:"); }
   long PeakRssKiB() const { return StatusField("VmHWM:"); }
+  /// Descriptors the server holds open now; -1 when it is gone.
+  long OpenDescriptors() const;
 
  private:
   long StatusField(const std::string& name) const;

@@ -3,10 +3,10 @@
 # scenario, puts horde-rooms-load on other cores, and prints the figures that
 # docs/benchmarks.md ("Room service") quotes. Bounded: about a minute in all.
 #
-#   bench/rooms/run.sh [BUILD_DIR]   (default: build; needs horde-rooms, horde-rooms-load and
-#                                    horde-rooms-floor)
+#   bench/rooms/run.sh [BUILD_DIR]   (default: build; needs horde-rooms, horde-rooms-load,
+#                                    horde-rooms-floor and horde-rooms-fuzz)
 #
-# ONLY=WORD runs only the scenarios whose title holds WORD (relay, idle, paced, floor);
+# ONLY=WORD runs only the scenarios whose title holds WORD (relay, idle, paced, floor, fuzz);
 # SETTINGS='"pingIntervalMs": 60000' adds settings to the service's file (to look into a figure).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -14,8 +14,9 @@ build=${1:-$root/build}
 server=$build/rooms/horde-rooms
 load=$build/bench/rooms/horde-rooms-load
 floor=$build/bench/rooms/horde-rooms-floor
-[ -x "$server" ] && [ -x "$load" ] && [ -x "$floor" ] ||
-  { echo "build horde-rooms, horde-rooms-load and horde-rooms-floor first" >&2; exit 1; }
+fuzz=$build/bench/rooms/horde-rooms-fuzz
+[ -x "$server" ] && [ -x "$load" ] && [ -x "$floor" ] && [ -x "$fuzz" ] ||
+  { echo "build horde-rooms, horde-rooms-load, horde-rooms-floor and horde-rooms-fuzz first" >&2; exit 1; }
 
 # 10,000 connections on each side need more descriptors than the usual 1024.
 ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
@@ -31,6 +32,12 @@ cat > "$work/settings.json" <<JSON
  "requestsPerSecond": 1000000, "requestBurst": 1000000, "maxConnections": 30000${SETTINGS:+, $SETTINGS}}
 JSON
 chmod 600 "$work/settings.json"
+# Other work on the machine (builds, other benchmarks) shows up in the figures; where the user
+# may, the service and the generator run at a raised priority (NICE=0 turns it off, and
+# RUN_PREFIX="chrt -f 1" puts any other command in front of both instead).
+nice=${NICE:--10}
+if ! nice -n "$nice" true 2>/dev/null; then nice=0; fi
+if [[ -n ${RUN_PREFIX:-} ]]; then read -ra run <<< "$RUN_PREFIX"; else run=(nice -n "$nice"); fi
 cores=$(nproc)
 loadCores=${LOAD_CORES:-"1-$((cores > 8 ? 8 : cores - 1))"}  # the generator stays off the server's core
 
@@ -43,11 +50,11 @@ scenario() {
   local title=$1
   shift
   wanted "$title" || return 0
-  taskset -c 0 "$server" --config "$work/settings.json" > "$work/server.log" &
+  "${run[@]}" taskset -c 0 "$server" --config "$work/settings.json" > "$work/server.log" &
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
   echo "== $title"
-  taskset -c "$loadCores" "$load" --settings "$work/settings.json" --server-pid "$pid" \
+  "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/settings.json" --server-pid "$pid" \
     --port "$port" "$@" || echo "(scenario reported a failure)"
   kill -TERM "$pid"
   wait "$pid" || true
@@ -66,11 +73,11 @@ for mode in relay echo; do
   title="floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"
   wanted "$title" || continue
   echo "== $title"
-  taskset -c 0 "$floor" server "$port" "$mode" &
+  "${run[@]}" taskset -c 0 "$floor" server "$port" "$mode" &
   pid=$!
   sleep 0.2
   before=$(cpuSeconds "$pid")
-  result=$(taskset -c "$loadCores" "$floor" client "$port" 1000 200 4)
+  result=$("${run[@]}" taskset -c "$loadCores" "$floor" client "$port" 1000 200 4)
   after=$(cpuSeconds "$pid")
   echo "$result"
   moves=$(echo "$result" | awk '{ print $3 }')
@@ -80,3 +87,20 @@ for mode in relay echo; do
   wait "$pid" 2>/dev/null || true
   pid=
 done
+
+title="fuzz: 1,000,000 random and mutated frames, connections reset in the middle of their replies"
+if wanted "$title"; then
+  echo "== $title"
+  # Connect nonces are kept for twice the allowed clock difference by design; a short one lets
+  # them expire within the run, so that any other growth of memory shows.
+  sed 's/"maxConnections"/"maxClockSkewSeconds": 1, "maxConnections"/' "$work/settings.json" > "$work/fuzz.json"
+  chmod 600 "$work/fuzz.json"
+  "${run[@]}" taskset -c 0 "$server" --config "$work/fuzz.json" > "$work/server.log" &
+  pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
+  "${run[@]}" taskset -c "$loadCores" "$fuzz" --settings "$work/fuzz.json" --server-pid "$pid" --port "$port" ${FUZZ_FRAMES:+--frames "$FUZZ_FRAMES"} ||
+    echo "(scenario reported a failure)"
+  kill -TERM "$pid"
+  wait "$pid" || echo "(the service did not stop cleanly)"
+  pid=
+fi

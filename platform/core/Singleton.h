@@ -13,7 +13,10 @@
 // `ManagerInterface<MatchRules>::Instance()` without knowing the manager's class.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cassert>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -25,20 +28,37 @@
 
 namespace horde {
 
-/// The way from a lower folder's interface to the manager that implements it. The link is
-/// code, set by the manager's class when one is made, so it holds in every engine alike.
+/// The way from a lower folder's interface to the manager that implements it. The links are
+/// code (each manager class's own Instance, recorded when a manager of the class is made), so
+/// they hold in every engine alike; the answer is that of the current engine.
 template <class Interface>
 class ManagerInterface {
  public:
-  /// The bound manager that implements Interface in the current engine, or nullptr.
+  using Finder = Interface* (*)();
+
+  /// The bound manager that implements Interface in the current engine, or nullptr. With two
+  /// classes implementing it (a test's stand-in beside the real manager), the first class
+  /// made that has one bound answers.
   static Interface* Instance() {
-    auto find = find_.load(std::memory_order_acquire);
-    return find ? find() : nullptr;
+    for (auto& slot : finders_) {
+      Finder find = slot.load(std::memory_order_acquire);
+      if (!find) break;
+      if (Interface* found = find()) return found;
+    }
+    return nullptr;
   }
-  static void Link(Interface* (*find)()) { find_.store(find, std::memory_order_release); }
+  /// Records `find` once; a class beyond the few an interface has is a fault of the code.
+  static void Link(Finder find) {
+    for (auto& slot : finders_) {
+      Finder expected = nullptr;
+      if (slot.compare_exchange_strong(expected, find, std::memory_order_acq_rel) || expected == find) return;
+    }
+    assert(false && "too many manager classes implement one interface");
+  }
 
  private:
-  static inline std::atomic<Interface* (*)()> find_{nullptr};
+  static constexpr std::size_t MAX_CLASSES = 4;
+  static inline std::array<std::atomic<Finder>, MAX_CLASSES> finders_{};
 };
 
 template <class T, class Base = Component>
@@ -85,6 +105,7 @@ class Singleton : public Base {
     Engine::CurrentSlots().Get<Binding>().candidates.push_back(Ref<T>(static_cast<T*>(this)));
     if constexpr (!std::is_same_v<Base, Component>) ManagerInterface<Base>::Link([]() -> Base* { return Instance(); });
   }
+  static Base* InstanceAs() { return Instance(); }
   static bool IsLive(const T& candidate) {
     if (!candidate.HasObject() || candidate.DestroyRequested()) return false;
     const SceneObject& object = candidate.Object();

@@ -128,6 +128,8 @@ class RoomServer::Impl : public Outbox {
 
  private:
   std::vector<Session*> slotOwners;
+  std::size_t sweepCursor = 0;
+  static constexpr auto SWEEP_STEP = std::chrono::milliseconds(10);
   std::vector<std::size_t> freeSlots;
 };
 
@@ -551,14 +553,20 @@ void RoomServer::Impl::Tick() {
 }
 
 void RoomServer::Impl::CheckAlive() {
-  aliveTimer.expires_after(std::chrono::milliseconds(settings.pingIntervalMs / 2));
+  // Every connection is looked at once each half ping interval, but a slice at a time: one
+  // burst of pings to thousands of silent connections would hold up every move behind it.
+  aliveTimer.expires_after(SWEEP_STEP);
   aliveTimer.async_wait([this](beast::error_code error) {
     if (error || stopping) return;
     const Clock::rep now = Clock::now().time_since_epoch().count();
     const Clock::rep interval = Clock::duration(std::chrono::milliseconds(settings.pingIntervalMs)).count();
-    // Session::CheckAlive only cuts sockets; sessions give up their slots later, in their read
-    // handlers, so the array does not change under this loop.
-    for (std::size_t slot = 0; slot < heardAt.size(); ++slot) {
+    const auto steps = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::chrono::milliseconds(settings.pingIntervalMs / 2) / SWEEP_STEP));
+    const std::size_t slice = (heardAt.size() + steps - 1) / steps;
+    // Session::CheckAlive may end a session, which frees its slot but leaves the array as it
+    // is, so the walk stays valid.
+    for (std::size_t i = 0; i < slice && !heardAt.empty(); ++i) {
+      const std::size_t slot = sweepCursor++ % heardAt.size();
       if (slotOwners[slot] && now - heardAt[slot] > interval) {
         slotOwners[slot]->CheckAlive(Clock::duration(now - heardAt[slot]));
       }

@@ -90,7 +90,7 @@ TEST_P(ArmiesPanelTest, ExportThenImportAndAFaultyFile) {
   TypeName("../my army");
   Press("Btn_ArmyExport");
   const std::string path = ArmyTransfer::Folder() + "/___my_army.txt";
-  EXPECT_EQ(Panel().Notice(), "Exported to " + path);
+  EXPECT_EQ(Panel().Notice(), "Exported to the armies folder as ___my_army.txt");
   EXPECT_EQ(ReadWholeFile(path), "0,0,BlueFlag\n5,1,Bomb\n8,3,Zombie9\n");
 
   Press("Btn_RandomArmy");
@@ -103,6 +103,9 @@ TEST_P(ArmiesPanelTest, ExportThenImportAndAFaultyFile) {
   Press("Btn_ArmyImport");
   EXPECT_EQ(Panel().Notice(), "line 3 \"5,1,BlueFlag\": a second flag");
   EXPECT_EQ(StrategyEditor::BoardArmy(), army) << "a refused import changes nothing";
+  TypeName("missing");
+  Press("Btn_ArmyImport");
+  EXPECT_EQ(Panel().Notice(), "There is no missing.txt in the armies folder");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ArmiesPanelTest, ::testing::Values(EditPath::Pointer), PathName);

@@ -73,6 +73,8 @@ TEST_P(EditorStoreTest, DamagedStoreLoadsWhatIsValidAndNamesTheRest) {
   EXPECT_EQ(Money(), 200 - 2 - 6 * 5);
   EXPECT_FALSE(Pressable("Btn_Bomb"));
   EXPECT_FALSE(Pressable("Btn_Flag"));
+  EXPECT_EQ(StrategyEditor::NumOfBombs, 6) << "the counts are those of the loaded board";
+  EXPECT_TRUE(StrategyEditor::HasFlag);
 
   ASSERT_TRUE(Element("ErrorWindow")->ActiveInHierarchy()) << "the menu names what it left out";
   const std::string notice = TextOf("ErrorTxt");
@@ -80,6 +82,17 @@ TEST_P(EditorStoreTest, DamagedStoreLoadsWhatIsValidAndNamesTheRest) {
                             "3,0,BlueFlag: a second flag", "6,2,Bomb: more than 6 bombs"})
     EXPECT_NE(notice.find(named), std::string::npos) << named << " in " << notice;
   EXPECT_EQ(SavedStrategy::Read(store), stored) << "nothing is written back until the player saves";
+}
+
+TEST_P(EditorStoreTest, AnArmySavedWithItsFlagLastIsPlayableOnceLoaded) {
+  auto& store = PreferenceStore::Shared();
+  for (int i = 0; i < 20; ++i) store.SetString(SavedStrategy::Key(i / 4, i % 4), "Zombie3");
+  store.SetString("8,3", "BlueFlag");
+  OpenMenu();
+  EXPECT_EQ(TextOf("ZombiesLeftText"), "20 / 20");
+  EXPECT_TRUE(Pressable("SingleBtn"));
+  EXPECT_EQ(Money(), 180);
+  EXPECT_FALSE(Element("ErrorWindow")->ActiveInHierarchy()) << "nothing was left out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EditorStoreTest, ::testing::Values(EditPath::Pointer, EditPath::Keyboard), PathName);

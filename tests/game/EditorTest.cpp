@@ -176,6 +176,22 @@ TEST_P(EditorTest, EscapeWithAPlacementPendingSpendsNothing) {
   EXPECT_TRUE(Editor().IsDragImageShown());
   EXPECT_EQ(Editor().spriteRenderer->picture, "zombie_7");
   EXPECT_TRUE(At(4, 2).IsMarked()) << "free build tiles are marked";
+  if (GetParam() == EditPath::Pointer) {
+    // A tile that holds a piece, a middle tile and the interface place nothing.
+    game->ClickWorld(WorldOf(0, 0));
+    game->ClickWorld(WorldOf(4, 6));
+    ASSERT_TRUE(game->ClickWidget("Btn_ArmiesPrev"));
+    EXPECT_EQ(Pieces(), 1u);
+    EXPECT_NE(Editor().PlayerBtnPressed(), nullptr) << "the placement still waits";
+    game->DragWorld(WorldOf(6, 2));
+    EXPECT_NEAR(Editor().Object().Position().x, WorldOf(6, 2).x, 0.01f) << "the image follows the pointer";
+  } else {
+    KeysTo(0, 0);
+    game->PressKey(Key::Enter);
+    EXPECT_EQ(Pieces(), 1u);
+    EXPECT_NE(Editor().PlayerBtnPressed(), nullptr);
+    EXPECT_NEAR(Editor().Object().Position().x, WorldOf(0, 0).x, 0.01f) << "the image sits on the cursor";
+  }
   game->PressKey(Key::Escape);
   EXPECT_EQ(Editor().PlayerBtnPressed(), nullptr);
   EXPECT_FALSE(Editor().IsDragImageShown());

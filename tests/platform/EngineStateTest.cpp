@@ -19,6 +19,14 @@ namespace {
 
 struct Keeper : SingletonOf<Keeper> {};
 
+// An interface of a lower folder, implemented by two manager classes (a real one and a test's
+// stand-in).
+struct Counting : Component {
+  static Counting* Instance() { return ManagerInterface<Counting>::Instance(); }
+};
+struct RealCounter : SingletonOf<RealCounter, Counting> {};
+struct StandInCounter : SingletonOf<StandInCounter, Counting> {};
+
 EngineValue<int> SCORE{7};
 
 TEST(EngineState, TheEngineThatWorkedLastIsCurrentAndEachKeepsItsOwnState) {
@@ -53,6 +61,18 @@ TEST(EngineState, TheEngineThatWorkedLastIsCurrentAndEachKeepsItsOwnState) {
   EXPECT_EQ(Keeper::Instance(), &keeperA);
   a.reset();
   EXPECT_FALSE(Engine::HasCurrent());
+}
+
+TEST(EngineState, AnInterfaceReachesWhicheverOfItsManagersIsBoundInTheCurrentEngine) {
+  HeadlessGame game;
+  EXPECT_EQ(Counting::Instance(), nullptr);
+  RealCounter& real = game.GetEngine().CreateObject("Real").AddComponent<RealCounter>();
+  EXPECT_EQ(Counting::Instance(), &real);
+  SceneObject& standIn = game.GetEngine().CreateObject("StandIn");
+  standIn.AddComponent<StandInCounter>();
+  Destroy(standIn);
+  game.Advance();
+  EXPECT_EQ(Counting::Instance(), &real) << "a manager of another class came and went";
 }
 
 TEST(AssetsFolder, FoundBesideAboveOrBelowAnInstallPrefixAndOnlyWhereTheScenesAre) {

@@ -2,6 +2,7 @@
 // over and over, must leave no descriptor behind, and its opponent hears that it left once.
 #include <thread>
 
+#include "FrameFuzzer.h"
 #include "RawSocket.h"
 #include "RoomsFixture.h"
 
@@ -57,6 +58,29 @@ TEST_F(ConnectionEndTest, ResetsInTheMiddleOfTheRepliesLeaveNoDescriptorBehind) 
   EXPECT_TRUE(owner->NoEventWithin(200ms)) << "each player left once";
   EXPECT_EQ(DescriptorsSettleTo(before), before);
   EXPECT_EQ(owner->Request({{"op", "getRoomInfo"}, {"room", room}})["users"], json::array({"Ann#1"}));
+}
+
+// A bounded fuzz over the network: random and mutated frames, broken framing, and connections
+// reset in the middle of their replies. Afterwards no descriptor is left over and a new client
+// is served as ever.
+TEST_F(ConnectionEndTest, RandomFramesAndResetsLeaveNothingBehind) {
+  const std::size_t before = OpenDescriptors();
+  FuzzSettings fuzz;
+  fuzz.port = service.Port();
+  fuzz.appKey = service.Config().appKey;
+  fuzz.secretKey = service.Config().secretKey;
+  fuzz.frames = 4000;
+  fuzz.connections = 8;
+  fuzz.threads = 2;
+  fuzz.seed = 20261224;
+  const FuzzReport report = RunFrameFuzz(fuzz);
+  EXPECT_EQ(report.frames, fuzz.frames);
+  EXPECT_GT(report.resets, 0u);
+  EXPECT_EQ(DescriptorsSettleTo(before), before);
+
+  auto fresh = Connected("Fresh#1");
+  const std::string room = OpenRoom(*fresh, "Fresh#1");
+  EXPECT_EQ(fresh->Request({{"op", "getRoomInfo"}, {"room", room}})["users"], json::array({"Fresh#1"}));
 }
 
 }  // namespace

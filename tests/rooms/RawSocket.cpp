@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +16,10 @@ RawSocket::RawSocket(std::uint16_t port, int receiveBuffer, bool handshake) {
   fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) throw std::runtime_error("no socket");
   if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  // A service that stops answering fails the test instead of hanging it.
+  const timeval patience{2, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -31,7 +36,10 @@ RawSocket::RawSocket(std::uint16_t port, int receiveBuffer, bool handshake) {
   std::string answer;
   char c;
   while (answer.size() < 4096 && answer.find("\r\n\r\n") == std::string::npos && read(fd, &c, 1) == 1) answer += c;
-  if (answer.find(" 101 ") == std::string::npos) throw std::runtime_error("no WebSocket handshake: " + answer);
+  if (answer.find(" 101 ") == std::string::npos) {
+    close(fd);
+    throw std::runtime_error("no WebSocket handshake: " + answer);
+  }
 }
 
 RawSocket::~RawSocket() {

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "FrameFuzzer.h"
 #include "rooms/protocol/ConnectSignature.h"
 #include "rooms/protocol/RequestParser.h"
 #include "rooms/protocol/RequestWriter.h"
@@ -17,59 +18,8 @@ using nlohmann::json;
 
 constexpr int ROUNDS = 20000;
 
-// Valid requests of every kind, the seeds that the mutations start from.
 std::vector<std::string> Seeds(const ServiceSettings& settings) {
-  return {
-      RequestWriter::Connect(1, "Ann#1", settings.appKey, settings.secretKey, 1'700'000'000,
-                             "00112233445566778899aabbccddeeff"),
-      RequestWriter::GetRooms(2, 1, 2),
-      RequestWriter::ForRoom(3, "getRoomInfo", "1"),
-      RequestWriter::CreateRoom(4, "Room Name", "Ann#1", 2,
-                                {{"Password", "12345"}, {"HomePlayerAnn#1", "[\"0,0,BlueFlag\"]"}}, 30),
-      RequestWriter::ForRoom(5, "joinRoom", "1"),
-      RequestWriter::ForRoom(6, "subscribeRoom", "1"),
-      RequestWriter::UpdateProperties(7, "1", {{"AwayPlayer", "[]"}, {"n", {1, {2, 3}}}}, {"x"}),
-      RequestWriter::ForRoom(8, "startGame", "1"),
-      RequestWriter::SendMove(9, "1", R"({"oldTileRow":1,"oldTileColumn":0})"),
-      RequestWriter::ForRoom(10, "leaveRoom", "1"),
-      RequestWriter::Disconnect(11),
-  };
-}
-
-std::string Mutate(std::string text, std::mt19937& random) {
-  static const std::vector<std::string> tokens = {
-      "{",       "}",       "[",    "]",      "\"",       ":",
-      ",",       "null",    "true", "-1",     "1e999",    "18446744073709551616",
-      "\\u0000", "\\ud800", "\xff", "\"op\"", "\"room\"", "\"move\"",
-      "0.5",     "\"\"",    "{}",   "[]"};
-  const int edits = 1 + static_cast<int>(random() % 4);
-  for (int i = 0; i < edits && !text.empty(); ++i) {
-    const std::size_t at = random() % text.size();
-    switch (random() % 5) {
-      case 0:
-        text[at] = static_cast<char>(random());
-        break;
-      case 1:
-        text.erase(at, 1 + random() % 8);
-        break;
-      case 2:
-        text.insert(at, tokens[random() % tokens.size()]);
-        break;
-      case 3:
-        text.resize(at);
-        break;
-      default:
-        text.insert(at, text.substr(random() % text.size(), random() % 16));
-        break;
-    }
-  }
-  return text;
-}
-
-std::string RandomBytes(std::mt19937& random) {
-  std::string bytes(random() % 64, '\0');
-  for (auto& byte : bytes) byte = static_cast<char>(random());
-  return bytes;
+  return FuzzSeeds(settings.appKey, settings.secretKey);
 }
 
 // Counts what the service sends to each connection.

@@ -1,0 +1,185 @@
+// The tournament of the computer levels, on the rules model alone: seeded matches between two
+// levels with the sides swapped every other match, the armies from each level's own setup.
+// Prints each pairing's wins, losses and draws with the win rate's 95% interval (Wilson),
+// and on request Hard's time per move on one core and the peak memory of a Hard match.
+//
+//   level_tournament [--pairs normal-easy,hard-normal,hard-easy] [--matches 400] [--seed 1]
+//                    [--jobs 8] [--playouts N] [--timing MATCHES] [--memory]
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "rules/computer/ComputerPlayer.h"
+#include "rules/computer/LevelMatch.h"
+
+namespace {
+
+using horde::GameSide;
+using namespace horde::computer;
+
+horde::rules::PieceCatalog ReadCatalog(const std::string& path) {
+  std::ifstream file(path);
+  const nlohmann::json scene = nlohmann::json::parse(file);
+  horde::rules::PieceCatalog catalog;
+  for (const auto& piece : scene.at("templates")) {
+    for (const auto& component : piece.at("components")) {
+      const std::string type = component.value("type", "");
+      horde::rules::PieceType entry;
+      entry.name = piece.at("name");
+      entry.rank = component.value("rank", 0);
+      entry.price = component.value("price", 0);
+      if (type == "Zombie")
+        entry.kind = horde::rules::PieceKind::Zombie;
+      else if (type == "Bomb")
+        entry.kind = horde::rules::PieceKind::Bomb;
+      else if (type == "Flag")
+        entry.kind = horde::rules::PieceKind::Flag;
+      else
+        continue;
+      catalog.Add(entry);
+    }
+  }
+  return catalog;
+}
+
+struct Tally {
+  int wins = 0, losses = 0, stalls = 0, limits = 0, moves = 0, winsByFlag = 0, lossesByFlag = 0;
+};
+
+// The 95% Wilson interval of `wins` in `n`.
+std::pair<double, double> Wilson(int wins, int n) {
+  if (n == 0) return {0, 0};
+  const double z = 1.959964, p = static_cast<double>(wins) / n;
+  const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+  const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / (1 + z * z / n);
+  return {centre - half, centre + half};
+}
+
+long PeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pairs = "normal-easy,hard-normal,hard-easy";
+  int matches = 400, jobs = 8, timing = 0, playouts = HardSettings::DEFAULT_PLAYOUTS;
+  std::uint64_t seed = 1;
+  bool memory = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool more = i + 1 < argc;
+    if (arg == "--pairs" && more)
+      pairs = argv[++i];
+    else if (arg == "--matches" && more)
+      matches = std::stoi(argv[++i]);
+    else if (arg == "--seed" && more)
+      seed = std::stoull(argv[++i]);
+    else if (arg == "--jobs" && more)
+      jobs = std::max(1, std::stoi(argv[++i]));
+    else if (arg == "--playouts" && more)
+      playouts = std::stoi(argv[++i]);
+    else if (arg == "--timing" && more)
+      timing = std::stoi(argv[++i]);
+    else if (arg == "--memory")
+      memory = true;
+    else {
+      std::cerr << "level_tournament: bad argument " << arg << "\n";
+      return 2;
+    }
+  }
+  const auto catalog = ReadCatalog(std::string(HORDE_ASSETS_DIR) + "/scenes/pieces.json");
+  HardSettings hard;
+  hard.playouts = playouts;
+  hard.timeCapMs = 0;  // a benchmark measures the budget, not the safety cap
+
+  if (memory) {
+    const ComputerPlayer a(Level::Hard, catalog, hard), b(Level::Normal, catalog, hard);
+    const long before = PeakKilobytes();
+    const auto result = LevelMatch::Play(a, b, catalog, seed);
+    std::printf("{\"memory\":{\"moves\":%d,\"peakKilobytesBefore\":%ld,\"peakKilobytes\":%ld}}\n", result.moves, before,
+                PeakKilobytes());
+    return 0;
+  }
+
+  if (timing > 0) {
+    // One thread: each of Hard's decisions timed on one core.
+    const ComputerPlayer a(Level::Hard, catalog, hard), b(Level::Normal, catalog, hard);
+    std::vector<double> times;
+    int cut = 0;
+    for (int m = 0; m < timing; ++m) {
+      LevelMatch::Play(a, b, catalog, seed + m, LevelMatch::DEFAULT_MOVE_LIMIT,
+                       [&](GameSide side, const Decision& decision, double, double processor) {
+                         if (side == GameSide::LeftSide && decision.playouts > 0) times.push_back(processor * 1000);
+                         cut += decision.cutByTime;
+                       });
+    }
+    std::sort(times.begin(), times.end());
+    auto at = [&](double q) {
+      return times.empty() ? 0 : times[std::min(times.size() - 1, std::size_t(q * times.size()))];
+    };
+    std::printf(
+        "{\"timing\":{\"matches\":%d,\"searches\":%zu,\"p50ms\":%.1f,\"p90ms\":%.1f,\"p99ms\":%.1f,\"maxms\":%.1f,"
+        "\"playouts\":%d}}\n",
+        timing, times.size(), at(0.5), at(0.9), at(0.99), times.empty() ? 0 : times.back(), playouts);
+    return 0;
+  }
+
+  std::stringstream list(pairs);
+  std::string pair;
+  while (std::getline(list, pair, ',')) {
+    const auto dash = pair.find('-');
+    const auto first = ParseLevel(pair.substr(0, dash)), second = ParseLevel(pair.substr(dash + 1));
+    if (dash == std::string::npos || !first || !second) {
+      std::cerr << "level_tournament: bad pair " << pair << "\n";
+      return 2;
+    }
+    const ComputerPlayer a(*first, catalog, hard), b(*second, catalog, hard);
+    Tally tally;
+    std::mutex lock;
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    for (int j = 0; j < jobs; ++j)
+      workers.emplace_back([&] {
+        for (int m; (m = next++) < matches;) {
+          // The first level plays the left side in even matches and the right side in odd ones.
+          const bool aLeft = m % 2 == 0;
+          const auto result = LevelMatch::Play(aLeft ? a : b, aLeft ? b : a, catalog, seed + m);
+          const GameSide aSide = aLeft ? GameSide::LeftSide : GameSide::RightSide;
+          std::lock_guard<std::mutex> hold(lock);
+          tally.moves += result.moves;
+          if (!result.winner)
+            (result.stalled ? tally.stalls : tally.limits)++;
+          else if (*result.winner == aSide)
+            ++tally.wins, tally.winsByFlag += result.byFlag;
+          else
+            ++tally.losses, tally.lossesByFlag += result.byFlag;
+        }
+      });
+    for (auto& worker : workers) worker.join();
+    const auto [low, high] = Wilson(tally.wins, matches);
+    std::printf(
+        "{\"pair\":\"%s\",\"matches\":%d,\"wins\":%d,\"losses\":%d,\"stalls\":%d,\"moveLimits\":%d,"
+        "\"winsByFlag\":%d,\"lossesByFlag\":%d,\"winRate\":%.3f,\"low95\":%.3f,\"high95\":%.3f,\"movesPerMatch\":%.0f}"
+        "\n",
+        pair.c_str(), matches, tally.wins, tally.losses, tally.stalls, tally.limits, tally.winsByFlag,
+        tally.lossesByFlag, static_cast<double>(tally.wins) / matches, low, high,
+        static_cast<double>(tally.moves) / matches);
+    std::fflush(stdout);
+  }
+  return 0;
+}

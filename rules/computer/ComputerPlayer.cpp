@@ -1,0 +1,33 @@
+#include "rules/computer/ComputerPlayer.h"
+
+#include "rules/computer/ComputerSetup.h"
+#include "rules/computer/EasyLevel.h"
+#include "rules/computer/HardLevel.h"
+#include "rules/computer/NormalLevel.h"
+
+namespace horde::computer {
+
+ComputerPlayer::ComputerPlayer(Level level, const rules::PieceCatalog& catalog, HardSettings hard)
+    : level_(level), values_(catalog), catalog_(catalog), hard_(hard) {}
+
+Decision ComputerPlayer::Decide(const PlayerView& view, Chance& chance) const {
+  switch (level_) {
+    case Level::Normal:
+      return NormalLevel::Decide(view, values_, chance);
+    case Level::Hard:
+      return HardLevel::Decide(view, values_, chance, hard_);
+    default:
+      return EasyLevel::Decide(view, chance);
+  }
+}
+
+rules::Army ComputerPlayer::Setup(Chance& chance, const std::string& flagName) const {
+  return level_ == Level::Easy ? ComputerSetup::Random(catalog_, chance, flagName)
+                               : ComputerSetup::Plan(catalog_, chance, flagName);
+}
+
+ArmyLimits ComputerPlayer::OwnArmyLimits() const {
+  return level_ == Level::Easy ? ArmyLimits::OfEasyComputer() : ArmyLimits::OfPlayer();
+}
+
+}  // namespace horde::computer

@@ -1,0 +1,42 @@
+#pragma once
+// One computer opponent at its level: its army and its decision on each of its turns, on the
+// rules model alone. The match scene, horde-sim and the benchmarks all play through it.
+
+#include <string>
+
+#include "rules/Army.h"
+#include "rules/PieceCatalog.h"
+#include "rules/computer/ArmyLimits.h"
+#include "rules/computer/Chance.h"
+#include "rules/computer/Decision.h"
+#include "rules/computer/HardSettings.h"
+#include "rules/computer/Level.h"
+#include "rules/computer/PieceValues.h"
+#include "rules/computer/PlayerView.h"
+
+namespace horde::computer {
+
+class ComputerPlayer {
+ public:
+  ComputerPlayer(Level level, const rules::PieceCatalog& catalog, HardSettings hard = {});
+
+  Level GetLevel() const { return level_; }
+  const PieceValues& Values() const { return values_; }
+  const HardSettings& Hard() const { return hard_; }
+
+  /// The move of this level on `view`, its draws from `chance`; none when no zombie of the
+  /// viewer can step.
+  Decision Decide(const PlayerView& view, Chance& chance) const;
+  /// This level's army on columns 8 to 11: Easy's random one, the planned one otherwise.
+  rules::Army Setup(Chance& chance, const std::string& flagName) const;
+  /// What an opponent knows of how this level's army was made.
+  ArmyLimits OwnArmyLimits() const;
+
+ private:
+  Level level_;
+  PieceValues values_;
+  rules::PieceCatalog catalog_;
+  HardSettings hard_;
+};
+
+}  // namespace horde::computer

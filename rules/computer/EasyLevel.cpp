@@ -1,0 +1,23 @@
+#include "rules/computer/EasyLevel.h"
+
+namespace horde::computer {
+
+Decision EasyLevel::Decide(const PlayerView& view, Chance& chance) {
+  rules::MoveList moves;
+  view.Moves(moves);
+  Decision decision;
+  if (moves.Empty()) return decision;
+  // Moves come grouped by zombie: the start of each group is one zombie that can step.
+  int starts[rules::SQUARES];
+  int zombies = 0;
+  for (int i = 0; i < moves.Size(); ++i)
+    if (i == 0 || !(moves[i].from == moves[i - 1].from)) starts[zombies++] = i;
+  const int zombie = chance.Range(0, zombies);
+  const int first = starts[zombie];
+  const int last = zombie + 1 < zombies ? starts[zombie + 1] : moves.Size();
+  decision.move = moves[chance.Range(first, last)];
+  decision.found = true;
+  return decision;
+}
+
+}  // namespace horde::computer

@@ -1,0 +1,91 @@
+// Every level answers with a legal move in the tight spots of a match, takes a flag it knows
+// it can reach, and says so when it has no move at all.
+
+#include <gtest/gtest.h>
+
+#include "LevelFixtures.h"
+#include "rules/Combat.h"
+#include "rules/MoveCheck.h"
+#include "rules/Reachable.h"
+#include "rules/computer/SeededChance.h"
+
+namespace horde::computer::test {
+namespace {
+
+struct Spot {
+  const char* name;
+  std::vector<Placed> pieces;
+  /// The move a level that looks must make; none to accept any legal move.
+  std::optional<rules::Move> expected;
+};
+
+// RightSide is the computer in every spot; its flag and some guards stand on the back column.
+const std::vector<Spot>& Spots() {
+  static const std::vector<Spot> spots = {
+      {"one movable zombie",
+       {{0, 11, "RF"},
+        {1, 11, "RB"},
+        {0, 10, "RB"},
+        {4, 8, "R7"},
+        {8, 11, "R5"},
+        {7, 11, "RB"},
+        {8, 10, "RB"},
+        {4, 0, "LF"},
+        {4, 3, "L9^"}},
+       std::nullopt},
+      {"only bombs in reach",
+       {{0, 11, "RF"},
+        {0, 10, "RB"},
+        {1, 11, "RB"},
+        {0, 5, "R12"},
+        {0, 6, "RB"},
+        {0, 4, "LB*"},
+        {1, 5, "LB"},
+        {4, 0, "LF"},
+        {6, 2, "L4^"}},
+       std::nullopt},
+      {"a revealed flag in reach",
+       {{0, 11, "RF"}, {4, 1, "R3^"}, {6, 6, "R14^"}, {4, 0, "LF*"}, {5, 0, "LB"}, {3, 0, "L13*^"}},
+       rules::Move{{4, 1}, {4, 0}}},
+      {"the flag known by elimination",
+       {{0, 11, "RF"}, {2, 1, "R2^"}, {7, 7, "R15^"}, {2, 0, "LF"}, {3, 1, "L8^"}, {8, 3, "L5^"}, {6, 0, "L14*^"}},
+       rules::Move{{2, 1}, {2, 0}}},
+  };
+  return spots;
+}
+
+TEST(LevelDecision, EveryLevelPlaysALegalMoveAndTakesAKnownFlag) {
+  const auto catalog = GameCatalog();
+  for (const Spot& spot : Spots()) {
+    const rules::Position board = Board(spot.pieces);
+    const PlayerView view(board, GameSide::RightSide, ArmyLimits::OfPlayer());
+    for (Level level : ALL_LEVELS) {
+      const ComputerPlayer player(level, catalog, QuickHard());
+      for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        SeededChance chance(seed);
+        const Decision decision = player.Decide(view, chance);
+        ASSERT_TRUE(decision.found) << spot.name << ", " << LevelName(level);
+        const int draw = rules::NeedsDraw(board, decision.move, rules::DrawRule::OnZombie) ? 0 : rules::NO_DRAW;
+        EXPECT_TRUE(rules::IsLegal(board, decision.move, draw, rules::DrawRule::OnZombie))
+            << spot.name << ", " << LevelName(level) << ": " << rules::ToText(decision.move);
+        if (spot.expected && level != Level::Easy) {
+          EXPECT_EQ(decision.move, *spot.expected) << spot.name << ", " << LevelName(level);
+        }
+      }
+    }
+  }
+}
+
+TEST(LevelDecision, NoMoveWhenNoZombieCanStep) {
+  const auto catalog = GameCatalog();
+  // The computer's only zombie is boxed in by its own bombs and flag.
+  const rules::Position board = Board({{0, 11, "R5"}, {0, 10, "RB"}, {1, 11, "RF"}, {4, 0, "LF"}, {4, 1, "L3^"}});
+  const PlayerView view(board, GameSide::RightSide, ArmyLimits::OfPlayer());
+  for (Level level : ALL_LEVELS) {
+    SeededChance chance(1);
+    EXPECT_FALSE(ComputerPlayer(level, catalog, QuickHard()).Decide(view, chance).found) << LevelName(level);
+  }
+}
+
+}  // namespace
+}  // namespace horde::computer::test

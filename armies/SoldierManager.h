@@ -12,6 +12,7 @@
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
 #include "rules/Army.h"
+#include "rules/Move.h"
 #include "rules/PieceCatalog.h"
 
 namespace horde {
@@ -106,6 +107,14 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   /// TileManager::Rules().Position(), with the copycat's rank `draw` it brought
   /// (rules::NO_DRAW for none). The step ends the turn (ChangeTurn, through the match).
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
+  /// Why PlayReceivedMove waits: the move's own tiles are still showing an earlier fight, which
+  /// the sender's device has shown already. Try again in the next frame.
+  static constexpr const char* RECEIVED_MOVE_WAITS = "a tile of the move is still showing its fight";
+  /// Plays a move received from the online opponent, with the copycat's rank `draw` it brought
+  /// (rules::NO_DRAW for none), if the position allows it (rules::CheckMove under the match's
+  /// draw rule): null when it was played (MakeEnemyMove; the turn comes back),
+  /// RECEIVED_MOVE_WAITS, or why the rules refuse it (the received move is not played).
+  const char* PlayReceivedMove(rules::Move move, int draw);
 
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.

@@ -17,6 +17,7 @@
 #include "platform/Runtime.h"
 #include "platform/services/Random.h"
 #include "presentation/Globals.h"
+#include "rules/MoveCheck.h"
 
 namespace horde {
 
@@ -136,6 +137,21 @@ void SoldierManager::InitEnemyBoard(const std::vector<std::string>& enemySoldier
     Tile* tile = board->TileAt(row, Globals::COLUMNS - 1 - column);
     if (soldier && tile) PlaceSoldier(*tile, *soldier, true);
   }
+}
+
+const char* SoldierManager::PlayReceivedMove(rules::Move move, int draw) {
+  TileManager* board = TileManager::Instance();
+  if (!board) return "there is no board to play the move on";
+  const MatchPosition& position = board->Rules();
+  if (const char* refusal = rules::CheckMove(position.Position(), move, draw, position.drawRule)) return refusal;
+  Tile* from = board->TileAt(move.from.row, move.from.column);
+  Tile* to = board->TileAt(move.to.row, move.to.column);
+  if (!from || !to) return "the tile is off the board";
+  if (position.IsUnsettled(*from) || position.IsUnsettled(*to)) return RECEIVED_MOVE_WAITS;
+  auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
+  if (!zombie || zombie->IsDying()) return "no zombie on that tile";
+  MakeEnemyMove(*zombie, *to, draw);
+  return nullptr;
 }
 
 void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw) {

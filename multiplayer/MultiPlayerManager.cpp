@@ -60,6 +60,13 @@ GameManager* RunningMatch() {
   return match && Globals::IS_IN_GAME ? match : nullptr;
 }
 
+// Nothing on the board walks, fights or dies: the last move has played out.
+bool BoardAtRest() {
+  for (Zombie* zombie : FindObjectsOfType<Zombie>())
+    if (zombie->IsWalking() || zombie->IsDying() || zombie->IsFightUndecided()) return false;
+  return true;
+}
+
 // Appends the code point at text[at...] to out if it is well-formed UTF-8 and not a control
 // character; returns the number of bytes read (at least one).
 std::size_t TakeCharacter(const std::string& text, std::size_t at, std::string& out) {
@@ -504,8 +511,9 @@ void MultiPlayerManager::SendGameQuit(const std::string& msg) {
 void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
   if (phase != Phase::InMatch || _Move.roomId != roomId) return;
   if (_Move.sender == username || !_Move.move) return;
-  // The match scene is still on its way: the move waits for it.
-  if (!RunningMatch() || !queuedMoves.empty()) {
+  // The match scene is still on its way, or the last move still plays out here: the move
+  // waits, so that it meets the board its sender moved on.
+  if (!RunningMatch() || !queuedMoves.empty() || !BoardAtRest()) {
     queuedMoves.push_back(_Move);
     return;
   }
@@ -584,9 +592,10 @@ void MultiPlayerManager::ProcessServiceEvents() {
     link->LeaveRoom(roomId);
     SearchAgain();
   }
-  if (phase == Phase::InMatch && !queuedMoves.empty() && RunningMatch()) {
-    std::vector<RoomEvent> waiting = std::exchange(queuedMoves, {});
-    for (const RoomEvent& move : waiting) ApplyMove(move);
+  while (phase == Phase::InMatch && !queuedMoves.empty() && RunningMatch() && BoardAtRest()) {
+    const RoomEvent move = queuedMoves.front();
+    queuedMoves.erase(queuedMoves.begin());
+    ApplyMove(move);
   }
   ShowWaited(false);
 }

@@ -146,10 +146,19 @@ class OnlineMatch : public ::testing::Test {
 
   /// Starts a horde-sim player called `name` with the extra options.
   Program& Play(const std::string& name, std::vector<std::string> options = {}) {
-    std::vector<std::string> arguments = {
-        HORDE_SIM_PROGRAM, "--online", "--settings", (folder / "game.json").string(),
-        "--name",          name,       "--player",   "forward",
-        "--timeout",       "120",      "--seed",     std::to_string(players.size() + 1)};
+    std::vector<std::string> arguments = {HORDE_SIM_PROGRAM,
+                                          "--online",
+                                          "--settings",
+                                          (folder / "game.json").string(),
+                                          "--name",
+                                          name,
+                                          "--player",
+                                          "forward",
+                                          "--timeout",
+                                          "120",
+                                          "--seed",
+                                          std::to_string(players.size() + 1),
+                                          "--log"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     players.push_back(std::make_unique<Program>(arguments, folder / (name + ".jsonl")));
     return *players.back();

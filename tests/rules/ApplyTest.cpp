@@ -136,6 +136,16 @@ TEST(ApplyTest, EachKindOfMove) {
   }
 }
 
+TEST(ApplyTest, ACopycatOnABombIsItselfAgainAfterADrawnDefuse) {
+  const Position before = Board({"4,5 L11", "4,6 RB", "0,0 RF"}, L);
+  const Applied defused = Apply(before, *ParseMove("4,5-4,6"), 9);
+  EXPECT_EQ(defused.result, MoveResult::Defused);
+  EXPECT_EQ(Describe(defused.events).back(), "bomb L9*^ 4,6 vs RB* defused drawn");
+  EXPECT_EQ(ToText(defused.position.At(Square(4, 6))), "L11*^") << "no sapper for good";
+  const Applied exploded = Apply(before, *ParseMove("4,5-4,6"));
+  EXPECT_EQ(Describe(exploded.events).back(), "death L11*^ 4,6") << "without a draw it attacks as 11";
+}
+
 TEST(ApplyTest, CountsFollowTheDeadAndTheLosses) {
   const Position before = Mixed();
   EXPECT_EQ(before.Zombies(L), 6);

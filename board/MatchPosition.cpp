@@ -25,9 +25,9 @@ const char* MatchPosition::SelectionRefusal(const Tile& tile, GameSide side) con
   const rules::Position& position = Position();
   if (!rules::CanSelect(position, square, side)) {
     const rules::Cell cell = position.At(square);
+    if (position.FlagTakenBy()) return "the match is over";
     if (!cell.IsZombie()) return "no zombie on that tile";
-    if (cell.Side() != side || position.Turn() != side) return "not this side's turn";
-    return "the match is over";
+    return "not this side's turn";
   }
   if (unsettled_.test(square.Index())) return UNDECIDED_FIGHT;
   return nullptr;

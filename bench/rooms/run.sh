@@ -24,7 +24,9 @@ ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 work=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 key() { od -An -tx1 -N32 /dev/urandom | tr -d ' \n'; }
+# A port nobody listens on (other services may run on this machine).
 port=$((20000 + RANDOM % 20000))
+while ss -ltn 2>/dev/null | awk '{ print $4 }' | grep -q ":$port\$"; do port=$((20000 + RANDOM % 20000)); done
 # The bench plays far faster than a person, so the per-connection rate bound is lifted;
 # everything else keeps its default.
 cat > "$work/settings.json" <<JSON
@@ -54,6 +56,7 @@ scenario() {
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
   echo "== $title"
+  grep -q listening "$work/server.log" || { echo "(the service did not start)"; cat "$work/server.log"; }
   "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/settings.json" --server-pid "$pid" \
     --port "$port" "$@" || echo "(scenario reported a failure)"
   kill -TERM "$pid"

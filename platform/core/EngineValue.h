@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
+#include <type_traits>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -46,6 +48,17 @@ class EngineValue {
   }
   T& operator++() { return ++Get(); }
   T& operator--() { return --Get(); }
+
+  /// A test's failure message shows the current value, not the name's bytes.
+  friend void PrintTo(const EngineValue& name, std::ostream* out) {
+    const T& value = name.Get();
+    if constexpr (requires { *out << value; })
+      *out << value;
+    else if constexpr (std::is_enum_v<T>)
+      *out << static_cast<std::underlying_type_t<T>>(value);
+    else
+      *out << "(a value)";
+  }
 
  private:
   T initial_;

@@ -111,6 +111,16 @@ TEST(MatchRun, ASmallArmyLosesOnlyWhenItCanNoLongerMove) {
   }
 }
 
+// A true stall: the player's only zombie is boxed in by its own bombs and nothing can free it.
+TEST(MatchRun, AnArmyBoxedInByItsOwnPiecesStalls) {
+  const std::vector<ArmyEntry> army = {{0, 0, "Zombie1"}, {0, 1, "Bomb"}, {1, 0, "Bomb"}, {8, 3, "BlueFlag"}};
+  for (std::uint32_t seed : {1u, 2u}) {
+    const auto result = PlayMatch(army, seed, StandInPlay::Forward, false);
+    EXPECT_EQ(result.how, "stalled") << ResultLine(result, 0);
+    EXPECT_LE(result.moves, 1) << "at most the computer's first step";
+  }
+}
+
 TEST(MatchRun, TheResultLineSaysWhoWonHowAndHowLong) {
   std::vector<ArmyEntry> army;
   std::string error;

@@ -221,16 +221,6 @@ TEST_P(EditorTest, LeavingTheEditScreenEndsAPlacementOrAPickedUpPiece) {
   EXPECT_EQ(Money(), 200 - 2);
 }
 
-TEST_P(EditorTest, AnArrowAfterTabGivesTheKeysBackToTheBoard) {
-  if (GetParam() != EditPath::Keyboard) GTEST_SKIP() << "keys only";
-  game->PressKey(Key::Tab);
-  ASSERT_NE(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
-  KeysTo(0, 0);
-  EXPECT_EQ(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
-  game->PressKey(Key::Enter);
-  EXPECT_EQ(Keyboard().Held(), PieceAt(0, 0)) << "Enter reached the board, not a button";
-}
-
 TEST_P(EditorTest, StartButtonsFollowWhetherTheArmyMayPlay) {
   for (int i = 0; i < 19; ++i) BuyNext("Btn_Zombie3");
   EXPECT_EQ(TextOf("ZombiesLeftText"), "19 / 20");
@@ -251,6 +241,20 @@ TEST_P(EditorTest, StartButtonsFollowWhetherTheArmyMayPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EditorTest, ::testing::Values(EditPath::Pointer, EditPath::Keyboard), PathName);
+
+// What only the keyboard path has.
+using EditorKeysTest = EditorTest;
+
+TEST_P(EditorKeysTest, AnArrowAfterTabGivesTheKeysBackToTheBoard) {
+  game->PressKey(Key::Tab);
+  ASSERT_NE(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
+  KeysTo(0, 0);
+  EXPECT_EQ(game->GetEngine().GetCanvas().KeyFocus(), nullptr);
+  game->PressKey(Key::Enter);
+  EXPECT_EQ(Keyboard().Held(), PieceAt(0, 0)) << "Enter reached the board, not a button";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EditorKeysTest, ::testing::Values(EditPath::Keyboard), PathName);
 
 }  // namespace
 }  // namespace horde

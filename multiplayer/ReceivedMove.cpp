@@ -1,12 +1,11 @@
 #include "multiplayer/ReceivedMove.h"
 
-#include <algorithm>
-
-#include "armies/SoldierManager.h"
+#include "board/MatchPosition.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "core/GameConstants.h"
 #include "pieces/Zombie.h"
+#include "rules/MoveCheck.h"
 
 namespace horde {
 
@@ -21,17 +20,6 @@ bool ReadCoordinate(const nlohmann::json& message, const char* key, int limit, i
   return true;
 }
 
-bool IsEnemyPiece(const SoldierManager& soldiers, const PlayerSoldier* piece) {
-  const auto& enemies = soldiers.enemyList;
-  return piece && std::any_of(enemies.begin(), enemies.end(), [&](const auto& entry) { return entry.Is(piece); });
-}
-
-// The copycat is known by its template's rank: its own rank changes with every draw.
-bool IsCopycat(const SoldierManager& soldiers, const Zombie& zombie) {
-  const PlayerSoldier* original = soldiers.FindPrototype(zombie.PieceName());
-  return original && original->Rank() == GameConstants::RANK_OF_COPYCAT;
-}
-
 }  // namespace
 
 std::optional<ReceivedMove> ReceivedMove::Read(const nlohmann::json& message, std::string& problem) {
@@ -43,43 +31,35 @@ std::optional<ReceivedMove> ReceivedMove::Read(const nlohmann::json& message, st
     problem = "a tile of the move is not a whole number on the board";
     return std::nullopt;
   }
-  const TileManager* board = TileManager::Instance();
-  const SoldierManager* soldiers = SoldierManager::Instance();
-  Tile* from = board ? board->TileAt(oldRow, oldColumn) : nullptr;
-  Tile* to = board ? board->TileAt(newRow, newColumn) : nullptr;
-  if (!from || !to || !soldiers) {
-    problem = "there is no board to play the move on";
-    return std::nullopt;
-  }
-  auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
-  if (!zombie || zombie->IsDying() || !IsEnemyPiece(*soldiers, zombie)) {
-    problem = "the move's old tile holds no live opponent zombie";
-    return std::nullopt;
-  }
-  const std::vector<Tile*> reachable = board->GetClosestTiles(*from, *zombie);
-  if (std::find(reachable.begin(), reachable.end(), to) == reachable.end()) {
-    problem = "the move's zombie cannot reach its new tile";
-    return std::nullopt;
-  }
-  ReceivedMove move{zombie, to, std::nullopt};
-  const bool attack = to->Soldier() != nullptr;
-  const bool copycatAttack = attack && IsCopycat(*soldiers, *zombie);
-  const auto rank = message.find("RandomRank");
-  if (rank != message.end()) {
+  int draw = rules::NO_DRAW;
+  if (const auto rank = message.find("RandomRank"); rank != message.end()) {
     if (!rank->is_number_integer() || rank->get<std::int64_t>() < 0 || rank->get<std::int64_t>() >= RANK_DRAWS) {
       problem = "the move's drawn rank is not a whole number from 0 to 15";
       return std::nullopt;
     }
-    if (!copycatAttack) {
-      problem = "the move carries a drawn rank but is no copycat's attack";
-      return std::nullopt;
-    }
-    move.randomRank = static_cast<int>(rank->get<std::int64_t>());
-  } else if (copycatAttack) {
-    problem = "the copycat's attack carries no drawn rank";
+    draw = static_cast<int>(rank->get<std::int64_t>());
+  }
+  const TileManager* board = TileManager::Instance();
+  Tile* from = board ? board->TileAt(oldRow, oldColumn) : nullptr;
+  Tile* to = board ? board->TileAt(newRow, newColumn) : nullptr;
+  if (!from || !to) {
+    problem = "there is no board to play the move on";
     return std::nullopt;
   }
-  return move;
+  // The rules decide on the match's position, as they decided the sender's own move.
+  const rules::Move move{rules::Square(oldRow, oldColumn), rules::Square(newRow, newColumn)};
+  if (const char* why = rules::CheckMove(board->Rules().Position(), move, draw, rules::DrawRule::OnAnyAttack)) {
+    problem = why;
+    return std::nullopt;
+  }
+  auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
+  if (!zombie || zombie->IsDying()) {
+    problem = "no zombie on that tile";
+    return std::nullopt;
+  }
+  ReceivedMove received{zombie, to, std::nullopt};
+  if (draw != rules::NO_DRAW) received.randomRank = draw;
+  return received;
 }
 
 }  // namespace horde

@@ -1,7 +1,8 @@
 #pragma once
-// An opponent's move as it arrives from the room service, checked against the board before it
-// touches anything: four whole-number coordinates on the board, a live opponent zombie on the
-// old tile, a target that zombie can reach, and a drawn rank exactly when a copycat attacks.
+// An opponent's move as it arrives from the room service, checked before it touches anything:
+// four whole-number coordinates on the board and a drawn rank of 0 to 15 if any, then the
+// rules' check on the match's position (a zombie of the side to move, a reachable target, a
+// drawn rank exactly when a copycat attacks).
 
 #include <optional>
 #include <string>

@@ -40,8 +40,8 @@ Sequence Bomb::Explode(bool isExplode) {
   Destroy(Object());
   // The tile reads as empty at once, not only once the destroy has happened at the end of
   // the frame; a sapper that takes the tile sets itself after this.
-  if (Tile* tile = CurrentTile(); tile && tile->Soldier() == this) {
-    tile->Soldier(nullptr);
+  if (Tile* tile = CurrentTile()) {
+    if (tile->Soldier() == this) tile->Soldier(nullptr);
     // The explosion has been shown: the tile is free to step on.
     if (TileManager* board = TileManager::Instance()) board->Rules().Settle(*tile);
   }

@@ -120,7 +120,11 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
   SoundManager::PlayEffect(&SoundManager::zombieAttack);
 
   co_await WaitSeconds(FIGHT_DECISION_SECONDS);
-  if (!enemy) co_return;
+  if (!enemy) {
+    // Nothing is left to show: the tile must not stay closed for good.
+    Settle(CurrentTile());
+    co_return;
+  }
 
   Zombie& defender = *enemy;
   Settle(CurrentTile());
@@ -169,6 +173,8 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
       event.result = isSapper ? "defused" : "exploded";
     });
     StartSequence(bomb->Explode(!isSapper));
+  } else {
+    Settle(CurrentTile());
   }
   if (isSapper) {
     if (Tile* tile = CurrentTile()) tile->Soldier(this);

@@ -3,7 +3,8 @@
 // with --idle the clients only connect and stay idle, to measure memory per connection.
 //
 //   horde-rooms-load --settings FILE --server-pid PID [--port 7171] [--rooms 1000]
-//                    [--moves 200] [--threads 4] [--move-delay SECONDS] [--protocol 2] [--idle]
+//                    [--moves 200] [--threads 4] [--move-delay SECONDS] [--protocol 2]
+//                    [--idle [--hold SECONDS]]
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   std::string settingsPath;
   pid_t serverPid = 0;
   bool idle = false;
+  double holdSeconds = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--idle") {
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
       settings.moveDelaySeconds = std::atof(value.c_str());
     else if (flag == "--protocol")
       settings.protocol = std::atoi(value.c_str());
+    else if (flag == "--hold")
+      holdSeconds = std::atof(value.c_str());
     else
       return Fail("unknown flag " + flag);
   }
@@ -107,6 +111,8 @@ int main(int argc, char** argv) {
     std::printf("server memory: %ld KiB before, %ld KiB with %zu idle connections = %.2f KiB each\n", rssBefore,
                 rssIdle, connections, static_cast<double>(rssIdle - rssBefore) / static_cast<double>(connections));
     std::printf("server peak memory: %ld KiB\n", server.PeakRssKiB());
+    // Kept open a while longer when asked, as a silent crowd beside another scenario.
+    std::this_thread::sleep_for(std::chrono::duration<double>(holdSeconds));
     return 0;
   }
 

@@ -72,6 +72,29 @@ scenario "idle: 10,000 connections" --rooms 5000 --idle --threads 4
 scenario "paced: 10,000 connections, each moving about once a second" \
   --rooms 5000 --moves 20 --move-delay 0.5 --threads 8 --protocol 2
 
+# The keep-alive's own cost: a crowd of silent connections that the service pings every second
+# (pingIntervalMs 1000), beside 100 rooms moving four times a second whose latency is measured.
+title="keep-alive: 9,800 silent connections pinged every second, beside 100 rooms moving"
+if wanted "$title"; then
+  echo "== $title"
+  sed 's/"maxConnections"/"pingIntervalMs": 1000, "maxConnections"/' "$work/settings.json" > "$work/crowd.json"
+  chmod 600 "$work/crowd.json"
+  "${run[@]}" taskset -c 0 "$server" --config "$work/crowd.json" > "$work/server.log" &
+  pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
+  "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/crowd.json" --server-pid "$pid" --port "$port" \
+    --rooms 4900 --idle --threads 4 --hold 16 > /dev/null &
+  crowd=$!
+  sleep 4
+  "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/crowd.json" --server-pid "$pid" --port "$port" \
+    --rooms 100 --moves 40 --move-delay 0.25 --threads 2 | grep -E "relay latency|server CPU" ||
+    echo "(scenario reported a failure)"
+  wait "$crowd" || true
+  kill -TERM "$pid"
+  wait "$pid" || true
+  pid=
+fi
+
 for mode in relay echo; do
   title="floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"
   wanted "$title" || continue

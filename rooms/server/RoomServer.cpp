@@ -174,6 +174,11 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   /// Writes everything queued, unless a write is waiting for room (its end writes the rest).
   void Flush() {
     if (waitingToWrite || closed || !socket.is_open()) return;
+    // A connection still shaking hands speaks no frames yet: closing it is cutting it.
+    if (!accepted) {
+      if (closeReason) End("closed during its handshake");
+      return;
+    }
     if (closeReason && !closeSent) {
       closeSent = true;
       if (pending.capacity() == 0) pending = server.TakeBuffer();

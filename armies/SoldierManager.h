@@ -3,6 +3,7 @@
 // opponent's pieces, placing pieces on tiles, the computer opponent, concealment of the
 // opponent's pieces and the mirroring of the board.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "rules/Army.h"
 #include "rules/Move.h"
 #include "rules/PieceCatalog.h"
+#include "rules/computer/HardSettings.h"
+#include "rules/computer/Level.h"
 
 namespace horde {
 
@@ -22,6 +25,7 @@ class Zombie;
 class Bomb;
 class Flag;
 class Tile;
+class ComputerThinker;
 
 /// The piece as the position holds it: its kind, rank (zombies only) and side, not yet
 /// revealed and not yet moved.
@@ -41,6 +45,8 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   static constexpr std::size_t CONCEALED_LOOK_TEMPLATE = 8;
   /// Name of the child of that template that carries the concealed look, if it has one.
   static constexpr const char* CONCEALED_LOOK_CHILD = "ConcealedLook";
+  /// The preference that holds the computer's level ("Easy", "Normal" or "Hard").
+  static constexpr const char* DIFFICULTY_KEY = "Difficulty";
 
   std::vector<Ref<Zombie>> zombiePrototypes;
   Ref<Bomb> bombPrototype;
@@ -51,6 +57,13 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   rules::Army startingArmy;
   std::vector<Ref<PlayerSoldier>> enemyList;
   Ref<Zombie> selectedPlayer;
+  /// The computer's level in the match being played, read from the preferences as its army
+  /// is built.
+  computer::Level pcLevel = computer::Level::Easy;
+  /// How hard Hard thinks (its playout budget and safety cap).
+  computer::HardSettings pcHardSettings;
+  /// Hard's search while it runs on its worker thread.
+  std::shared_ptr<ComputerThinker> pcThinker;
 
   /// Template names from the scene data, resolved when the manager is created.
   std::vector<std::string> zombiePrototypeNames;
@@ -96,8 +109,21 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   void InitPcBoard();
   /// A random zombie template whose price is at most `money`.
   Zombie* CreateRandomZombie(std::int32_t money);
-  /// The computer's move: thinks, then steps a random zombie to a random reachable tile.
+  /// The computer's move: thinks, then steps a random zombie to a random reachable tile (at
+  /// Easy; the other levels choose their move, MakeLevelMove).
   Sequence MakeRandomMove();
+  /// The level chosen in the preferences; Easy when none or an unknown one is stored.
+  static computer::Level ChosenLevel();
+  /// The computer's planned army (Normal and Hard) on the enemy area.
+  void PlacePlannedArmy();
+  /// The move of Normal or Hard: Hard searches a copy of the position on a worker thread from
+  /// the start of the 2-second wait, and the step waits frame by frame until it has answered.
+  Sequence MakeLevelMove();
+  /// Hard's search is running.
+  bool IsPcThinking() const;
+  /// Blocks until Hard's search is done: for headless runners, which may not let game time run
+  /// on with the wall clock.
+  void AwaitPcThinking();
   /// Builds the online opponent's army from its army entries ("row,column,name" on the
   /// sender's home area), each mirrored onto column 11 - column; the sender's own flag
   /// ("BlueFlag") becomes the opponent's flag. Entries that name no template are skipped

@@ -41,6 +41,11 @@ bool HasFreeTile(const std::vector<Tile*>& tiles) {
 
 void SoldierManager::InitPcBoard() {
   Random::InitState(MatchRules::NextSeed());
+  pcLevel = ChosenLevel();
+  if (pcLevel != computer::Level::Easy) {
+    PlacePlannedArmy();
+    return;
+  }
   TileManager* board = TileManager::Instance();
   if (!board) return;
   const std::vector<Tile*> tiles = board->GetAllEnemyTiles();
@@ -91,6 +96,10 @@ bool IsChoosable(const PlayerSoldier* piece, const TileManager& board, std::vect
 }  // namespace
 
 Sequence SoldierManager::MakeRandomMove() {
+  if (pcLevel != computer::Level::Easy) {
+    co_await MakeLevelMove();
+    co_return;
+  }
   co_await WaitSeconds(PC_THINKING_SECONDS);
   MatchRules* manager = MatchRules::Instance();
   TileManager* board = TileManager::Instance();

@@ -62,7 +62,7 @@ void GameController::Start() {
 void GameController::Update() {
   if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
   GameManager* manager = Manager();
-  if (!manager || manager->IsGameOver()) return;
+  if (!manager || manager->IsDecided()) return;
   switch (manager->currentScreen) {
     case GameScreens::Pause:
       return ResumeGame();

@@ -155,8 +155,16 @@ void GameManager::ChangeTurn() {
   GameView::SetImage("FlagColor", CURRENT_TURN == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
 }
 
+std::string GameManager::SinglePlayerTitle() {
+  // The Easy computer is the game's own; the stronger levels say which one is playing.
+  const SoldierManager* soldiers = SoldierManager::Instance();
+  const computer::Level level = soldiers ? soldiers->pcLevel : computer::Level::Easy;
+  if (level == computer::Level::Easy) return "Single Player";
+  return std::string("Single Player - ") + computer::LevelName(level);
+}
+
 void GameManager::UpdateTitles() {
-  GameView::SetText("TitleGame", Globals::IS_SINGLE_PLAYER ? "Single Player" : "Multi Player");
+  GameView::SetText("TitleGame", Globals::IS_SINGLE_PLAYER ? SinglePlayerTitle() : "Multi Player");
   std::string localName;
   std::string otherName;
   if (Globals::IS_SINGLE_PLAYER) {

@@ -83,6 +83,9 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void ChangeTurn() override;
   /// Writes the match title and both players' names.
   void UpdateTitles();
+  /// The match title of a single-player match: "Single Player" against the Easy computer,
+  /// "Single Player - Normal" or "Single Player - Hard" against the others.
+  static std::string SinglePlayerTitle();
   /// The local player's turn clock (online): counts down while it is the local turn.
   Sequence CountTime();
 

@@ -37,7 +37,7 @@ void SetElementActive(const std::string& name, bool active) {
 
 void GameManager::ChangeGameState(GameScreens newScreen) {
   // A decided match shows its result window until it is reset or left.
-  if (SceneObject* result = Element("WinWindow"); result && result->ActiveSelf()) return;
+  if (isDecided) return;
   prevScreen = currentScreen;
   switch (currentScreen) {
     case GameScreens::Options:

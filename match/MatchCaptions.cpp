@@ -83,7 +83,6 @@ void MatchCaptions::Start() {
   fightCaption = Element(FIGHT_CAPTION);
   fightText = Element(FIGHT_TEXT);
   reasonText = Element(REASON_TEXT);
-  winWindow = Element("WinWindow");
   ring = Element(SELECTION_RING);
   stepMarkers.clear();
   for (int i = 1; i <= STEP_MARKERS; ++i) stepMarkers.emplace_back(Element(STEP_MARKER + std::to_string(i)));
@@ -125,7 +124,7 @@ void MatchCaptions::Update() {
   // The side labels name the players. Single player the local player is the side the
   // computer is not; online the side the online manager says.
   const GameSide turn = GameManager::CURRENT_TURN;
-  const bool decided = winWindow && winWindow->ActiveSelf();
+  const bool decided = manager->IsDecided();
   std::string said;
   if (!decided) {
     OnlineMatch* online = Globals::IS_SINGLE_PLAYER ? nullptr : OnlineMatch::Instance();

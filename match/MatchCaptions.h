@@ -47,7 +47,7 @@ class MatchCaptions : public ComponentOf<MatchCaptions> {
   void ShowStepMarkers(bool shown);
   int listener = -1;
   double fightCaptionUntil = -1;
-  Ref<SceneObject> turnText, leftName, rightName, fightCaption, fightText, reasonText, winWindow, ring;
+  Ref<SceneObject> turnText, leftName, rightName, fightCaption, fightText, reasonText, ring;
   std::vector<Ref<SceneObject>> stepMarkers;
 };
 

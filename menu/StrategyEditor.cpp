@@ -23,6 +23,7 @@
 #include "platform/services/Log.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Widget.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
 #include "presentation/SoundManager.h"
@@ -217,10 +218,19 @@ void StrategyEditor::PieceDragStarted(PlayerSoldier& soldier) { dragged = &soldi
 
 // --- the army on the board -------------------------------------------------------------------
 
+std::map<std::string, SoldierBtn*> StrategyEditor::ShopButtons() {
+  std::map<std::string, SoldierBtn*> buttons;
+  for (Widget* widget : CurrentEngine().Widgets()) {
+    if (widget->Object().IsDestroyRequested()) continue;
+    auto* button = widget->Object().GetComponent<SoldierBtn>();
+    if (button && button->SoldierObject()) buttons.emplace(button->SoldierObject()->Object().Name(), button);
+  }
+  return buttons;
+}
+
 rules::PieceCatalog StrategyEditor::Catalog() const {
   std::vector<const PlayerSoldier*> templates;
-  if (auto* globals = Globals::Instance())
-    for (auto& [name, button] : globals->GetAllSoldierBtns()) templates.push_back(button->SoldierObject());
+  for (auto& [name, button] : ShopButtons()) templates.push_back(button->SoldierObject());
   return TemplateCatalog::Of(templates);
 }
 
@@ -264,10 +274,12 @@ void StrategyEditor::RefreshLimits() {
 
 std::vector<std::string> StrategyEditor::PlaceArmy(const rules::Army& army) {
   std::vector<std::string> skipped;
-  auto* globals = Globals::Instance();
   auto* board = TileManager::Instance();
-  if (!globals || !board) return skipped;
-  const auto buttons = globals->GetAllSoldierBtns();
+  if (!board) return skipped;
+  const auto buttons = ShopButtons();
+  // The placement hooks count on from the board as it stands (zero when the menu opens, also
+  // after a match in the same run).
+  RefreshLimits();
   // The new entries are judged after the pieces that stand already. Those form a valid army,
   // so the check keeps every one of them and the entries after them are the ones to place.
   const rules::Army standing = BoardArmy();

@@ -4,6 +4,7 @@
 // (move, swap, sell on the trash area), and the army on the board as the rules' army check
 // sees it. Every limit of the shop comes from that one check.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   void PieceDragStarted(PlayerSoldier& soldier) override;
 
   // --- the army on the board, as the rules see it -------------------------------------------
+  /// Every shop button of the scene, shown or hidden, by the object name of its template. (The
+  /// registry's GetAllSoldierBtns finds only shown ones; the army is judged on any screen.)
+  static std::map<std::string, SoldierBtn*> ShopButtons();
   /// The templates the shop sells, as the army check reads them.
   rules::PieceCatalog Catalog() const;
   /// The player's pieces on the board as army entries, in list order.

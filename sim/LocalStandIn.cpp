@@ -12,6 +12,11 @@
 #include "platform/headless/HeadlessGame.h"
 #include "platform/render/Animator.h"
 #include "presentation/Globals.h"
+#include "rules/computer/ArmyLimits.h"
+#include "rules/computer/EasyLevel.h"
+#include "rules/computer/HardLevel.h"
+#include "rules/computer/NormalLevel.h"
+#include "rules/computer/PlayerView.h"
 
 namespace horde {
 
@@ -30,6 +35,18 @@ std::size_t Pick(std::mt19937& random, std::size_t count) {
   return draw % n;
 }
 
+// The stand-in's own generator as a level draws from it.
+class StandInChance final : public computer::Chance {
+ public:
+  explicit StandInChance(std::mt19937& random) : random_(random) {}
+  int Range(int low, int high) override {
+    return high <= low ? low : low + static_cast<int>(Pick(random_, static_cast<std::size_t>(high - low)));
+  }
+
+ private:
+  std::mt19937& random_;
+};
+
 }  // namespace
 
 LocalStandIn::LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay play)
@@ -41,7 +58,35 @@ bool LocalStandIn::SideCanMove(GameSide side) const {
   return soldiers && soldiers->HasZombies(side);
 }
 
+bool LocalStandIn::ChooseByLevel(GameSide local, Choice& choice) {
+  auto* soldiers = SoldierManager::Instance();
+  auto* board = TileManager::Instance();
+  for (int row = 0; row < rules::ROWS; ++row)
+    for (int column = 0; column < rules::COLUMNS; ++column)
+      if (const Tile* tile = board->TileAt(row, column); tile && board->Rules().IsUnsettled(*tile)) return false;
+  if (!values_) values_.emplace(soldiers->Catalog());
+  // What the local player knows of how the opponent's army was made.
+  const computer::ArmyLimits limits = Globals::IS_SINGLE_PLAYER && soldiers->pcLevel == computer::Level::Easy
+                                          ? computer::ArmyLimits::OfEasyComputer()
+                                          : computer::ArmyLimits::OfPlayer();
+  const computer::PlayerView view(board->Rules().Position(), local, limits);
+  StandInChance chance(random_);
+  computer::Decision decision;
+  if (play_ == StandInPlay::Hard)
+    decision = computer::HardLevel::Decide(view, *values_, chance, computer::HardSettings{});
+  else if (play_ == StandInPlay::Normal)
+    decision = computer::NormalLevel::Decide(view, *values_, chance);
+  else
+    decision = computer::EasyLevel::Decide(view, chance);
+  if (!decision.found) return false;
+  Tile* from = board->TileAt(decision.move.from.row, decision.move.from.column);
+  choice.zombie = from ? dynamic_cast<Zombie*>(from->Soldier()) : nullptr;
+  choice.tile = board->TileAt(decision.move.to.row, decision.move.to.column);
+  return choice.zombie && choice.tile;
+}
+
 bool LocalStandIn::Choose(GameSide local, Choice& choice) {
+  if (play_ != StandInPlay::Random && play_ != StandInPlay::Forward) return ChooseByLevel(local, choice);
   auto* soldiers = SoldierManager::Instance();
   auto* tiles = TileManager::Instance();
   // Each candidate step with its kind: 2 an attack, 1 toward the opponent, 0 any other.

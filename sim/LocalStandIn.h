@@ -4,10 +4,12 @@
 // Its choices come from its own generator, so they never shift the game's draws.
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "core/GameSide.h"
 #include "platform/core/Ref.h"
+#include "rules/computer/PieceValues.h"
 
 namespace horde {
 
@@ -22,6 +24,11 @@ enum class StandInPlay {
   /// An attack if it has one, else a step toward the opponent's half, else any step; random
   /// among the steps of the best kind. Ends matches sooner than random play.
   Forward,
+  /// A computer level choosing from what the local player knows of the position (the rules
+  /// model's), then pressing as a person would: the levels play each other headless.
+  Easy,
+  Normal,
+  Hard,
 };
 
 class LocalStandIn {
@@ -42,10 +49,14 @@ class LocalStandIn {
   };
   /// The zombie and tile to press, or none when no local zombie can move.
   bool Choose(GameSide local, Choice& choice);
+  /// The same for a level stand-in; none also while a fight is still being shown, since the
+  /// level's move may lead onto its tile.
+  bool ChooseByLevel(GameSide local, Choice& choice);
 
   HeadlessGame& game_;
   std::mt19937 random_;
   StandInPlay play_;
+  std::optional<computer::PieceValues> values_;
 };
 
 }  // namespace horde

@@ -90,12 +90,13 @@ bool CheckArmyFile(const std::string& path, const std::vector<ArmyEntry>& entrie
 }  // namespace
 
 MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play, bool keepEvents,
-                      const std::string& assetsDir) {
+                      const std::string& assetsDir, computer::Level computerLevel) {
   MatchResult result;
   result.seed = seed;
   RegisterGameComponents();
   PreferenceStore::UseInMemory();
   ArmyFile::StoreAsStrategy(army);
+  PreferenceStore::Shared().SetString(SoldierManager::DIFFICULTY_KEY, computer::LevelName(computerLevel));
 
   HeadlessGame game(assetsDir);
   GameManager::seedSource = [seed] { return seed; };
@@ -156,7 +157,12 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
       if (!standIn.SideCanMove(GameManager::CURRENT_TURN)) return finish("stalled");
       return finish("fault", "no step for " + std::to_string(STALL_GAME_SECONDS) + " s of game time");
     }
-    if (!standIn.TryMove()) game.Advance();
+    if (!standIn.TryMove()) {
+      // Hard thinks on its own thread while the frames go on; here game time must not run on
+      // with the wall clock, or a seed would not repeat the match.
+      if (auto* soldiers = SoldierManager::Instance()) soldiers->AwaitPcThinking();
+      game.Advance();
+    }
   }
   result.gameSeconds = Time().time - start;
   if (auto* globals = Globals::Instance())
@@ -187,8 +193,8 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
   }
   int local = 0, computer = 0, stalled = 0, faults = 0;
   for (int i = 0; i < options.matches; ++i) {
-    const auto result =
-        PlayMatch(army, options.seed + static_cast<std::uint32_t>(i), options.play, !options.quiet, options.assetsDir);
+    const auto result = PlayMatch(army, options.seed + static_cast<std::uint32_t>(i), options.play, !options.quiet,
+                                  options.assetsDir, options.computer);
     if (!options.quiet)
       for (const auto& event : result.events) out << WithMatchIndex(event, i) << "\n";
     out << ResultLine(result, i) << "\n";

@@ -11,6 +11,7 @@
 
 #include "armies/ArmyFile.h"
 #include "platform/services/AssetsFolder.h"
+#include "rules/computer/Level.h"
 #include "sim/LocalStandIn.h"
 
 namespace horde {
@@ -25,6 +26,8 @@ struct MatchOptions {
   bool quiet = false;
   /// How the local player's stand-in chooses its steps.
   StandInPlay play = StandInPlay::Random;
+  /// The computer's level.
+  computer::Level computer = computer::Level::Easy;
   /// Where assets/ is (scenes, the built-in army).
   std::string assetsDir = AssetsFolder::Find();
 };
@@ -51,7 +54,8 @@ struct MatchResult {
 /// Plays one match of `army` (the local player, played by a `play` stand-in) against the
 /// computer with `seed`. The event log is kept only if `keepEvents`.
 MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play = StandInPlay::Random,
-                      bool keepEvents = true, const std::string& assetsDir = AssetsFolder::Find());
+                      bool keepEvents = true, const std::string& assetsDir = AssetsFolder::Find(),
+                      computer::Level computerLevel = computer::Level::Easy);
 
 /// Runs the matches of `options`, writing JSON lines to `out` and problems to `err`.
 /// 0 if every match ended without a fault, 1 if one faulted, 2 for bad options or army.
@@ -61,7 +65,8 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
 std::string ResultLine(const MatchResult& result, int matchIndex);
 
 /// horde-sim's --match mode: parses --match, --seed N, --matches N, --army FILE,
-/// --player random|forward, --quiet and runs them.
+/// --player random|forward|easy|normal|hard, --computer easy|normal|hard, --quiet and runs
+/// them.
 int SimMain(int argc, char** argv);
 
 }  // namespace horde

@@ -11,12 +11,14 @@ namespace horde {
 namespace {
 
 constexpr const char* USAGE =
-    "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player random|forward] [--quiet]\n"
+    "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
     "  --seed N      seed of the first match (match i uses N + i); default 1\n"
     "  --matches N   how many matches to play; default 1\n"
     "  --army FILE   the local army, one \"row,column,name\" a line; default assets/armies/default.txt\n"
-    "  --player P    the local stand-in: random (any step) or forward (attacks first, then\n"
-    "                steps toward the opponent); default random\n"
+    "  --player P    the local stand-in: random (any step), forward (attacks first, then\n"
+    "                steps toward the opponent) or a computer level: easy, normal, hard;\n"
+    "                default random\n"
+    "  --computer L  the computer's level: easy, normal or hard; default easy\n"
     "  --quiet       print only each match's result line and the summary\n";
 
 bool ReadCount(const std::string& text, std::uint64_t limit, std::uint64_t& value) {
@@ -27,6 +29,33 @@ bool ReadCount(const std::string& text, std::uint64_t limit, std::uint64_t& valu
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
   return value <= limit;
+}
+
+bool ReadLevel(const std::string& text, computer::Level& level) {
+  if (text == "easy")
+    level = computer::Level::Easy;
+  else if (text == "normal")
+    level = computer::Level::Normal;
+  else if (text == "hard")
+    level = computer::Level::Hard;
+  else
+    return false;
+  return true;
+}
+
+bool ReadPlay(const std::string& text, StandInPlay& play) {
+  computer::Level level;
+  if (text == "random")
+    play = StandInPlay::Random;
+  else if (text == "forward")
+    play = StandInPlay::Forward;
+  else if (!ReadLevel(text, level))
+    return false;
+  else
+    play = level == computer::Level::Easy     ? StandInPlay::Easy
+           : level == computer::Level::Normal ? StandInPlay::Normal
+                                              : StandInPlay::Hard;
+  return true;
 }
 
 }  // namespace
@@ -48,8 +77,10 @@ int SimMain(int argc, char** argv) {
     } else if (arg == "--matches" && hasValue && ReadCount(argv[i + 1], 10'000'000, number) && number > 0) {
       options.matches = static_cast<int>(number);
       ++i;
-    } else if (arg == "--player" && hasValue && (std::string(argv[i + 1]) == "random" || std::string(argv[i + 1]) == "forward")) {
-      options.play = std::string(argv[++i]) == "forward" ? StandInPlay::Forward : StandInPlay::Random;
+    } else if (arg == "--player" && hasValue && ReadPlay(argv[i + 1], options.play)) {
+      ++i;
+    } else if (arg == "--computer" && hasValue && ReadLevel(argv[i + 1], options.computer)) {
+      ++i;
     } else if (arg == "--army" && hasValue) {
       options.armyFile = argv[++i];
     } else if (arg == "--help" || arg == "-h") {

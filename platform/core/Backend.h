@@ -43,6 +43,9 @@ class Backend {
   /// Waits until input arrives or `seconds` of real time have passed (an idle frame that
   /// changed nothing on screen). The headless backend does not wait.
   virtual void WaitForInput(double /*seconds*/) {}
+  /// Ends a WaitForInput at once. The one call that may come from another thread (a network
+  /// thread with an answer queued for the next frame).
+  virtual void Wake() {}
   /// Shows the window across the whole screen or as a window again; false if it cannot.
   virtual bool SetFullScreen(bool /*fullScreen*/) { return false; }
 };

@@ -135,6 +135,9 @@ class Engine {
   /// no input and changed nothing on screen is followed by a wait for input, for the next due
   /// wait of a sequence or for the next animation frame, whichever comes first.
   void Run();
+  /// Ends the loop's idle sleep at once, so a frame callback (the room client's queue) runs
+  /// now. May be called from any thread.
+  void WakeFromAnyThread() { backend_.Wake(); }
   /// Real seconds the loop may sleep after an idle frame (0: run the next frame at once).
   double IdleSeconds() const;
   /// The last frame brought input or drew something new.
@@ -193,7 +196,6 @@ class Engine {
   const std::vector<class Widget*>& Widgets();
 
  private:
-
   // First, so it goes last: OnDestroy hooks and the references in it outlive the objects.
   EngineSlots slots_;
   Backend& backend_;

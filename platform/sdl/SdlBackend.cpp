@@ -126,6 +126,7 @@ SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const std::st
   pictures_ = std::make_unique<PictureCache>(renderer_, assetsDir + "/pictures");
   texts_ = std::make_unique<TextCache>(renderer_, std::move(fonts));
   audio_ = std::make_unique<SdlAudio>(assetsDir);
+  wakeEvent_ = SDL_RegisterEvents(1);
 }
 
 SdlBackend::~SdlBackend() {
@@ -204,10 +205,19 @@ void SdlBackend::ResizeWindow(int width, int height) {
 
 void SdlBackend::KeepProportions(int width, int height) {
   const Uint32 flags = SDL_GetWindowFlags(window_);
-  if (!keepProportions_ || fullScreen_ || (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return;
+  if (!keepProportions_ || fullScreen_ ||
+      (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
+    return;
   // The width leads; the height follows it, so dragging either edge keeps the board whole.
   const int wanted = static_cast<int>(std::lround(width * CANVAS_HEIGHT / CANVAS_WIDTH));
   if (std::abs(wanted - height) > 1) SDL_SetWindowSize(window_, width, std::max(wanted, MIN_WINDOW_HEIGHT));
+}
+
+void SdlBackend::Wake() {
+  if (wakeEvent_ == 0 || wakeEvent_ == static_cast<Uint32>(-1)) return;
+  SDL_Event e{};
+  e.type = wakeEvent_;
+  SDL_PushEvent(&e);  // thread-safe in SDL
 }
 
 void SdlBackend::WaitForInput(double seconds) {

@@ -51,6 +51,8 @@ class SdlBackend : public Backend {
   double NextFrameSeconds() override;
   /// Sleeps until an event arrives or the time is up; the event stays queued.
   void WaitForInput(double seconds) override;
+  /// Pushes an event of the game's own kind, which ends a wait and is then dropped.
+  void Wake() override;
   /// Full screen at the desktop's resolution, or the window again.
   bool SetFullScreen(bool fullScreen) override;
 
@@ -81,6 +83,7 @@ class SdlBackend : public Backend {
   DrawList lastFrame_;
   bool fullScreen_ = false;
   bool keepProportions_ = false;
+  std::uint32_t wakeEvent_ = 0;
   std::uint64_t lastTicks_ = 0;
 };
 

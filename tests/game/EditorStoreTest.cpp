@@ -51,6 +51,21 @@ TEST_P(EditorStoreTest, SavedArmyComesBackWithItsMoney) {
   EXPECT_EQ(NameAt(3, 2), "Zombie15");
 }
 
+TEST_P(EditorStoreTest, CountersStartFromTheLoadedBoardAtEveryMenuOpening) {
+  auto& store = PreferenceStore::Shared();
+  store.SetString("0,0", "BlueFlag");
+  store.SetString("1,0", "Bomb");
+  OpenMenu();
+  // As if a match had left other counts in this engine before the menu opened again; the main
+  // screen shows, so the shop's buttons are hidden.
+  StrategyEditor::NumOfBombs = 5;
+  StrategyEditor::NumOfSappers = 3;
+  MenuLogic::Instance()->LoadStrategy();  // onto the board again: a second bomb and flag are refused
+  EXPECT_EQ(StrategyEditor::NumOfBombs, 1);
+  EXPECT_EQ(StrategyEditor::NumOfSappers, 0);
+  EXPECT_TRUE(Pressable("Btn_Zombie9"));
+}
+
 TEST_P(EditorStoreTest, DamagedStoreLoadsWhatIsValidAndNamesTheRest) {
   auto& store = PreferenceStore::Shared();
   store.SetString("0,0", "Zombie4");  // the fallback flag cannot go here

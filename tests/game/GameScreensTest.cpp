@@ -143,9 +143,12 @@ TEST_F(GameScreensTest, OnceDecidedPauseAndResumeDoNothingAndTheResultWindowLead
   Do("ResetWinBtn");
   EXPECT_EQ(Time().timeScale, 1);
   EXPECT_FALSE(IsShown("WinWindow"));
-  // The new match can be paused again.
+  // The new match can be paused again, by its button and by Escape.
   Do("PauseBtn");
   EXPECT_EQ(Time().timeScale, 0);
+  Do("Btn_Resume");
+  game->PressKey(Key::Escape);
+  EXPECT_EQ(Manager().currentScreen, GameScreens::Pause);
 }
 
 TEST_F(GameScreensTest, VolumeSlidersStoreAtOnceAndTheNextMatchStartsWithThem) {

@@ -265,5 +265,18 @@ TEST_F(MenuScreensTest, FullScreenFollowsF11AndTheOptionsAndIsKeptForTheNextRun)
   EXPECT_TRUE(game->Backend().fullScreen);
 }
 
+TEST_F(MenuScreensTest, BackFromTheEditScreenKeepsTheSavedArmyAndSaveWritesTheBoard) {
+  const std::string saved = PreferenceStore::Shared().GetString("0,0", "");
+  ASSERT_FALSE(saved.empty());
+  PreferenceStore::Shared().SetString("0,0", "Marker");
+  Click("Btn_Edit");
+  Click("Btn_EditBack");
+  EXPECT_EQ(PreferenceStore::Shared().GetString("0,0", ""), "Marker") << "back does not save";
+  Click("Btn_Edit");
+  Click("Btn_EditSave");
+  EXPECT_EQ(Screen(), MenuScreens::Main);
+  EXPECT_EQ(PreferenceStore::Shared().GetString("0,0", ""), saved) << "save writes the board as it stands";
+}
+
 }  // namespace
 }  // namespace horde

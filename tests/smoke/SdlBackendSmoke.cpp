@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/sdl/SdlAudio.h"
@@ -207,6 +208,23 @@ TEST_F(SdlBackendSmoke, AGameWindowKeepsTheBoardsProportionsWhenResized) {
   }
   EXPECT_EQ(backend->ScreenSize().x, 1000);
   EXPECT_NEAR(backend->ScreenSize().y, 1000 * 9 / 16.f, 1);
+}
+
+TEST_F(SdlBackendSmoke, AWakeFromAnotherThreadEndsTheIdleWait) {
+  std::vector<InputEvent> drained;
+  backend->PollInput(drained);
+  std::thread waker([this] {
+    SDL_Delay(20);
+    backend->Wake();
+  });
+  const Uint64 start = SDL_GetTicks64();
+  backend->WaitForInput(30);
+  const Uint64 waited = SDL_GetTicks64() - start;
+  waker.join();
+  EXPECT_LT(waited, 10000u) << "the wait ended with the wake, not its 30 s";
+  std::vector<InputEvent> events;
+  backend->PollInput(events);
+  EXPECT_TRUE(events.empty()) << "the wake is no input";
 }
 
 TEST_F(SdlBackendSmoke, InputEventsAreTranslated) {

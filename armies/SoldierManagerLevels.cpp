@@ -1,0 +1,122 @@
+// The computer opponent's Normal and Hard levels in the match scene: the planned army, and
+// the move each chooses on the rules model's position, Hard's on a worker thread while the
+// frames go on.
+
+#include <memory>
+
+#include "armies/ComputerThinker.h"
+#include "armies/GameChance.h"
+#include "armies/SoldierManager.h"
+#include "board/Tile.h"
+#include "board/TileManager.h"
+#include "pieces/Flag.h"
+#include "pieces/MatchRules.h"
+#include "pieces/Zombie.h"
+#include "platform/Runtime.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
+#include "rules/computer/ArmyLimits.h"
+#include "rules/computer/ComputerSetup.h"
+#include "rules/computer/HardLevel.h"
+#include "rules/computer/NormalLevel.h"
+#include "rules/computer/PlayerView.h"
+
+namespace horde {
+
+namespace {
+
+// The player's army is held to the limits of every player's army.
+computer::PlayerView ComputerView(const TileManager& board, GameSide pcSide) {
+  return computer::PlayerView(board.Rules().Position(), pcSide, computer::ArmyLimits::OfPlayer());
+}
+
+// A step the scene may play now: the position has decided every fight already, but a tile
+// whose fight is still being shown is stepped on once it has been.
+bool CanPlayNow(const TileManager& board, rules::Move move) {
+  const Tile* from = board.TileAt(move.from.row, move.from.column);
+  return from && board.TileAt(move.to.row, move.to.column) && board.Rules().StepsFrom(*from).Contains(move.to);
+}
+
+// The longest the computer waits for a fight on its way to be shown; longer means something
+// else is wrong, and it does not step.
+constexpr double MAX_SETTLE_SECONDS = 10;
+
+}  // namespace
+
+computer::Level SoldierManager::ChosenLevel() {
+  const std::string stored =
+      PreferenceStore::Shared().GetString(DIFFICULTY_KEY, computer::LevelName(computer::Level::Easy));
+  return computer::ParseLevel(stored).value_or(computer::Level::Easy);
+}
+
+void SoldierManager::PlacePlannedArmy() {
+  TileManager* board = TileManager::Instance();
+  if (!board || !enemyFlagPrototype) return;
+  GameChance chance;
+  const rules::Army army = computer::ComputerSetup::Plan(Catalog(), chance, enemyFlagPrototype->Object().Name());
+  for (const rules::ArmyEntry& entry : army.entries)
+    if (const PlayerSoldier* prototype = FindPrototype(entry.name))
+      if (Tile* tile = board->TileAt(entry.row, entry.column)) PlaceSoldier(*tile, *prototype, true);
+}
+
+bool SoldierManager::IsPcThinking() const { return pcThinker && pcThinker->Busy(); }
+
+void SoldierManager::AwaitPcThinking() {
+  if (pcThinker) pcThinker->Await();
+}
+
+Sequence SoldierManager::MakeLevelMove() {
+  MatchRules* manager = MatchRules::Instance();
+  TileManager* board = TileManager::Instance();
+  if (!manager || !board) {
+    co_await NextFrame();
+    co_return;
+  }
+  const GameSide side = manager->PcSide();
+  const computer::PieceValues values(Catalog());
+  GameChance chance;
+  const bool hard = pcLevel == computer::Level::Hard;
+  if (hard) {
+    if (!pcThinker) pcThinker = std::make_shared<ComputerThinker>();
+    pcThinker->Start(ComputerView(*board, side), values, computer::HardLevel::DrawSeed(chance), pcHardSettings);
+  }
+  co_await WaitSeconds(PC_THINKING_SECONDS);
+  while (hard && IsPcThinking()) co_await NextFrame();
+
+  manager = MatchRules::Instance();
+  board = TileManager::Instance();
+  if (!manager || !board || !HasZombies(side)) {
+    co_await NextFrame();
+    co_return;
+  }
+  computer::Decision decision;
+  if (hard) {
+    decision = pcThinker->Take();
+    if (decision.cutByTime)
+      Log::Write("computer: the search was cut by its time cap after " + std::to_string(decision.playouts) +
+                 " playouts");
+  } else {
+    decision = computer::NormalLevel::Decide(ComputerView(*board, side), values, chance);
+  }
+  if (!decision.found) {
+    co_await NextFrame();
+    co_return;
+  }
+  const double waitUntil = Time().time + MAX_SETTLE_SECONDS;
+  while (!CanPlayNow(*board, decision.move)) {
+    if (Time().time > waitUntil) co_return;
+    co_await NextFrame();
+    board = TileManager::Instance();
+    if (!board) co_return;
+  }
+  Tile* from = board->TileAt(decision.move.from.row, decision.move.from.column);
+  Tile* target = board->TileAt(decision.move.to.row, decision.move.to.column);
+  auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
+  if (!zombie) co_return;
+  zombie->TilesToStep(board->GetClosestTiles(*from, *zombie));
+  target->ReadyToStep(*zombie, true);
+  target->MakeStep();
+  co_await NextFrame();
+}
+
+}  // namespace horde

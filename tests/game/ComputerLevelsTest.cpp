@@ -1,0 +1,96 @@
+// The computer's level in the match scene: read from the preferences at the start of a match,
+// shown in the title, building its army to a plan above Easy, and Hard thinking on a worker
+// thread while the frames go on.
+
+#include <algorithm>
+
+#include "MatchFixture.h"
+#include "pieces/Flag.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
+
+namespace horde {
+namespace {
+
+class ComputerLevelsTest : public MatchFixture {
+ protected:
+  void TearDown() override { Choose("Easy"); }
+  static void Choose(const std::string& level) {
+    PreferenceStore::Shared().SetString(SoldierManager::DIFFICULTY_KEY, level);
+  }
+
+  int EnemyZombiesOfRank(int rank) {
+    return static_cast<int>(
+        std::count_if(Soldiers().EnemyList().begin(), Soldiers().EnemyList().end(), [&](auto& piece) {
+          auto* zombie = dynamic_cast<Zombie*>(piece.Get());
+          return zombie && zombie->Rank() == rank;
+        }));
+  }
+
+  // Presses a local zombie that can step and then its first lit tile, as a player would.
+  bool MoveAnyLocalZombie() {
+    for (auto& piece : Soldiers().LocalPlayerList()) {
+      auto* zombie = dynamic_cast<Zombie*>(piece.Get());
+      if (!zombie || !zombie->CurrentTile()) continue;
+      const auto tiles = TileManager::Instance()->GetClosestTiles(*zombie->CurrentTile(), *zombie);
+      if (tiles.empty()) continue;
+      const Vector3 at = zombie->Object().Position();
+      const Vector3 to = tiles.front()->Position();
+      game->ClickWorld({at.x, at.y});
+      game->ClickWorld({to.x, to.y});
+      return GameManager::CURRENT_TURN != LocalSide();
+    }
+    return false;
+  }
+};
+
+TEST_F(ComputerLevelsTest, TheTitleAndTheComputersArmyFollowTheChosenLevel) {
+  struct Case {
+    const char* stored;
+    const char* title;
+    bool planned;
+  };
+  for (const Case& c : {Case{"Easy", "Single Player", false}, Case{"Normal", "Single Player - Normal", true},
+                        Case{"Hard", "Single Player - Hard", true}, Case{"Impossible", "Single Player", false}}) {
+    Choose(c.stored);
+    ASSERT_TRUE(StartMatch(7)) << c.stored;
+    EXPECT_EQ(TextOf("TitleGame"), c.title);
+    if (!c.planned) continue;
+    // The plan: its flag on the back column of the computer's side, three sappers.
+    const int back = Manager().PcSide() == GameSide::LeftSide ? 0 : Globals::COLUMNS - 1;
+    int flags = 0;
+    for (auto& piece : Soldiers().EnemyList())
+      if (auto* flag = dynamic_cast<Flag*>(piece.Get())) {
+        ++flags;
+        EXPECT_EQ(flag->CurrentTile()->Column(), back) << c.stored;
+      }
+    EXPECT_EQ(flags, 1) << c.stored;
+    EXPECT_EQ(EnemyZombiesOfRank(Globals::RANK_OF_SAPPER), Globals::MAX_SAPPERS) << c.stored;
+  }
+}
+
+TEST_F(ComputerLevelsTest, TheFramesGoOnWhileHardThinksAndItsMoveComes) {
+  Choose("Hard");
+  ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == LocalSide(); }));
+  // A search far longer than the 2-second wait, which only its time cap ends.
+  Soldiers().pcHardSettings.playouts = 100'000'000;
+  Soldiers().pcHardSettings.timeCapMs = 1500;
+  LogCapture log;
+  ASSERT_TRUE(MoveAnyLocalZombie());
+  ASSERT_TRUE(Soldiers().IsPcThinking());
+  const double start = Time().time;
+  int frames = 0;
+  while (Soldiers().IsPcThinking()) {
+    game->Advance();
+    ++frames;
+  }
+  EXPECT_GT(frames, 100);
+  EXPECT_GT(Time().time - start, SoldierManager::PC_THINKING_SECONDS) << "game time ran on past the wait";
+  ASSERT_TRUE(game->StepUntil(600, [&] { return GameManager::CURRENT_TURN == LocalSide(); }))
+      << "the computer's step came and passed the turn back";
+  EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
+                          [](const std::string& line) { return line.find("time cap") != std::string::npos; }));
+}
+
+}  // namespace
+}  // namespace horde

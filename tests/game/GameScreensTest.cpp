@@ -226,6 +226,19 @@ TEST_F(GameScreensTest, ADeathClosesTheBubbleAndAResetLetsItOpenAgain) {
   EXPECT_TRUE(IsShown("InfoBubble")) << "a bubble opens again after the reset";
 }
 
+TEST_F(GameScreensTest, AnOpenBubbleLiesUnderThePauseWindowAndLeavesItsButtonsPressable) {
+  Hold(*LocalPiece(), 0.5);
+  ASSERT_TRUE(IsShown("InfoBubble"));
+  // Where a held piece near the board's middle puts it: over the pause window's buttons.
+  Globals::Instance()->StageObject("InfoBubble")->GetComponent<Widget>()->rect = {400, 180, 420, 360};
+  Do("key:Escape");
+  ASSERT_EQ(Manager().currentScreen, GameScreens::Pause);
+  EXPECT_TRUE(IsShown("InfoBubble")) << "game time is frozen, so the bubble waits";
+  Do("Btn_Resume");
+  EXPECT_EQ(Manager().currentScreen, GameScreens::InGame);
+  EXPECT_EQ(Time().timeScale, 1);
+}
+
 TEST(GameScreenPosition, IsThePositionOnTheCanvasRelativeToItsCentre) {
   HeadlessGame game;
   ASSERT_TRUE(game.LoadScene("Game_Scene"));

@@ -77,6 +77,8 @@ TEST_F(GameScreensTest, PauseSettingsBackResumeAndResetLeaveTheScreensAndTimeAsT
       {{"PauseBtn", "Btn_Resume"}, GameScreens::InGame, 1, false, "", false, false},
       // A restart resumes the match and leaves the screen state as it was.
       {{"PauseBtn", "ResetBtn"}, GameScreens::Pause, 1, false, "", false, false},
+      // ...so the next Escape pauses the restarted match at once.
+      {{"PauseBtn", "ResetBtn", "key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape", "Btn_Settings", "key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape", "key:Escape"}, GameScreens::InGame, 1, false, "", false, false},

@@ -504,7 +504,12 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
 void MultiPlayerManager::SendGameQuit(const std::string& msg) {
   nlohmann::ordered_json quit;
   quit["GameQuit"] = msg;
-  if (link) link->SendMove(roomId, quit.dump());
+  if (link) {
+    link->SendMove(roomId, quit.dump());
+    // The match is over for both: the room's game ends with it (a service that cannot stop
+    // games refuses, which changes nothing).
+    link->StopGame(roomId);
+  }
   phase = Phase::Over;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/services/RoomLink.h"
 #include "platform/services/Settings.h"
 #include "rooms/client/RoomClient.h"
+#include "rooms/protocol/ProtocolVersion.h"
 #include "rooms/protocol/ServicePort.h"
 
 namespace horde {
@@ -31,6 +32,8 @@ RoomEventKind KindOf(rooms::ClientEventKind kind) {
       return RoomEventKind::PropertiesChanged;
     case rooms::ClientEventKind::GameStarted:
       return RoomEventKind::GameStarted;
+    case rooms::ClientEventKind::GameStopped:
+      return RoomEventKind::GameStopped;
     case rooms::ClientEventKind::MoveCompleted:
       return RoomEventKind::MoveCompleted;
     case rooms::ClientEventKind::ConnectionLost:
@@ -89,8 +92,9 @@ class NetworkRoomLink : public RoomLink {
   std::uint64_t StartGame(const std::string& roomId) override {
     return client ? client->StartGame(roomId) : Fail("startGame");
   }
-  std::uint64_t StopGame(const std::string&) override {
-    // This client's protocol has no way to stop a game.
+  std::uint64_t StopGame(const std::string& roomId) override {
+    // A service of an earlier protocol has no way to stop a game.
+    if (client && rooms::CanStopGames(client->Protocol())) return client->StopGame(roomId);
     return Fail("stopGame", static_cast<std::uint8_t>(rooms::ResultCode::UnknownRequest));
   }
   std::uint64_t SendMove(const std::string& roomId, const std::string& move) override {

@@ -19,6 +19,7 @@ enum class ClientEventKind {
   UserLeft,           ///< user left room, by request or because its connection died
   PropertiesChanged,  ///< sender changed room's properties; properties is the whole new map
   GameStarted,        ///< sender started the game in roomId; nextTurn moves first
+  GameStopped,        ///< sender stopped the game in roomId (protocol 3 on)
   MoveCompleted,      ///< sender moved (move); nextTurn moves next. Own moves come back too
                       ///< with protocol 1 only
   ConnectionLost,     ///< the connection ended without a disconnect request

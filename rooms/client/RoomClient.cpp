@@ -100,7 +100,10 @@ class RoomClient::Impl {
     }
     if (request.op == "disconnect") disconnecting = true;
     queue.push_back(std::move(request));
-    if (state == State::Open && !writing) Write();
+    if (state == State::Open && !writing && !awaitingHello) {
+      AgreeOnProtocol();
+      Write();
+    }
   }
 
   void Open() {
@@ -136,8 +139,10 @@ class RoomClient::Impl {
                               if (generation != streamGeneration) return;
                               if (error) return Fail();
                               state = State::Open;
+                              // Nothing is sent before the hello says which versions it speaks.
+                              awaitingHello = true;
+                              agreedProtocol = 0;
                               Read(generation);
-                              if (!queue.empty() && !writing) Write();
                             });
   }
 
@@ -154,7 +159,17 @@ class RoomClient::Impl {
         return Fail();
       }
       const auto data = buffer.cdata();
-      auto event = ServerMessageReader::Read(std::string_view(static_cast<const char*>(data.data()), data.size()));
+      const std::string_view frame(static_cast<const char*>(data.data()), data.size());
+      if (awaitingHello) {
+        awaitingHello = false;
+        agreedProtocol = ServerMessageReader::AgreedProtocol(frame, settings.protocol);
+        buffer.consume(buffer.size());
+        AgreeOnProtocol();
+        Read(generation);
+        if (!queue.empty() && !writing) Write();
+        return;
+      }
+      auto event = ServerMessageReader::Read(frame);
       buffer.consume(buffer.size());
       if (event) {
         if (event->kind == ClientEventKind::Reply && event->op == "connect" && event->IsSuccess()) {
@@ -178,6 +193,20 @@ class RoomClient::Impl {
                           // A failed write also ends the pending read, which cleans up.
                           if (!error && !queue.empty()) Write();
                         });
+  }
+
+  // A connect waiting to be sent names the agreed version (the signature does not cover it). A
+  // service that shares no version with this client is asked with the client's own, and
+  // refuses it with UnsupportedProtocol.
+  void AgreeOnProtocol() {
+    if (agreedProtocol == 0) return;
+    for (auto& request : queue) {
+      if (request.op != "connect") continue;
+      nlohmann::json connect = nlohmann::json::parse(request.text, nullptr, false);
+      if (!connect.is_object() || connect.value("protocol", 0) == agreedProtocol) continue;
+      connect["protocol"] = agreedProtocol.load();
+      request.text = connect.dump();
+    }
   }
 
   // The connection is gone or never came: unsent requests are answered as failed.
@@ -208,7 +237,12 @@ class RoomClient::Impl {
   std::vector<Outgoing> queue;  // front is being written once open
   bool writing = false;
   bool disconnecting = false;
+  bool awaitingHello = false;
 
+ public:
+  std::atomic<int> agreedProtocol{0};
+
+ private:
   std::mutex eventsMutex;
   std::vector<ClientEvent> events;
 };
@@ -259,10 +293,13 @@ std::uint64_t RoomClient::JoinRoom(const std::string& roomId) { return ForRoom("
 std::uint64_t RoomClient::SubscribeRoom(const std::string& roomId) { return ForRoom("subscribeRoom", roomId); }
 std::uint64_t RoomClient::UnsubscribeRoom(const std::string& roomId) { return ForRoom("unsubscribeRoom", roomId); }
 std::uint64_t RoomClient::StartGame(const std::string& roomId) { return ForRoom("startGame", roomId); }
+std::uint64_t RoomClient::StopGame(const std::string& roomId) { return ForRoom("stopGame", roomId); }
 std::uint64_t RoomClient::LeaveRoom(const std::string& roomId) { return ForRoom("leaveRoom", roomId); }
 
 std::vector<ClientEvent> RoomClient::Poll() { return impl->Poll(); }
 
 bool RoomClient::IsConnected() const { return impl->connected; }
+
+int RoomClient::Protocol() const { return impl->agreedProtocol; }
 
 }  // namespace horde::rooms

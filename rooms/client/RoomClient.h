@@ -23,8 +23,9 @@ struct RoomClientSettings {
   std::string appKey;     ///< the installation's keys, 64 hexadecimal characters each; they
   std::string secretKey;  ///< sign the connect and are never sent
   int connectTimeoutMs = 5000;
-  /// The protocol version named in the connect (docs/protocol.md, "Protocol versions"); the
-  /// newest by default. From version 2 on an accepted move gets no answer at all.
+  /// The newest protocol version this client may speak (docs/protocol.md, "Protocol
+  /// versions"); the newest by default. The connect names the newest version that both this
+  /// and the service (its hello) speak. From version 2 on an accepted move gets no answer.
   int protocol = PROTOCOL_VERSION;
 };
 
@@ -59,6 +60,9 @@ class RoomClient {
                                      const std::vector<std::string>& remove = {});
   /// Starts the game; the requester moves first.
   std::uint64_t StartGame(const std::string& roomId);
+  /// Stops the running game; every subscriber gets GameStopped. From protocol 3 on; an
+  /// earlier service answers UnknownRequest.
+  std::uint64_t StopGame(const std::string& roomId);
   /// Sends a move; refused unless it is this user's turn. With protocol 1 it is answered by a
   /// Reply and comes back as this user's own MoveCompleted. From protocol 2 on only a refused
   /// move is answered (a Reply with its code); an accepted one brings no event at all: the
@@ -74,6 +78,9 @@ class RoomClient {
   std::vector<ClientEvent> Poll();
   /// True from a successful connect to the end of the connection.
   bool IsConnected() const;
+  /// The protocol version agreed with the service of the current connection (0 before its
+  /// hello has arrived).
+  int Protocol() const;
 
  private:
   std::uint64_t ForRoom(const char* op, const std::string& roomId);

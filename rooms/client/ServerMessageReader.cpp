@@ -1,5 +1,6 @@
 #include "rooms/client/ServerMessageReader.h"
 
+#include <algorithm>
 #include <map>
 
 namespace horde::rooms {
@@ -36,12 +37,26 @@ const std::map<std::string, ClientEventKind, std::less<>>& EventKinds() {
       {"userLeft", ClientEventKind::UserLeft},
       {"propertiesChanged", ClientEventKind::PropertiesChanged},
       {"gameStarted", ClientEventKind::GameStarted},
+      {"gameStopped", ClientEventKind::GameStopped},
       {"moveCompleted", ClientEventKind::MoveCompleted},
   };
   return kinds;
 }
 
 }  // namespace
+
+int ServerMessageReader::AgreedProtocol(std::string_view hello, int newest) {
+  const json message = json::parse(hello, nullptr, false);
+  if (!message.is_object() || TextOf(message, "event") != "hello") return 0;
+  const auto number = [&](const char* key, int fallback) {
+    auto it = message.find(key);
+    return it != message.end() && it->is_number_integer() ? it->get<int>() : fallback;
+  };
+  const int serviceNewest = number("protocol", 1);
+  const int serviceOldest = number("minProtocol", serviceNewest);
+  const int agreed = std::min(newest, serviceNewest);
+  return agreed >= serviceOldest && agreed >= 1 ? agreed : 0;
+}
 
 std::optional<ClientEvent> ServerMessageReader::Read(std::string_view frame) {
   const json message = json::parse(frame, nullptr, false);

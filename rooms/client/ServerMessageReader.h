@@ -14,6 +14,10 @@ class ServerMessageReader {
   /// The event a frame stands for; nullopt for the hello and for anything unreadable (a
   /// service newer than this client may send notifications it does not know).
   static std::optional<ClientEvent> Read(std::string_view frame);
+  /// The protocol version to connect with, given the service's hello frame and the newest
+  /// version this client speaks: the newest both speak, 0 when they share none (or the frame
+  /// is no hello; a hello without a range is a version 1 service).
+  static int AgreedProtocol(std::string_view hello, int newest);
 };
 
 }  // namespace horde::rooms

@@ -13,9 +13,11 @@ namespace horde::rooms {
 //      moveCompleted.
 //   2  A move is answered to its mover only when it is refused: an accepted move is the one
 //      write of the opponent's moveCompleted, and the mover hears nothing more.
+//   3  stopGame: a joined user stops the running game (a new startGame may follow); every
+//      subscriber hears gameStopped. Earlier versions get UnknownRequest for it.
 
 /// The newest version: what the service's hello offers and what the client speaks by default.
-constexpr int PROTOCOL_VERSION = 2;
+constexpr int PROTOCOL_VERSION = 3;
 /// The oldest client protocol this service still serves.
 constexpr int MIN_PROTOCOL_VERSION = 1;
 
@@ -24,7 +26,12 @@ constexpr int QUIET_MOVES_SINCE = 2;
 
 constexpr bool MovesAnsweredOnlyWhenRefused(int version) { return version >= QUIET_MOVES_SINCE; }
 
+/// From this version on, a game can be stopped (stopGame, gameStopped).
+constexpr int STOP_GAME_SINCE = 3;
+
+constexpr bool CanStopGames(int version) { return version >= STOP_GAME_SINCE; }
+
 constexpr const char* SERVICE_NAME = "horde-rooms";
-constexpr const char* SERVICE_VERSION = "0.2.0";
+constexpr const char* SERVICE_VERSION = "0.3.0";
 
 }  // namespace horde::rooms

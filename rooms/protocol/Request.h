@@ -53,6 +53,10 @@ struct UpdatePropertiesRequest {
 struct StartGameRequest {
   std::string room;
 };
+/// From protocol 3 on (CanStopGames).
+struct StopGameRequest {
+  std::string room;
+};
 struct SendMoveRequest {
   std::string room;
   std::string move;
@@ -62,9 +66,10 @@ struct LeaveRoomRequest {
 };
 struct DisconnectRequest {};
 
-using RequestBody = std::variant<std::monostate, ConnectRequest, GetRoomsRequest, RoomInfoRequest, CreateRoomRequest,
-                                 JoinRoomRequest, SubscribeRoomRequest, UnsubscribeRoomRequest, UpdatePropertiesRequest,
-                                 StartGameRequest, SendMoveRequest, LeaveRoomRequest, DisconnectRequest>;
+using RequestBody =
+    std::variant<std::monostate, ConnectRequest, GetRoomsRequest, RoomInfoRequest, CreateRoomRequest, JoinRoomRequest,
+                 SubscribeRoomRequest, UnsubscribeRoomRequest, UpdatePropertiesRequest, StartGameRequest,
+                 StopGameRequest, SendMoveRequest, LeaveRoomRequest, DisconnectRequest>;
 
 /// One frame as the parser understood it. When code is not Success, body is empty and
 /// problem says (for the log, never with secrets) what was wrong; op and id are filled in as

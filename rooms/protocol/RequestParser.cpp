@@ -169,6 +169,7 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReade
     return request;
   }
   if (op == "startGame") return StartGameRequest{room()};
+  if (op == "stopGame") return StopGameRequest{room()};
   if (op == "sendMove") {
     SendMoveRequest request;
     request.room = room();

@@ -63,6 +63,13 @@ ResultCode Room::Start(SessionId requester) {
   return ResultCode::Success;
 }
 
+ResultCode Room::Stop(SessionId requester) {
+  if (IndexOf(requester) >= users.size()) return ResultCode::NotJoined;
+  if (!turn) return ResultCode::InvalidState;
+  turn.reset();
+  return ResultCode::Success;
+}
+
 ResultCode Room::Move(SessionId mover, std::string& nextUser) {
   const std::size_t index = IndexOf(mover);
   if (index >= users.size()) return ResultCode::NotJoined;

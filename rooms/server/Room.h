@@ -47,6 +47,8 @@ class Room {
 
   /// The requester moves first. Needs a joined requester, two users and no running game.
   ResultCode Start(SessionId requester);
+  /// Ends the running game. Needs a joined requester and a running game.
+  ResultCode Stop(SessionId requester);
   /// Accepts a move from the user whose turn it is and passes the turn to the next user in
   /// joining order; nextUser receives that user's name.
   ResultCode Move(SessionId mover, std::string& nextUser);

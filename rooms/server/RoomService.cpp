@@ -292,6 +292,17 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StartGameR
   return {ResultCode::Success};
 }
 
+RoomService::Answer RoomService::Handle(Connection& connection, const StopGameRequest& request) {
+  // A client of an earlier version sees the service it asked for, which had no such request.
+  if (!CanStopGames(connection.protocol)) return {ResultCode::UnknownRequest};
+  Room* room = rooms.Find(request.room);
+  if (!room) return {ResultCode::RoomNotFound};
+  const ResultCode code = room->Stop(connection.id);
+  if (code != ResultCode::Success) return {code};
+  Notify(*room, ServiceMessages::Event("gameStopped", {{"roomId", room->Id()}, {"sender", connection.user}}));
+  return {ResultCode::Success};
+}
+
 void RoomService::HandleMove(Connection& connection, std::optional<std::uint64_t> id, std::string_view roomId,
                              std::string_view move) {
   Room* room = nullptr;

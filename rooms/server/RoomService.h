@@ -74,6 +74,7 @@ class RoomService {
   Answer Handle(Connection& connection, const UnsubscribeRoomRequest& request);
   Answer Handle(Connection& connection, const UpdatePropertiesRequest& request);
   Answer Handle(Connection& connection, const StartGameRequest& request);
+  Answer Handle(Connection& connection, const StopGameRequest& request);
   /// A move, from the full parser or read straight from the frame: answers and relays it.
   void HandleMove(Connection& connection, std::optional<std::uint64_t> id, std::string_view roomId,
                   std::string_view move);

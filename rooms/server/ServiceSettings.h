@@ -8,12 +8,13 @@
 #include <string>
 
 #include "rooms/protocol/ParserLimits.h"
+#include "rooms/protocol/ServicePort.h"
 
 namespace horde::rooms {
 
 struct ServiceSettings {
   std::string listenAddress = "127.0.0.1";
-  std::uint16_t port = 7171;  ///< 0 picks a free port (see RoomServer::Port)
+  std::uint16_t port = DEFAULT_SERVICE_PORT;  ///< 0 picks a free port (see RoomServer::Port)
 
   /// The installation's keys, 64 hexadecimal characters each. No default: an installation
   /// that has none cannot serve.

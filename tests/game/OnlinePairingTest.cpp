@@ -16,6 +16,7 @@
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/RecordingRoomLink.h"
+#include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Widget.h"
@@ -338,6 +339,64 @@ TEST_F(OnlinePairing, AReceivedArmyThatCannotBePlayedIsRefusedBeforeAnythingIsBu
     game->Advance(120);
     EXPECT_EQ(GameManager::Instance(), nullptr) << "no match starts";
   }
+}
+
+// Records what the adapter's events carry.
+struct Probe {
+  std::vector<std::string> heard;
+  void Created(bool ok, const std::string& id) { heard.push_back("create " + std::to_string(ok) + " [" + id + "]"); }
+  void Searched(bool ok, const RoomEvent* found) {
+    heard.push_back("search " + std::to_string(ok) + (found ? " result" : " none"));
+  }
+  void Joined(bool ok, const std::string& id) { heard.push_back("join " + std::to_string(ok) + " [" + id + "]"); }
+};
+
+TEST_F(OnlinePairing, TheAdapterPassesFailuresOnAndHandlesLeavesAndPropertyMaps) {
+  Probe probe;
+  Listener::OnCreateRoom().Subscribe(Listener::CreateRoomHandler::Of<Probe, &Probe::Created>(probe));
+  Listener::OnRoomsInRange().Subscribe(Listener::RoomsInRangeHandler::Of<Probe, &Probe::Searched>(probe));
+  Listener::OnJoinRoom().Subscribe(Listener::JoinRoomHandler::Of<Probe, &Probe::Joined>(probe));
+  LogCapture log;
+  Link().Answer("createRoom", 13).room.id = "7";
+  Link().Answer("getRooms", 17);
+  Link().Answer("joinRoom", 12).room.id = "7";
+  game->Advance();
+  EXPECT_EQ(probe.heard, (std::vector<std::string>{"create 0 []", "search 0 none", "join 0 []"}));
+  EXPECT_TRUE(log.Contains("onJoinRoomDone : 12"));
+  Listener::OnCreateRoom().Unsubscribe(Listener::CreateRoomHandler::Of<Probe, &Probe::Created>(probe));
+  Listener::OnRoomsInRange().Unsubscribe(Listener::RoomsInRangeHandler::Of<Probe, &Probe::Searched>(probe));
+  Listener::OnJoinRoom().Unsubscribe(Listener::JoinRoomHandler::Of<Probe, &Probe::Joined>(probe));
+
+  RoomEvent emptied;
+  emptied.kind = RoomEventKind::PropertiesChanged;
+  emptied.sender = BOB;
+  Link().Push(emptied);
+  game->Advance();
+  EXPECT_TRUE(Multi()->Data().empty()) << "the map is replaced, not merged";
+
+  // In a running match: a leave naming the local user only writes its line; the opponent's
+  // leave wins the match, once.
+  SetUp();
+  PairAsCreator(ArmyText(DefaultEntries()));
+  Started("7", Multi()->Username(), Multi()->Username());
+  ASSERT_TRUE(game->StepUntil(300, [] { return GameManager::Instance() && Globals::IS_IN_GAME; }));
+  auto left = [&](const std::string& user) {
+    RoomEvent event;
+    event.kind = RoomEventKind::UserLeft;
+    event.room.id = "7";
+    event.user = user;
+    Link().Push(event);
+    game->Advance();
+  };
+  left(Multi()->Username());
+  EXPECT_FALSE(GameManager::Instance()->IsGameOver());
+  left(BOB);
+  ASSERT_TRUE(GameManager::Instance()->IsGameOver());
+  auto text = [](const char* name) { return Globals::Instance()->StageObject(name)->GetComponent<Text>()->GetText(); };
+  EXPECT_EQ(text("MsgWinner"), "Bob gave up");
+  EXPECT_EQ(text("TitleWinner"), "You Won !");
+  left("Carl#3");
+  EXPECT_EQ(text("MsgWinner"), "Bob gave up");
 }
 
 TEST_F(OnlinePairing, HandlersLeaveTheEventsWithTheirManager) {

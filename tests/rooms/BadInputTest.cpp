@@ -3,6 +3,7 @@
 // served afterwards. Also: repeated abuse closes the connection, dead peers count as leaving,
 // and no key ever shows in a reply or a log line.
 #include "RoomsFixture.h"
+#include "rooms/protocol/ProtocolVersion.h"
 
 #include <thread>
 
@@ -91,7 +92,7 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
        Code(ResultCode::BadRequest)},
       {"unsupported protocol", connectChanged("protocol", 99), Code(ResultCode::UnsupportedProtocol)},
       {"protocol 0", connectChanged("protocol", 0), Code(ResultCode::UnsupportedProtocol)},
-      {"protocol after the newest", connectChanged("protocol", 3), Code(ResultCode::UnsupportedProtocol)},
+      {"protocol after the newest", connectChanged("protocol", PROTOCOL_VERSION + 1), Code(ResultCode::UnsupportedProtocol)},
   };
 
   // Requests of a connected client that are malformed.

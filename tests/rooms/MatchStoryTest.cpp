@@ -2,6 +2,7 @@
 // it: A creates and waits, B finds A's room and joins, the armies travel as properties, A
 // starts, the two alternate moves, one leaves.
 #include "RoomsFixture.h"
+#include "rooms/protocol/ProtocolVersion.h"
 
 namespace horde::rooms::test {
 namespace {
@@ -11,7 +12,7 @@ class MatchStoryTest : public RoomsFixture {};
 TEST_F(MatchStoryTest, HelloNamesTheServiceAndItsProtocol) {
   auto client = Open();
   EXPECT_EQ(client->Hello().value("service", ""), "horde-rooms");
-  EXPECT_EQ(client->Hello().value("protocol", 0), 2);
+  EXPECT_EQ(client->Hello().value("protocol", 0), PROTOCOL_VERSION);
   EXPECT_EQ(client->Hello().value("minProtocol", 0), 1);
 }
 

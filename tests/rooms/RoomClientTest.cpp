@@ -187,3 +187,28 @@ TEST(ServerMessageReaderTest, SkipsTheHelloAndWhatItCannotRead) {
 
 }  // namespace
 }  // namespace horde::rooms::test
+
+namespace horde::rooms::test {
+namespace {
+
+// The connect names the newest version that both the client and the service's hello speak.
+TEST(AgreedProtocol, IsTheNewestBothSpeak) {
+  struct Case {
+    const char* hello;
+    int newest;
+    int agreed;
+  };
+  const Case cases[] = {
+      {R"({"event":"hello","protocol":3,"minProtocol":1})", 3, 3},
+      {R"({"event":"hello","protocol":2,"minProtocol":1})", 3, 2},  // an older service
+      {R"({"event":"hello","protocol":5,"minProtocol":1})", 3, 3},  // a newer one
+      {R"({"event":"hello","protocol":5,"minProtocol":4})", 3, 0},  // nothing in common
+      {R"({"event":"hello"})", 3, 1},                               // a service of version 1
+      {R"({"reply":"connect","code":0})", 3, 0},                    // no hello
+      {"not json", 3, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ServerMessageReader::AgreedProtocol(c.hello, c.newest), c.agreed) << c.hello;
+}
+
+}  // namespace
+}  // namespace horde::rooms::test

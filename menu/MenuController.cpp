@@ -15,6 +15,7 @@
 #include "platform/ui/Widget.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -75,10 +76,12 @@ void MenuController::Start() {
   usernameField = ElementPart<InputField>("Input_Username");
   soundManager = SoundManager::Instance();
   PreferenceStore& store = PreferenceStore::Shared();
-  if (auto* slider = moneySlider.Get()) slider->SetValue(static_cast<float>(store.GetInt("MoneyBet", 2)));
-  if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat("Music", 1));
-  if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat("SFX", 1));
-  GameView::UpdateInputField("Input_Username", store.GetString("Username", "No-Name"));
+  using Keys = PlayerSettings;
+  if (auto* slider = moneySlider.Get())
+    slider->SetValue(static_cast<float>(store.GetInt(Keys::MONEY_BET_KEY, Keys::DEFAULT_MONEY_BET)));
+  if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat(Keys::MUSIC_KEY, Keys::DEFAULT_VOLUME));
+  if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat(Keys::SFX_KEY, Keys::DEFAULT_VOLUME));
+  GameView::UpdateInputField("Input_Username", store.GetString(Keys::USERNAME_KEY, Keys::DEFAULT_USERNAME));
   ShowOptionLabels();
 }
 

@@ -117,6 +117,11 @@ TEST_F(CombatTest, FightPlaysAttackTwiceAndTheLoserDies) {
   RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
   EXPECT_EQ(d->anim->CurrentState(), "Die");
   EXPECT_EQ(game->Sounds().Count("zombieDie"), 1);
+  // The dying defender still stands on the tile the winner now holds: the winner's steps are
+  // not the loser's.
+  ASSERT_EQ(d->CurrentTile(), a->CurrentTile());
+  EXPECT_TRUE(Board().GetClosestTiles(*d->CurrentTile(), *d).empty());
+  EXPECT_FALSE(Board().GetClosestTiles(*a->CurrentTile(), *a).empty());
 }
 
 TEST_F(CombatTest, DefenderThatTurnedFacesForwardAgainWhenItWins) {

@@ -315,6 +315,13 @@ TEST_F(CombatTest, ATieOfTheLastZombiesDecidesTheMatchOnce) {
   EXPECT_EQ(std::count_if(events.Events().begin(), events.Events().end(),
                           [](const MatchEvent& e) { return e.kind == MatchEventKind::Win; }),
             1);
+  // The second death check must leave nothing behind: the next match, won by a flag, says so.
+  match.ResetMatch();
+  match.WinGame(GameSide::LeftSide);
+  std::vector<std::string> hows;
+  for (auto& e : events.Events())
+    if (e.kind == MatchEventKind::Win) hows.push_back(e.result);
+  EXPECT_EQ(hows, (std::vector<std::string>{"no movable zombie", "flag"}));
 }
 
 // The position knows what a step comes to from the moment it is made; the scene shows it

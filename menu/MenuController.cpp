@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "armies/SoldierManager.h"
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
@@ -207,11 +208,11 @@ void MenuController::ToggleFullScreen() {
 void MenuController::ChangeDifficulty() {
   PlayButtonSound();
   PreferenceStore& store = PreferenceStore::Shared();
-  const std::string now = store.GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY);
+  const std::string now = store.GetString(SoldierManager::DIFFICULTY_KEY, DEFAULT_DIFFICULTY);
   std::size_t next = 0;
   for (std::size_t i = 0; i < std::size(DIFFICULTIES); ++i)
     if (now == DIFFICULTIES[i]) next = (i + 1) % std::size(DIFFICULTIES);
-  store.SetString(DIFFICULTY_KEY, DIFFICULTIES[next]);
+  store.SetString(SoldierManager::DIFFICULTY_KEY, DIFFICULTIES[next]);
   ShowOptionLabels();
 }
 
@@ -222,8 +223,8 @@ void MenuController::ShowOptionLabels() {
     GameView::SetText(FULL_SCREEN_LABEL,
                       std::string("Full screen: ") + (CurrentEngine().IsFullScreen() ? "On" : "Off"));
   if (globals->StageObjects().count(DIFFICULTY_LABEL))
-    GameView::SetText(DIFFICULTY_LABEL,
-                      "Computer: " + PreferenceStore::Shared().GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
+    GameView::SetText(DIFFICULTY_LABEL, "Computer: " + PreferenceStore::Shared().GetString(
+                                                           SoldierManager::DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
 }
 
 void MenuController::PlayerSelectedInEditMode(SceneObject& soldierSelected) {

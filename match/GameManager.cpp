@@ -17,6 +17,7 @@
 #include "platform/services/Random.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -168,7 +169,7 @@ void GameManager::UpdateTitles() {
   std::string localName;
   std::string otherName;
   if (Globals::IS_SINGLE_PLAYER) {
-    localName = PreferenceStore::Shared().GetString("Username", "No-Name");
+    localName = PreferenceStore::Shared().GetString(PlayerSettings::USERNAME_KEY, PlayerSettings::DEFAULT_USERNAME);
     otherName = "COM";
   } else if (auto* multi = OnlineMatch::Instance()) {
     localName = multi->RealUsername();

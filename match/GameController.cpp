@@ -63,6 +63,8 @@ void GameController::Update() {
   if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
   GameManager* manager = Manager();
   if (!manager || manager->IsDecided()) return;
+  // A restart resumes the match but leaves the screen state on the pause screen.
+  if (!manager->IsPaused()) return GamePause();
   switch (manager->currentScreen) {
     case GameScreens::Pause:
       return ResumeGame();

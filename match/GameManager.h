@@ -80,7 +80,7 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// move (online); single player passes none.
   void PassTurn(Tile* oldTile = nullptr, Tile* newTile = nullptr);
   /// Gives the turn to the other side and shows it on "FlagColor".
-  void ChangeTurn() override;
+  void ChangeTurn();
   /// Writes the match title and both players' names.
   void UpdateTitles();
   /// The match title of a single-player match: "Single Player" against the Easy computer,

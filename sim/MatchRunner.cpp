@@ -28,7 +28,7 @@ constexpr double SIM_FRAME_SECONDS = 0.02;
 // A match still running after this much game time has gone wrong: even slow random play
 // ends far sooner (a few hundred steps of at most a few seconds each).
 constexpr double MAX_MATCH_GAME_SECONDS = 4 * 3600;
-// With no step for this long although the match goes on, the side to move cannot move.
+// No step for this long: a true stall when the side to move cannot step, else a fault.
 constexpr double STALL_GAME_SECONDS = 20;
 constexpr const char* MENU_SCENE = "Rules_Scene";
 
@@ -155,7 +155,8 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
       // A true stall: the side to move has no zombie that can step, as the position says (a
       // computer in that state keeps the turn, a boxed-in player has no clock to end it).
       if (!standIn.SideCanMove(GameManager::CURRENT_TURN)) return finish("stalled");
-      return finish("fault", "no step for " + std::to_string(STALL_GAME_SECONDS) + " s of game time");
+      return finish("fault", "no step for " + std::to_string(static_cast<int>(STALL_GAME_SECONDS)) +
+                                 " s of game time although the side to move can step");
     }
     if (!standIn.TryMove()) {
       // Hard thinks on its own thread while the frames go on; here game time must not run on

@@ -77,6 +77,8 @@ TEST_F(GameScreensTest, PauseSettingsBackResumeAndResetLeaveTheScreensAndTimeAsT
       {{"PauseBtn", "Btn_Resume"}, GameScreens::InGame, 1, false, "", false, false},
       // A restart resumes the match and leaves the screen state as it was.
       {{"PauseBtn", "ResetBtn"}, GameScreens::Pause, 1, false, "", false, false},
+      // ...so the next Escape pauses the restarted match at once.
+      {{"PauseBtn", "ResetBtn", "key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape", "Btn_Settings", "key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape", "key:Escape"}, GameScreens::InGame, 1, false, "", false, false},
@@ -224,6 +226,19 @@ TEST_F(GameScreensTest, ADeathClosesTheBubbleAndAResetLetsItOpenAgain) {
   EXPECT_FALSE(IsShown("InfoBubble"));
   Hold(*LocalPiece(), 0.5);
   EXPECT_TRUE(IsShown("InfoBubble")) << "a bubble opens again after the reset";
+}
+
+TEST_F(GameScreensTest, AnOpenBubbleLiesUnderThePauseWindowAndLeavesItsButtonsPressable) {
+  Hold(*LocalPiece(), 0.5);
+  ASSERT_TRUE(IsShown("InfoBubble"));
+  // Where a held piece near the board's middle puts it: over the pause window's buttons.
+  Globals::Instance()->StageObject("InfoBubble")->GetComponent<Widget>()->rect = {400, 180, 420, 360};
+  Do("key:Escape");
+  ASSERT_EQ(Manager().currentScreen, GameScreens::Pause);
+  EXPECT_TRUE(IsShown("InfoBubble")) << "game time is frozen, so the bubble waits";
+  Do("Btn_Resume");
+  EXPECT_EQ(Manager().currentScreen, GameScreens::InGame);
+  EXPECT_EQ(Time().timeScale, 1);
 }
 
 TEST(GameScreenPosition, IsThePositionOnTheCanvasRelativeToItsCentre) {

@@ -241,6 +241,9 @@ void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const
   if (sounds)
     if (auto* music = sounds->Music()) music->Stop();
   GameView::MakeScreenDark();
+  // Pause does nothing in a decided match, so its button shows it; a reset's resume frees it.
+  if (auto* globals = Globals::Instance(); globals && globals->StageObjects().count("PauseBtn"))
+    GameView::DisableButton("PauseBtn");
   isPaused = true;
   // Every wait stands still from here, the turn clock and the pending triggers included.
   Time().timeScale = 0;

@@ -140,8 +140,10 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
-  // Tells the event log that the current WinGame comes from CheckWin.
-  bool endingByDeathCheck = false;
+  // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
+  // zombie" or the message).
+  void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);
+
   bool isDecided = false;
 };
 

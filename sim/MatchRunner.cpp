@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 #include "rules/ArmyCheck.h"
+#include "rules/ArmyText.h"
 #include "scenes/GameComponents.h"
 #include "sim/LocalStandIn.h"
 
@@ -48,20 +50,6 @@ bool StartMatchScene(HeadlessGame& game) {
   return game.GetEngine().ActiveSceneName() == SinglePlayerStart::MATCH_SCENE;
 }
 
-// The line of the file that holds army entry `index`: the entries are its lines that are
-// neither blank nor comments, in order.
-int LineOfEntry(const std::string& path, int index) {
-  std::ifstream file(path);
-  int number = 0;
-  for (std::string line; std::getline(file, line);) {
-    ++number;
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
-    if (index-- == 0) return number;
-  }
-  return number;
-}
-
 // The army check of the rules, for validity only (a small army is fine to play with): false
 // with `error` naming the file, the line and the fault.
 bool CheckArmyFile(const std::string& path, const std::vector<ArmyEntry>& entries, const std::string& assetsDir,
@@ -82,7 +70,9 @@ bool CheckArmyFile(const std::string& path, const std::vector<ArmyEntry>& entrie
   }
   const auto& entry = army.entries[static_cast<std::size_t>(verdict.faultyEntry)];
   const std::string text = rules::ToText(entry);
-  error = path + ": line " + std::to_string(LineOfEntry(path, verdict.faultyEntry)) + " \"" + text +
+  std::ifstream file(path, std::ios::binary);
+  const std::string fileText{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  error = path + ": line " + std::to_string(rules::LineOfEntry(fileText, verdict.faultyEntry)) + " \"" + text +
           "\": " + verdict.fault.substr(text.size() + 2);
   return false;
 }

@@ -136,8 +136,12 @@ TEST_F(GameScreensTest, OnceDecidedPauseAndResumeDoNothingAndTheResultWindowLead
   Manager().WinGame(LocalSide());
   game->Advance();
   EXPECT_EQ(Time().timeScale, 0);
-  // The pause button is not covered by the result window: pressing it, or Escape, changes nothing.
+  // The pause button is not covered by the result window: it shows as unclickable, and pressing
+  // it, or Escape, changes nothing.
+  EXPECT_FALSE(PauseButtonClickable());
+  const int buttonSounds = game->Sounds().Count("buttonPress");
   Do("PauseBtn");
+  EXPECT_EQ(game->Sounds().Count("buttonPress"), buttonSounds) << "a dead button makes no sound";
   game->PressKey(Key::Escape);
   Manager().ChangeGameState(GameScreens::InGame);
   EXPECT_EQ(Time().timeScale, 0) << "a decided match stays frozen";
@@ -145,6 +149,7 @@ TEST_F(GameScreensTest, OnceDecidedPauseAndResumeDoNothingAndTheResultWindowLead
   Do("ResetWinBtn");
   EXPECT_EQ(Time().timeScale, 1);
   EXPECT_FALSE(IsShown("WinWindow"));
+  EXPECT_TRUE(PauseButtonClickable());
   // The new match can be paused again, by its button and by Escape.
   Do("PauseBtn");
   EXPECT_EQ(Time().timeScale, 0);

@@ -344,7 +344,11 @@ void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
   ShowStatus("Room Information: " + id + " " + users);
   const auto password = eventObj.properties.find(PASSWORD_KEY);
   const bool samePassword = password != eventObj.properties.end() && AsText(*password) == AsText(data[PASSWORD_KEY]);
-  if (eventObj.IsSuccess() && eventObj.users.size() == 1 && samePassword && eventObj.users[0] != username) {
+  // A room whose one user is not its owner has no creator waiting in it: nobody would start.
+  const bool ownerWaits =
+      eventObj.room.owner.empty() || eventObj.users.empty() || eventObj.users[0] == eventObj.room.owner;
+  if (eventObj.IsSuccess() && eventObj.users.size() == 1 && samePassword && eventObj.users[0] != username &&
+      ownerWaits) {
     roomId = id;
     EnterPhase(Phase::Joining, "Joining Room...");
     link->JoinRoom(id);
@@ -407,6 +411,9 @@ void MultiPlayerManager::OnUserLeftBeforeMatch(const std::string& room, const st
     EnterPhase(Phase::Waiting, "Created Room!");
     nextLook = Time().unscaledTime + LOOK_AGAIN_SECONDS;
   } else if (phase == Phase::Joining) {
+    // Staying would leave a room with one user and no creator, which every later search
+    // finds and joins in vain.
+    link->LeaveRoom(roomId);
     SearchAgain();
   } else if (phase == Phase::InMatch && user == opponentUser) {
     // Left while this device was still switching to the match: the win waits for the scene.

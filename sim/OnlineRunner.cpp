@@ -67,6 +67,13 @@ bool AtRest(Engine& engine) {
   return true;
 }
 
+// The pairing phase's name, so that a match that never started says where it stopped.
+const char* PhaseName(MultiPlayerManager::Phase phase) {
+  static constexpr const char* NAMES[] = {"idle",    "connecting", "searching", "inspecting", "creating",
+                                          "joining", "waiting",    "starting",  "in match",   "over"};
+  return NAMES[static_cast<int>(phase)];
+}
+
 struct OnlinePlay {
   enum class State { Playing, Lingering, Done };
   int index = 0;
@@ -279,7 +286,9 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
           auto* multi = MultiPlayerManager::Instance();
           const bool myTurn = multi && multi->IsMyTurn();
           Fault(*match, std::string("the match did not end in time (") +
-                            (GameManager::Instance() ? myTurn ? "its own turn" : "the opponent's turn" : "pairing") +
+                            (GameManager::Instance() ? myTurn ? "its own turn" : "the opponent's turn"
+                             : multi                 ? std::string("pairing, ") + PhaseName(multi->CurrentPhase())
+                                                     : std::string("pairing")) +
                             ")");
         }
       break;

@@ -15,6 +15,8 @@ sim=$build/app/horde-sim
 matches=${MATCHES:-200}
 per=${PLAYERS_PER_PROCESS:-100}
 players=$((2 * matches))
+# KEEP=1 keeps the work folder with every match's event and log lines, to compare two sides.
+quiet=--quiet; [ -n "${KEEP:-}" ] && quiet=
 processes=$(((players + per - 1) / per))
 
 work=$(mktemp -d)
@@ -22,7 +24,7 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   kill "${service:-}" 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "${KEEP:-}" ]; then echo "kept $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 key() { od -An -tx1 -N32 /dev/urandom | tr -d ' \n'; }
@@ -51,7 +53,7 @@ left=$players
 for i in $(seq 1 "$processes"); do
   n=$((left < per ? left : per)); left=$((left - n))
   "$sim" --online --settings "$work/game.json" --name "P$i" --matches "$n" --seed "$((i * 1000))" \
-    --player forward --quiet --timeout "${TIMEOUT:-600}" > "$work/players$i.jsonl" 2> "$work/players$i.err" &
+    --player forward ${quiet} --timeout "${TIMEOUT:-600}" > "$work/players$i.jsonl" 2> "$work/players$i.err" &
   pids+=($!)
 done
 status=0
@@ -75,6 +77,9 @@ pairs = [r for r in rooms.values() if len(r) == 2]
 alike = [r for r in pairs if r[0]["digest"] == r[1]["digest"] and r[0]["winSide"] == r[1]["winSide"]
          and r[0]["side"] != r[1]["side"] and r[0]["how"] == r[1]["how"] and r[0]["how"] != "fault"]
 moves = sum(r[0]["moves"] for r in pairs)
+for r in pairs:
+    if r not in alike:
+        print("mismatch in room", r[0]["room"], json.dumps(r), file=sys.stderr)
 print(f"matches paired: {len(pairs)}, ended identically on both sides: {len(alike)}, "
       f"players without a pair: {sum(len(r) for r in rooms.values() if len(r) != 2)}, moves: {moves}")
 sys.exit(0 if len(alike) == len(pairs) == '"$matches"' else 1)

@@ -258,6 +258,37 @@ TEST_F(OnlinePairing, TheJoinerPassesOverUnfitRoomsAndSearchesOnWhenItsJoinFails
   for (auto& piece : SoldierManager::Instance()->LocalPlayerList()) EXPECT_GE(piece->CurrentTile()->Column(), 8);
 }
 
+TEST_F(OnlinePairing, AJoinerWhoseCreatorLeftLeavesTooAndPassesOverRoomsWithoutTheirCreator) {
+  ConnectAndSearch({{"4", "c#1", "c#1", 2, 30, 1}});
+  RoomEvent& info = Link().Answer("getRoomInfo");
+  info.users = {"c#1"};
+  info.properties = {{"Password", Password()}};
+  game->Advance();
+  Link().Answer("joinRoom").room.id = "4";
+  game->Advance();
+
+  // The creator leaves before the start (it moved to an older room): the joiner leaves too, so
+  // no room is left with a joiner alone in it, and it passes over such a room of another.
+  RoomEvent creatorLeft;
+  creatorLeft.kind = RoomEventKind::UserLeft;
+  creatorLeft.room.id = "4";
+  creatorLeft.user = "c#1";
+  Link().Push(creatorLeft);
+  game->Advance();
+  ASSERT_EQ(Link().Of("leaveRoom").size(), 1u);
+  EXPECT_EQ(Link().Of("leaveRoom")[0].room, "4");
+  ASSERT_EQ(Link().Of("getRooms").size(), 2u);
+  Link().Answer("getRooms").rooms = {{"5", "d#1", "d#1", 2, 30, 1}};
+  game->Advance();
+  RoomEvent& orphan = Link().Answer("getRoomInfo");
+  orphan.users = {"e#1"};
+  orphan.room.owner = "d#1";
+  orphan.properties = {{"Password", Password()}};
+  game->Advance();
+  EXPECT_EQ(Link().Of("joinRoom").size(), 1u) << "no join of a room without its creator";
+  EXPECT_EQ(Link().Of("createRoom").size(), 1u);
+}
+
 TEST_F(OnlinePairing, AnswersAfterACancelChangeNothing) {
   ConnectAndSearch({});
   Multi()->Disconnect();

@@ -28,6 +28,16 @@ std::string CommandLine::Value(const std::string& name, const std::string& fallb
   return it == values_.end() ? fallback : it->second;
 }
 
+std::vector<std::string> CommandLine::Unknown(const std::vector<std::string>& known) const {
+  std::vector<std::string> unknown;
+  auto isKnown = [&](const std::string& name) { return std::find(known.begin(), known.end(), name) != known.end(); };
+  for (const auto& [name, value] : flags_)
+    if (!isKnown(name)) unknown.push_back("--" + name);
+  for (const auto& [name, value] : values_)
+    if (!isKnown(name)) unknown.push_back("--" + name);
+  return unknown;
+}
+
 long CommandLine::Number(const std::string& name, long fallback, bool& ok) const {
   auto it = values_.find(name);
   if (it == values_.end()) return fallback;

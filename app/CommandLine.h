@@ -15,6 +15,8 @@ class CommandLine {
   std::string Value(const std::string& name, const std::string& fallback = "") const;
   /// The value as a whole number, or `fallback` if absent; sets `ok` false if it is not one.
   long Number(const std::string& name, long fallback, bool& ok) const;
+  /// The options given that are not in `known`, as written ("--name").
+  std::vector<std::string> Unknown(const std::vector<std::string>& known) const;
   /// Problems found while reading (unknown shapes, missing values).
   const std::vector<std::string>& Errors() const { return errors_; }
 

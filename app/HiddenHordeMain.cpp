@@ -2,6 +2,9 @@
 //
 //   hidden-horde                    opens the menu
 //   hidden-horde --single           starts a single-player match with the saved (or default) army
+//   hidden-horde --online           starts an online match (the settings' server, or the
+//                                   embedded one) with the saved (or default) army
+//   hidden-horde --autoplay SEED    with --online: a stand-in plays the player's moves (smoke tests)
 //   hidden-horde --scene NAME       opens a scene directly
 //   hidden-horde --frames N         renders N frames and exits (smoke tests)
 //   hidden-horde --screenshot FILE  saves the last frame as a BMP before exiting
@@ -9,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/QuickStart.h"
 #include "platform/core/Engine.h"
@@ -22,18 +26,20 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: hidden-horde [--single] [--scene NAME] [--frames N] [--screenshot FILE]\n";
+constexpr const char* USAGE =
+    "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE]\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  horde::CommandLine args(argc, argv, {"scene", "frames", "screenshot"});
+  horde::CommandLine args(argc, argv, {"scene", "frames", "screenshot", "autoplay"});
   bool numbersOk = true;
   const long frames = args.Number("frames", -1, numbersOk);
+  const long autoplay = args.Number("autoplay", -1, numbersOk);
   if (!args.Errors().empty() || !numbersOk || args.Has("help")) {
     for (auto& error : args.Errors()) std::cerr << "hidden-horde: " << error << "\n";
-    if (!numbersOk) std::cerr << "hidden-horde: --frames needs a whole number\n";
+    if (!numbersOk) std::cerr << "hidden-horde: --frames and --autoplay need a whole number\n";
     std::cerr << USAGE;
     return args.Has("help") ? 0 : 2;
   }
@@ -52,18 +58,24 @@ int main(int argc, char** argv) {
   horde::Engine engine(*backend, horde::AssetsFolder::Find());
 
   const bool single = args.Has("single");
+  const bool online = args.Has("online") && !single;
   const std::string scene = args.Value("scene", MENU_SCENE);
-  if (!engine.LoadSceneNow(single ? MENU_SCENE : scene)) {
+  if (!engine.LoadSceneNow(single || online ? MENU_SCENE : scene)) {
     std::cerr << "hidden-horde: the scene " << scene << " could not be built\n";
     return 1;
   }
   engine.RestoreFullScreen();
   // The scene's objects start in the first frame; a match starts from a started menu.
-  if (single) engine.RunFrame(0);
+  if (single || online) engine.RunFrame(0);
   if (single && !horde::QuickStart::SinglePlayer(engine)) {
     std::cerr << "hidden-horde: the single-player match could not be started\n";
     return 1;
   }
+  if (online && !horde::QuickStart::Online(engine)) {
+    std::cerr << "hidden-horde: the online match could not be started\n";
+    return 1;
+  }
+  if (online && autoplay >= 0) horde::AutoPlayer::Install(engine, static_cast<std::uint32_t>(autoplay));
 
   if (frames < 0) {
     engine.Run();

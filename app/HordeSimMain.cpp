@@ -21,7 +21,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: horde-sim --scenario FILE\n"
-    "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--player random|forward] [--quiet]\n"
+    "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
+    "                 (see --match --help)\n"
     "       horde-sim --online --settings FILE [--matches N] [--name NAME] ...   (see --online --help)\n"
     "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n";
 
@@ -61,8 +62,10 @@ int main(int argc, char** argv) {
     }
   }
   horde::CommandLine args(argc, argv, {"scenario"});
-  if (!args.Errors().empty()) {
-    for (auto& error : args.Errors()) std::cerr << "horde-sim: " << error << "\n";
+  auto errors = args.Errors();
+  for (const auto& option : args.Unknown({"scenario", "scenes", "help"})) errors.push_back("unknown option " + option);
+  if (!errors.empty()) {
+    for (auto& error : errors) std::cerr << "horde-sim: " << error << "\n";
     std::cerr << USAGE;
     return 2;
   }

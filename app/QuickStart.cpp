@@ -7,13 +7,18 @@
 #include "armies/SoldierManager.h"
 #include "board/TileManager.h"
 #include "match/SinglePlayerStart.h"
+#include "menu/MenuLogic.h"
+#include "pieces/OnlineMatch.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Log.h"
 #include "rules/ArmyCheck.h"
 
 namespace horde {
 
-bool QuickStart::SinglePlayer(Engine& engine) {
+namespace {
+
+// The saved army if it is playable, else the built-in one.
+bool PlayableArmy(Engine& engine) {
   auto* soldiers = SoldierManager::Instance();
   if (!soldiers) return false;
   if (!rules::CheckArmy(soldiers->LocalArmy(), soldiers->Catalog()).playable) {
@@ -30,7 +35,18 @@ bool QuickStart::SinglePlayer(Engine& engine) {
     soldiers->ClearSoldiers();
     soldiers->PlaceArmy(army);
   }
-  return SinglePlayerStart::Begin(true);
+  return true;
+}
+
+}  // namespace
+
+bool QuickStart::SinglePlayer(Engine& engine) { return PlayableArmy(engine) && SinglePlayerStart::Begin(true); }
+
+bool QuickStart::Online(Engine& engine) {
+  MenuLogic* menu = MenuLogic::Instance();
+  if (!PlayableArmy(engine) || !menu || !OnlineMatch::Instance()) return false;
+  menu->StartGame(false);
+  return true;
 }
 
 }  // namespace horde

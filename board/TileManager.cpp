@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/BoardPiece.h"
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "platform/Runtime.h"
@@ -81,8 +82,12 @@ std::vector<Tile*> TileManager::GetAllPotentialFlagTiles() const {
   return tiles;
 }
 
-std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const Zombie&) const {
+std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const BoardPiece& zombie) const {
   std::vector<Tile*> tiles;
+  // A zombie whose tile the position gives to another piece (a loser dying on the winner's
+  // tile) has no steps: the ones from there are the winner's.
+  const rules::Cell cell = rules.Position().At(MatchPosition::SquareOf(tile));
+  if (!cell.IsZombie() || cell.Side() != zombie.CurrentSide()) return tiles;
   tiles.reserve(4);
   for (rules::Square square : rules.StepsFrom(tile))
     if (Tile* target = TileAt(square.row, square.column)) tiles.push_back(target);

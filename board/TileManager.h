@@ -16,7 +16,7 @@
 namespace horde {
 
 class Tile;
-class Zombie;
+class BoardPiece;
 
 /// Tiles by the identity number of their scene objects, walked in the order they were added.
 using TileMap = std::vector<std::pair<std::int32_t, Tile*>>;
@@ -51,9 +51,10 @@ class TileManager : public SingletonOf<TileManager> {
   std::vector<Tile*> GetAllEnemyTiles() const;
   /// The tiles the zombie standing on `tile` can step to now, as the position says: up to four
   /// neighbours, empty or held by the other side, in the order previous row, next column,
-  /// next row, previous column; none while the tile's fight is still being played out, and
-  /// never a tile whose fight is.
-  std::vector<Tile*> GetClosestTiles(const Tile& tile, const Zombie& zombie) const;
+  /// next row, previous column; none while the tile's fight is still being played out or
+  /// when the position holds no zombie of `zombie`'s side there, and never a tile whose fight
+  /// is.
+  std::vector<Tile*> GetClosestTiles(const Tile& tile, const BoardPiece& zombie) const;
   /// The tile whose shape holds the world point `at`, or null. `near`, when given, is where to
   /// look first: the point is on it or on one of its four neighbours (a piece pressed on its
   /// way between two tiles), else anywhere.

@@ -9,6 +9,7 @@
 #include "platform/ui/ControlHandlers.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -55,14 +56,17 @@ void GameController::Start() {
   sfxSlider = SliderOf("SfxSlider");
   soundManager = SoundManager::Instance();
   PreferenceStore& store = PreferenceStore::Shared();
-  if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat("Music", 1));
-  if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat("SFX", 1));
+  using Keys = PlayerSettings;
+  if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat(Keys::MUSIC_KEY, Keys::DEFAULT_VOLUME));
+  if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat(Keys::SFX_KEY, Keys::DEFAULT_VOLUME));
 }
 
 void GameController::Update() {
   if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
   GameManager* manager = Manager();
   if (!manager || manager->IsDecided()) return;
+  // A restart resumes the match but leaves the screen state on the pause screen.
+  if (!manager->IsPaused()) return GamePause();
   switch (manager->currentScreen) {
     case GameScreens::Pause:
       return ResumeGame();

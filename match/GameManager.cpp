@@ -17,6 +17,7 @@
 #include "platform/services/Random.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -168,7 +169,7 @@ void GameManager::UpdateTitles() {
   std::string localName;
   std::string otherName;
   if (Globals::IS_SINGLE_PLAYER) {
-    localName = PreferenceStore::Shared().GetString("Username", "No-Name");
+    localName = PreferenceStore::Shared().GetString(PlayerSettings::USERNAME_KEY, PlayerSettings::DEFAULT_USERNAME);
     otherName = "COM";
   } else if (auto* multi = OnlineMatch::Instance()) {
     localName = multi->RealUsername();
@@ -210,12 +211,16 @@ Sequence GameManager::CountTime() {
 }
 
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
+  // Without a message the only other caller, the death check, says its own cause.
+  const std::string how = msg ? *msg : "flag";
+  Decide(winSide, std::move(msg), how);
+}
+
+void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
   // Two deaths that finish in one frame each ask for the end: the first one decides.
   if (isDecided) return;
   isDecided = true;
-  // For the event log: without a message a match ends by the death check or by a captured flag.
-  ReportMatch(MatchEventKind::Win, winSide, msg ? *msg : endingByDeathCheck ? "no movable zombie" : "flag");
-  endingByDeathCheck = false;
+  ReportMatch(MatchEventKind::Win, winSide, how);
   AdvertService::Shared().Show();
   isGameOver = true;
   auto* soldiers = SoldierManager::Instance();
@@ -236,6 +241,9 @@ void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   if (sounds)
     if (auto* music = sounds->Music()) music->Stop();
   GameView::MakeScreenDark();
+  // Pause does nothing in a decided match, so its button shows it; a reset's resume frees it.
+  if (auto* globals = Globals::Instance(); globals && globals->StageObjects().count("PauseBtn"))
+    GameView::DisableButton("PauseBtn");
   isPaused = true;
   // Every wait stands still from here, the turn clock and the pending triggers included.
   Time().timeScale = 0;
@@ -243,10 +251,8 @@ void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
 
 void GameManager::CheckWin(GameSide potentialLoserSide) {
   auto* soldiers = SoldierManager::Instance();
-  if (soldiers && !soldiers->HasZombies(potentialLoserSide)) {
-    endingByDeathCheck = true;
-    WinGame(Opposite(potentialLoserSide));
-  }
+  if (soldiers && !soldiers->HasZombies(potentialLoserSide))
+    Decide(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
 }
 
 void GameManager::UpdateStats() {

@@ -80,7 +80,7 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// move (online); single player passes none.
   void PassTurn(Tile* oldTile = nullptr, Tile* newTile = nullptr);
   /// Gives the turn to the other side and shows it on "FlagColor".
-  void ChangeTurn() override;
+  void ChangeTurn();
   /// Writes the match title and both players' names.
   void UpdateTitles();
   /// The match title of a single-player match: "Single Player" against the Easy computer,
@@ -140,8 +140,10 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
-  // Tells the event log that the current WinGame comes from CheckWin.
-  bool endingByDeathCheck = false;
+  // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
+  // zombie" or the message).
+  void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);
+
   bool isDecided = false;
 };
 

@@ -8,11 +8,11 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
-#include "platform/services/PreferenceStore.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Widget.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -83,17 +83,9 @@ void GameManager::PauseGame() {
   if (Globals::IS_SINGLE_PLAYER) Time().timeScale = 0;
 }
 
-void GameManager::UpdateMusicVolume(float value) {
-  if (auto* sounds = SoundManager::Instance())
-    if (auto* music = sounds->Music()) music->SetVolume(value);
-  PreferenceStore::Shared().SetFloat("Music", value);
-}
+void GameManager::UpdateMusicVolume(float value) { PlayerSettings::SetMusicVolume(value); }
 
-void GameManager::UpdateSfxVolume(float value) {
-  if (auto* sounds = SoundManager::Instance())
-    if (auto* sfx = sounds->SFX()) sfx->SetVolume(value);
-  PreferenceStore::Shared().SetFloat("SFX", value);
-}
+void GameManager::UpdateSfxVolume(float value) { PlayerSettings::SetSfxVolume(value); }
 
 Sequence GameManager::DisplayInfo(PlayerSoldier& soldier) {
   Ref<GameManager> self(this);

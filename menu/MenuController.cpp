@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "armies/SoldierManager.h"
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Widget.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -75,10 +77,12 @@ void MenuController::Start() {
   usernameField = ElementPart<InputField>("Input_Username");
   soundManager = SoundManager::Instance();
   PreferenceStore& store = PreferenceStore::Shared();
-  if (auto* slider = moneySlider.Get()) slider->SetValue(static_cast<float>(store.GetInt("MoneyBet", 2)));
-  if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat("Music", 1));
-  if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat("SFX", 1));
-  GameView::UpdateInputField("Input_Username", store.GetString("Username", "No-Name"));
+  using Keys = PlayerSettings;
+  if (auto* slider = moneySlider.Get())
+    slider->SetValue(static_cast<float>(store.GetInt(Keys::MONEY_BET_KEY, Keys::DEFAULT_MONEY_BET)));
+  if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat(Keys::MUSIC_KEY, Keys::DEFAULT_VOLUME));
+  if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat(Keys::SFX_KEY, Keys::DEFAULT_VOLUME));
+  GameView::UpdateInputField("Input_Username", store.GetString(Keys::USERNAME_KEY, Keys::DEFAULT_USERNAME));
   ShowOptionLabels();
 }
 
@@ -204,11 +208,11 @@ void MenuController::ToggleFullScreen() {
 void MenuController::ChangeDifficulty() {
   PlayButtonSound();
   PreferenceStore& store = PreferenceStore::Shared();
-  const std::string now = store.GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY);
+  const std::string now = store.GetString(SoldierManager::DIFFICULTY_KEY, DEFAULT_DIFFICULTY);
   std::size_t next = 0;
   for (std::size_t i = 0; i < std::size(DIFFICULTIES); ++i)
     if (now == DIFFICULTIES[i]) next = (i + 1) % std::size(DIFFICULTIES);
-  store.SetString(DIFFICULTY_KEY, DIFFICULTIES[next]);
+  store.SetString(SoldierManager::DIFFICULTY_KEY, DIFFICULTIES[next]);
   ShowOptionLabels();
 }
 
@@ -219,8 +223,8 @@ void MenuController::ShowOptionLabels() {
     GameView::SetText(FULL_SCREEN_LABEL,
                       std::string("Full screen: ") + (CurrentEngine().IsFullScreen() ? "On" : "Off"));
   if (globals->StageObjects().count(DIFFICULTY_LABEL))
-    GameView::SetText(DIFFICULTY_LABEL,
-                      "Computer: " + PreferenceStore::Shared().GetString(DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
+    GameView::SetText(DIFFICULTY_LABEL, "Computer: " + PreferenceStore::Shared().GetString(
+                                                           SoldierManager::DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
 }
 
 void MenuController::PlayerSelectedInEditMode(SceneObject& soldierSelected) {

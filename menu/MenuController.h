@@ -17,8 +17,8 @@ class SoundManager;
 
 class MenuController : public ComponentOf<MenuController> {
  public:
-  /// Preference of the computer's level on the options screen, and its values in turn.
-  static constexpr const char* DIFFICULTY_KEY = "Difficulty";
+  /// The computer's levels in turn on the options screen (stored under
+  /// `SoldierManager::DIFFICULTY_KEY`, which each match's start reads).
   static constexpr const char* DIFFICULTIES[] = {"Easy", "Normal", "Hard"};
 
   Ref<Slider> moneySlider;

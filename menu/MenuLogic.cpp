@@ -9,6 +9,7 @@
 #include "platform/services/PreferenceStore.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -172,19 +173,11 @@ void MenuLogic::OpenCV() { Device::OpenUrl(Globals::CV_URL()); }
 
 void MenuLogic::UpdateUsername(const std::string& name) {
   username = name;
-  PreferenceStore::Shared().SetString("Username", name);
+  PreferenceStore::Shared().SetString(PlayerSettings::USERNAME_KEY, name);
 }
 
-void MenuLogic::UpdateMusicVolume(float value) {
-  if (auto* sounds = SoundManager::Instance())
-    if (auto* music = sounds->Music()) music->SetVolume(value);
-  PreferenceStore::Shared().SetFloat("Music", value);
-}
+void MenuLogic::UpdateMusicVolume(float value) { PlayerSettings::SetMusicVolume(value); }
 
-void MenuLogic::UpdateSfxVolume(float value) {
-  if (auto* sounds = SoundManager::Instance())
-    if (auto* sfx = sounds->SFX()) sfx->SetVolume(value);
-  PreferenceStore::Shared().SetFloat("SFX", value);
-}
+void MenuLogic::UpdateSfxVolume(float value) { PlayerSettings::SetSfxVolume(value); }
 
 }  // namespace horde

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/MenuScreens.h"
-#include "platform/core/Singleton.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Singleton.h"
 
 namespace horde {
 
@@ -78,6 +78,8 @@ class MenuLogic : public SingletonOf<MenuLogic> {
 
  private:
   void ShowScreen(MenuScreens screen, bool show);
+  /// `isAllowedToPlay`, the two start buttons and the colour of the army-size text together.
+  void SetAllowedToPlay(bool allowed);
 };
 
 }  // namespace horde

@@ -13,6 +13,7 @@
 #include "platform/services/PreferenceStore.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "rules/ArmyCheck.h"
 
 namespace horde {
@@ -52,15 +53,21 @@ std::string ShortestText(float value) {
 
 }  // namespace
 
+void MenuLogic::SetAllowedToPlay(bool allowed) {
+  isAllowedToPlay = allowed;
+  for (const char* button : {"SingleBtn", "MultiBtn"}) {
+    if (allowed)
+      GameView::EnableButton(button);
+    else
+      GameView::DisableButton(button);
+  }
+  GameView::SetTextColor("ZombiesLeftText", (allowed ? GameView::GreenColor : GameView::RedColor).ToColor());
+}
+
 void MenuLogic::BuySoldier(std::int32_t price) {
   money -= price;
   GameView::SetText("Txt_CurrMoney", std::to_string(money));
-  if (IsBoardArmyPlayable() && !isAllowedToPlay) {
-    isAllowedToPlay = true;
-    GameView::EnableButton("SingleBtn");
-    GameView::EnableButton("MultiBtn");
-    GameView::SetTextColor("ZombiesLeftText", GameView::GreenColor.ToColor());
-  }
+  if (IsBoardArmyPlayable() && !isAllowedToPlay) SetAllowedToPlay(true);
   ShowArmySize();
   RefreshLimits();
 }
@@ -68,12 +75,7 @@ void MenuLogic::BuySoldier(std::int32_t price) {
 void MenuLogic::SellSoldier(std::int32_t price) {
   money += price;
   GameView::SetText("Txt_CurrMoney", std::to_string(money));
-  if (!IsBoardArmyPlayable() && isAllowedToPlay) {
-    isAllowedToPlay = false;
-    GameView::DisableButton("SingleBtn");
-    GameView::DisableButton("MultiBtn");
-    GameView::SetTextColor("ZombiesLeftText", GameView::RedColor.ToColor());
-  }
+  if (!IsBoardArmyPlayable() && isAllowedToPlay) SetAllowedToPlay(false);
   ShowArmySize();
   RefreshLimits();
 }
@@ -81,18 +83,13 @@ void MenuLogic::SellSoldier(std::int32_t price) {
 void MenuLogic::ResetBudget() {
   money = Globals::TOTAL_MONEY;
   GameView::SetText("Txt_CurrMoney", std::to_string(money));
-  if (isAllowedToPlay) {
-    isAllowedToPlay = false;
-    GameView::DisableButton("SingleBtn");
-    GameView::DisableButton("MultiBtn");
-    GameView::SetTextColor("ZombiesLeftText", GameView::RedColor.ToColor());
-  }
+  if (isAllowedToPlay) SetAllowedToPlay(false);
   ShowArmySize();
 }
 
 void MenuLogic::UpdateMoneySliderTxt(float value) {
   GameView::SetText("MoneyLbl", ShortestText(value) + "$");
-  PreferenceStore::Shared().SetInt("MoneyBet", static_cast<int>(std::trunc(value)));
+  PreferenceStore::Shared().SetInt(PlayerSettings::MONEY_BET_KEY, static_cast<int>(std::trunc(value)));
 }
 
 void MenuLogic::SaveStrategy() {

@@ -36,8 +36,6 @@ class MatchRules : public Component {
   virtual bool IsPaused() const = 0;
   virtual bool IsGameOver() const = 0;
   virtual void IsGameOver(bool value) = 0;
-  /// Gives the turn to the other side.
-  virtual void ChangeTurn() = 0;
   /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
   virtual void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt) = 0;
   /// After a death: the side loses if it has no zombie left that can move.

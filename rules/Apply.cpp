@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-
 namespace horde::rules {
 
 namespace {
@@ -17,6 +16,17 @@ MoveEvent Event(EventKind kind, Square at, Cell cell) {
   event.kind = kind;
   event.piece = {at, cell};
   return event;
+}
+
+// The outcome of an attack: the attacker as it fought, the piece it met on `at`, and what
+// came of it.
+void ReportOutcome(MoveEvents* events, EventKind kind, Square at, Cell fighting, Cell met, const Fight& fight) {
+  if (!events) return;
+  MoveEvent event = Event(kind, at, fighting);
+  event.other = {at, met};
+  event.result = fight.result;
+  event.drawn = fight.drawn;
+  events->Add(event);
 }
 
 }  // namespace
@@ -53,11 +63,7 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
 
   switch (fight.result) {
     case MoveResult::FlagTaken: {
-      MoveEvent flag = Event(EventKind::Flag, move.to, fighting);
-      flag.other = {move.to, defender};
-      flag.result = fight.result;
-      flag.drawn = fight.drawn;
-      Report(events, flag);
+      ReportOutcome(events, EventKind::Flag, move.to, fighting, defender, fight);
       position.CountLoss(target);
       position.Put(move.to, survivor);
       position.FlagTakenBy(attacker.Side());
@@ -66,11 +72,7 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
     }
     case MoveResult::Defused:
     case MoveResult::Exploded: {
-      MoveEvent bomb = Event(EventKind::Bomb, move.to, fighting);
-      bomb.other = {move.to, defender};
-      bomb.result = fight.result;
-      bomb.drawn = fight.drawn;
-      Report(events, bomb);
+      ReportOutcome(events, EventKind::Bomb, move.to, fighting, defender, fight);
       position.CountLoss(target);
       if (fight.result == MoveResult::Defused) {
         position.Put(move.to, survivor);
@@ -83,11 +85,7 @@ MoveResult Play(Position& position, Move move, int draw, MoveEvents* events) {
     }
     default: {
       const Cell defending = defender.WithRank(fight.defenderRank);
-      MoveEvent duel = Event(EventKind::Fight, move.to, fighting);
-      duel.other = {move.to, defending};
-      duel.result = fight.result;
-      duel.drawn = fight.drawn;
-      Report(events, duel);
+      ReportOutcome(events, EventKind::Fight, move.to, fighting, defending, fight);
       if (fight.result == MoveResult::AttackerWins) {
         Report(events, Event(EventKind::Death, move.to, defending));
         position.CountLoss(target);

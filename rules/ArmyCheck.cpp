@@ -18,12 +18,13 @@ std::string HomeColumnsText(GameSide side) {
   return std::to_string(first) + " to " + std::to_string(first + HOME_COLUMNS - 1);
 }
 
-// Why `entry` breaks a rule, given what the entries before it hold; "" when it breaks none.
+// What the entries checked so far hold.
 struct Tally {
   std::array<bool, SQUARES> used{};
   int flags = 0, bombs = 0, sappers = 0, pieces = 0, price = 0;
 };
 
+// Why `entry` breaks a rule, given what the entries before it hold; "" when it breaks none.
 std::string FaultOf(const ArmyEntry& entry, const PieceType* type, ArmyRules rules, Tally& tally) {
   if (!type) return "no piece template of that name";
   if (entry.row < 0 || entry.row >= ROWS || !IsHomeColumn(entry.column, rules.home))

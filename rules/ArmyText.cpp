@@ -23,11 +23,10 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-}  // namespace
-
-bool ParseArmyText(std::string_view text, Army& army, std::string& error) {
-  army.entries.clear();
-  std::array<bool, SQUARES> used{};
+// The lines of `text` that hold entries, each with its number, in order, until `visit`
+// returns false.
+template <typename Visit>
+void ForEachEntryLine(std::string_view text, Visit visit) {
   int number = 0;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
@@ -36,6 +35,26 @@ bool ParseArmyText(std::string_view text, Army& army, std::string& error) {
     at = end + 1;
     ++number;
     if (line.empty() || line[0] == '#') continue;
+    if (!visit(line, number)) return;
+  }
+}
+
+}  // namespace
+
+int LineOfEntry(std::string_view text, int index) {
+  int found = 0;
+  ForEachEntryLine(text, [&](std::string_view, int number) {
+    found = number;
+    return index-- > 0;
+  });
+  return found;
+}
+
+bool ParseArmyText(std::string_view text, Army& army, std::string& error) {
+  army.entries.clear();
+  std::array<bool, SQUARES> used{};
+  bool ok = true;
+  ForEachEntryLine(text, [&](std::string_view line, int number) {
     const std::string where = "line " + std::to_string(number) + " \"" + std::string(line) + "\": ";
     std::vector<std::string_view> items;
     for (std::size_t from = 0;;) {
@@ -48,28 +67,33 @@ bool ParseArmyText(std::string_view text, Army& army, std::string& error) {
     if (items.size() > 1 && items.back().empty() && line.back() == ',') items.pop_back();
     if (items.size() != 3) {
       error = where + "expected row,column,name";
+      ok = false;
       return false;
     }
     ArmyEntry entry;
     if (!detail::ReadSmallNumber(items[0], entry.row) || !detail::ReadSmallNumber(items[1], entry.column) ||
         entry.row >= ROWS || entry.column >= HOME_COLUMNS) {
       error = where + "the tile is not on the home area (rows 0 to 8, columns 0 to 3)";
+      ok = false;
       return false;
     }
     if (!IsPieceName(items[2])) {
       error = where + "a piece name is letters and digits only";
+      ok = false;
       return false;
     }
     bool& taken = used[Square(entry.row, entry.column).Index()];
     if (taken) {
       error = where + "the tile already holds a piece";
+      ok = false;
       return false;
     }
     taken = true;
     entry.name = std::string(items[2]);
     army.entries.push_back(std::move(entry));
-  }
-  return true;
+    return true;
+  });
+  return ok;
 }
 
 std::string ToArmyText(const Army& army) {

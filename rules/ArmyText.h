@@ -16,6 +16,11 @@ namespace horde::rules {
 /// army check's question, not the file's.
 bool ParseArmyText(std::string_view text, Army& army, std::string& error);
 
+/// The number (from 1) of the line of `text` that holds army entry `index` (from 0), counting
+/// as ParseArmyText does: the entries are the lines that are neither blank nor comments. The
+/// last line's number when there are fewer entries.
+int LineOfEntry(std::string_view text, int index);
+
 /// The army as text, one entry a line in list order; ParseArmyText reads it back.
 std::string ToArmyText(const Army& army);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 #include "rules/ArmyCheck.h"
+#include "rules/ArmyText.h"
 #include "scenes/GameComponents.h"
 #include "sim/LocalStandIn.h"
 
@@ -28,7 +30,7 @@ constexpr double SIM_FRAME_SECONDS = 0.02;
 // A match still running after this much game time has gone wrong: even slow random play
 // ends far sooner (a few hundred steps of at most a few seconds each).
 constexpr double MAX_MATCH_GAME_SECONDS = 4 * 3600;
-// With no step for this long although the match goes on, the side to move cannot move.
+// No step for this long: a true stall when the side to move cannot step, else a fault.
 constexpr double STALL_GAME_SECONDS = 20;
 constexpr const char* MENU_SCENE = "Rules_Scene";
 
@@ -46,20 +48,6 @@ bool StartMatchScene(HeadlessGame& game) {
   // One frame switches the scene, the next runs the match's start.
   game.Advance(2);
   return game.GetEngine().ActiveSceneName() == SinglePlayerStart::MATCH_SCENE;
-}
-
-// The line of the file that holds army entry `index`: the entries are its lines that are
-// neither blank nor comments, in order.
-int LineOfEntry(const std::string& path, int index) {
-  std::ifstream file(path);
-  int number = 0;
-  for (std::string line; std::getline(file, line);) {
-    ++number;
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
-    if (index-- == 0) return number;
-  }
-  return number;
 }
 
 // The army check of the rules, for validity only (a small army is fine to play with): false
@@ -82,7 +70,9 @@ bool CheckArmyFile(const std::string& path, const std::vector<ArmyEntry>& entrie
   }
   const auto& entry = army.entries[static_cast<std::size_t>(verdict.faultyEntry)];
   const std::string text = rules::ToText(entry);
-  error = path + ": line " + std::to_string(LineOfEntry(path, verdict.faultyEntry)) + " \"" + text +
+  std::ifstream file(path, std::ios::binary);
+  const std::string fileText{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  error = path + ": line " + std::to_string(rules::LineOfEntry(fileText, verdict.faultyEntry)) + " \"" + text +
           "\": " + verdict.fault.substr(text.size() + 2);
   return false;
 }
@@ -155,7 +145,8 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
       // A true stall: the side to move has no zombie that can step, as the position says (a
       // computer in that state keeps the turn, a boxed-in player has no clock to end it).
       if (!standIn.SideCanMove(GameManager::CURRENT_TURN)) return finish("stalled");
-      return finish("fault", "no step for " + std::to_string(STALL_GAME_SECONDS) + " s of game time");
+      return finish("fault", "no step for " + std::to_string(static_cast<int>(STALL_GAME_SECONDS)) +
+                                 " s of game time although the side to move can step");
     }
     if (!standIn.TryMove()) {
       // Hard thinks on its own thread while the frames go on; here game time must not run on

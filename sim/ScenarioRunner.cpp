@@ -20,6 +20,7 @@
 #include "platform/services/Random.h"
 #include "presentation/Globals.h"
 #include "rules/ArmyCheck.h"
+#include "rules/Square.h"
 #include "scenes/GameComponents.h"
 
 namespace horde {
@@ -33,20 +34,15 @@ constexpr double FRAME_SECONDS = 0.02;
 // Game seconds a scenario may run before it counts as never coming to rest.
 constexpr double MAX_SCENARIO_SECONDS = 600;
 
-struct Cell {
-  int row = 0;
-  int column = 0;
-};
-
 struct Move {
-  Cell from;
-  Cell to;
+  rules::Square from;
+  rules::Square to;
   /// Seconds after the previous move; none: once everything has come to rest.
   std::optional<double> after;
 };
 
 struct Entry {
-  Cell cell;
+  rules::Square cell;
   std::string name;
 };
 
@@ -59,44 +55,27 @@ struct Scenario {
   std::vector<Move> moves;
 };
 
-bool ParseNumber(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 2) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
-bool OnBoard(Cell cell) {
-  return cell.row >= 0 && cell.row < Globals::ROWS && cell.column >= 0 && cell.column < Globals::COLUMNS;
-}
-
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> items;
-  std::stringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ',')) items.push_back(item);
-  if (!text.empty() && text.back() == ',') items.emplace_back();
-  return items;
-}
-
-bool ParseCell(const nlohmann::json& value, Cell& cell) {
+// The board's text form of a tile, "row,column", as the rules read it.
+bool ParseCell(const nlohmann::json& value, rules::Square& cell) {
   if (!value.is_string()) return false;
-  auto items = SplitCommas(value.get<std::string>());
-  return items.size() == 2 && ParseNumber(items[0], cell.row) && ParseNumber(items[1], cell.column) && OnBoard(cell);
+  const auto square = rules::ParseSquare(value.get<std::string>());
+  if (square) cell = *square;
+  return square.has_value();
 }
 
+// "row,column,name": a tile of the board and a name of letters and digits.
 bool ParseEntry(const nlohmann::json& value, Entry& entry) {
   if (!value.is_string()) return false;
-  auto items = SplitCommas(value.get<std::string>());
-  if (items.size() != 3 || !ParseNumber(items[0], entry.cell.row) || !ParseNumber(items[1], entry.cell.column) ||
-      !OnBoard(entry.cell) || items[2].empty())
-    return false;
-  entry.name = items[2];
-  return std::all_of(entry.name.begin(), entry.name.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+  const std::string text = value.get<std::string>();
+  const auto second = text.find(',', text.find(',') + 1);
+  if (second == std::string::npos) return false;
+  const auto square = rules::ParseSquare(std::string_view(text).substr(0, second));
+  if (!square) return false;
+  entry.cell = *square;
+  entry.name = text.substr(second + 1);
+  return !entry.name.empty() && std::all_of(entry.name.begin(), entry.name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
 }
 
 bool ParseSide(const nlohmann::json& value, GameSide& side) {
@@ -189,8 +168,8 @@ void PrintRefused(std::ostream& out, std::size_t index, const Move& move, const 
   line["event"] = "refused";
   line["time"] = static_cast<double>(static_cast<long long>(Time().time * 1000 + 0.5)) / 1000;
   line["move"] = index + 1;
-  line["from"] = {move.from.row, move.from.column};
-  line["to"] = {move.to.row, move.to.column};
+  line["from"] = {int{move.from.row}, int{move.from.column}};
+  line["to"] = {int{move.to.row}, int{move.to.column}};
   line["reason"] = reason;
   out << line.dump() << "\n";
 }

@@ -321,7 +321,8 @@ void SdlBackend::DrawCanvas(const DrawList& frame, const FrameMapping& mapping) 
       case DrawCommand::Kind::Text: {
         const int pixelSize = static_cast<int>(std::lround(command.fontSize * scale));
         const int maxWidth = std::max(1, static_cast<int>(std::floor(box.w)));
-        const TextCache::Rendered* text = texts_->Get(command.text, pixelSize, maxWidth, command.align);
+        const int maxHeight = std::max(1, static_cast<int>(std::floor(box.h)));
+        const TextCache::Rendered* text = texts_->Get(command.text, pixelSize, maxWidth, maxHeight, command.align);
         if (!text) break;
         const float w = static_cast<float>(text->width), h = static_cast<float>(text->height);
         const float x = command.align < 0 ? box.x : command.align > 0 ? box.x + box.w - w : box.x + (box.w - w) / 2;

@@ -54,28 +54,37 @@ TTF_Font* TextCache::Font(int pixelSize) {
   return font;
 }
 
-const TextCache::Rendered* TextCache::Get(const std::string& text, int pixelSize, int maxWidth, int align) {
+SDL_Surface* TextCache::Render(TTF_Font* font, const std::string& text, int maxWidth, int align) {
+  const SDL_Color white{255, 255, 255, 255};
+  int oneLineWidth = 0;
+  TTF_SizeUTF8(font, text.c_str(), &oneLineWidth, nullptr);
+  if (oneLineWidth <= maxWidth && text.find('\n') == std::string::npos)
+    return TTF_RenderUTF8_Blended(font, text.c_str(), white);
+  TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER);
+  return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(maxWidth));
+}
+
+const TextCache::Rendered* TextCache::Get(const std::string& text, int pixelSize, int maxWidth, int maxHeight,
+                                          int align) {
   if (text.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
   maxWidth = std::max(maxWidth, 1);
-  auto key = std::make_tuple(text, pixelSize, maxWidth, align);
+  maxHeight = std::max(maxHeight, 1);
+  auto key = std::make_tuple(text, pixelSize, maxWidth, maxHeight, align);
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastUsed = frame_;
     return &it->second.rendered;
   }
-  TTF_Font* font = Font(pixelSize);
-  if (!font) return nullptr;
-  const SDL_Color white{255, 255, 255, 255};
-  int oneLineWidth = 0;
-  TTF_SizeUTF8(font, text.c_str(), &oneLineWidth, nullptr);
   SDL_Surface* surface = nullptr;
-  if (oneLineWidth <= maxWidth && text.find('\n') == std::string::npos) {
-    surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-  } else {
-    TTF_SetFontWrappedAlign(font, align < 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                  : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_CENTER);
-    surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(maxWidth));
+  // Each try is a tenth smaller; the result is cached under the size asked for.
+  for (int size = pixelSize;; size = std::max(MIN_PIXEL_SIZE, size * 9 / 10)) {
+    TTF_Font* font = Font(size);
+    if (!font) return nullptr;
+    surface = Render(font, text, maxWidth, align);
+    if (!surface || surface->h <= maxHeight || size == MIN_PIXEL_SIZE) break;
+    SDL_FreeSurface(surface);
   }
   Entry entry;
   entry.lastUsed = frame_;

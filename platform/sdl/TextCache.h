@@ -10,6 +10,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace horde {
@@ -27,9 +28,11 @@ class TextCache {
     int width = 0, height = 0;
   };
   /// White text at `pixelSize`, on one line when it fits in `maxWidth` pixels and has no line
-  /// break, else wrapped at `maxWidth` with its lines aligned by `align` (-1, 0, 1). Null when
-  /// no font could be opened (logged once) or the text is empty.
-  const Rendered* Get(const std::string& text, int pixelSize, int maxWidth, int align);
+  /// break, else wrapped at `maxWidth` with its lines aligned by `align` (-1, 0, 1). A text
+  /// whose lines would stand taller than `maxHeight` is drawn smaller until they fit (a long
+  /// player name stays inside its label). Null when no font could be opened (logged once) or
+  /// the text is empty.
+  const Rendered* Get(const std::string& text, int pixelSize, int maxWidth, int maxHeight, int align);
   /// Frees the texts no frame has shown for a while; call once per presented frame.
   void EndFrame();
   /// Drops every texture (the renderer lost them).
@@ -37,6 +40,7 @@ class TextCache {
 
  private:
   TTF_Font* Font(int pixelSize);
+  SDL_Surface* Render(TTF_Font* font, const std::string& text, int maxWidth, int align);
 
   struct Entry {
     Rendered rendered;
@@ -48,7 +52,7 @@ class TextCache {
   bool fontMissing_ = false;
   bool ttfReady_ = false;
   std::map<int, TTF_Font*> fonts_;
-  std::map<std::tuple<std::string, int, int, int>, Entry> texts_;
+  std::map<std::tuple<std::string, int, int, int, int>, Entry> texts_;
   std::uint64_t frame_ = 0;
 };
 

@@ -89,17 +89,27 @@ bool Canvas::KeyTyped(int key) {
     return true;
   }
   Widget* focus = KeyFocus();
+  // Enter in a window that asks for an answer presses its first button, as in any dialog.
+  if (!focus && key == static_cast<int>(Key::Enter) && ModalWindow()) {
+    MoveFocus();
+    focus = KeyFocus();
+  }
   if (!focus || !focus->FocusKey(key)) return false;
   if (focus->WantsText()) focused_ = Ref<Widget>(focus);
   return true;
 }
 
+const SceneObject* Canvas::ModalWindow() const {
+  const SceneObject* modal = nullptr;
+  for (Widget* widget : VisibleWidgets())
+    if (auto* panel = dynamic_cast<Panel*>(widget); panel && panel->modal) modal = &panel->Object();
+  return modal;
+}
+
 std::vector<Widget*> Canvas::FocusOrder() const {
   auto widgets = VisibleWidgets();
   // The last shown modal window keeps the focus among its own controls.
-  const SceneObject* modal = nullptr;
-  for (Widget* widget : widgets)
-    if (auto* panel = dynamic_cast<Panel*>(widget); panel && panel->modal) modal = &panel->Object();
+  const SceneObject* modal = ModalWindow();
   std::vector<Widget*> order;
   for (Widget* widget : widgets)
     if (widget->Focusable() && widget->raycastTarget && (!modal || IsInside(widget->Object(), *modal)))

@@ -2,7 +2,8 @@
 // The interface layer: draws the active widgets, finds the widget under the pointer, and
 // routes presses, drags and typed text to widgets before anything in the world sees them. It
 // also keeps the hover and the keyboard focus: Tab moves the focus among the shown controls
-// (only inside a shown modal window, if there is one), Enter and Space press the focused one.
+// (only inside a shown modal window, if there is one), Enter and Space press the focused one;
+// Enter with nothing focused presses a shown modal window's first control.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ namespace horde {
 
 class Widget;
 class Engine;
+class SceneObject;
 struct DrawCommand;
 
 class Canvas {
@@ -51,6 +53,8 @@ class Canvas {
 
  private:
   std::vector<Widget*> FocusOrder() const;
+  /// The last shown `"modal": true` panel, or nullptr.
+  const SceneObject* ModalWindow() const;
   void SetKeyFocus(Widget* widget);
   Engine& engine_;
   Ref<Widget> pressed_;

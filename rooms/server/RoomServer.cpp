@@ -223,7 +223,9 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (closed) return;
     closed = true;
     Abort();
-    handshake.reset();
+    // An operation of the handshake may still be on its way back (aborted): what it uses stays
+    // until the session goes, only the timer stops.
+    if (handshake) handshake->timer.cancel();
     server.GiveBack(pending);
     server.GiveBack(partial);
     server.Forget(id, why);

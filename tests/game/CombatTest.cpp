@@ -117,6 +117,11 @@ TEST_F(CombatTest, FightPlaysAttackTwiceAndTheLoserDies) {
   RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
   EXPECT_EQ(d->anim->CurrentState(), "Die");
   EXPECT_EQ(game->Sounds().Count("zombieDie"), 1);
+  // The dying defender still stands on the tile the winner now holds: the winner's steps are
+  // not the loser's.
+  ASSERT_EQ(d->CurrentTile(), a->CurrentTile());
+  EXPECT_TRUE(Board().GetClosestTiles(*d->CurrentTile(), *d).empty());
+  EXPECT_FALSE(Board().GetClosestTiles(*a->CurrentTile(), *a).empty());
 }
 
 TEST_F(CombatTest, DefenderThatTurnedFacesForwardAgainWhenItWins) {
@@ -310,6 +315,13 @@ TEST_F(CombatTest, ATieOfTheLastZombiesDecidesTheMatchOnce) {
   EXPECT_EQ(std::count_if(events.Events().begin(), events.Events().end(),
                           [](const MatchEvent& e) { return e.kind == MatchEventKind::Win; }),
             1);
+  // The second death check must leave nothing behind: the next match, won by a flag, says so.
+  match.ResetMatch();
+  match.WinGame(GameSide::LeftSide);
+  std::vector<std::string> hows;
+  for (auto& e : events.Events())
+    if (e.kind == MatchEventKind::Win) hows.push_back(e.result);
+  EXPECT_EQ(hows, (std::vector<std::string>{"no movable zombie", "flag"}));
 }
 
 // The position knows what a step comes to from the moment it is made; the scene shows it

@@ -77,6 +77,8 @@ TEST_F(GameScreensTest, PauseSettingsBackResumeAndResetLeaveTheScreensAndTimeAsT
       {{"PauseBtn", "Btn_Resume"}, GameScreens::InGame, 1, false, "", false, false},
       // A restart resumes the match and leaves the screen state as it was.
       {{"PauseBtn", "ResetBtn"}, GameScreens::Pause, 1, false, "", false, false},
+      // ...so the next Escape pauses the restarted match at once.
+      {{"PauseBtn", "ResetBtn", "key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape", "Btn_Settings", "key:Escape"}, GameScreens::Pause, 0, true, "Game Paused", true, false},
       {{"key:Escape", "key:Escape"}, GameScreens::InGame, 1, false, "", false, false},
@@ -134,8 +136,12 @@ TEST_F(GameScreensTest, OnceDecidedPauseAndResumeDoNothingAndTheResultWindowLead
   Manager().WinGame(LocalSide());
   game->Advance();
   EXPECT_EQ(Time().timeScale, 0);
-  // The pause button is not covered by the result window: pressing it, or Escape, changes nothing.
+  // The pause button is not covered by the result window: it shows as unclickable, and pressing
+  // it, or Escape, changes nothing.
+  EXPECT_FALSE(PauseButtonClickable());
+  const int buttonSounds = game->Sounds().Count("buttonPress");
   Do("PauseBtn");
+  EXPECT_EQ(game->Sounds().Count("buttonPress"), buttonSounds) << "a dead button makes no sound";
   game->PressKey(Key::Escape);
   Manager().ChangeGameState(GameScreens::InGame);
   EXPECT_EQ(Time().timeScale, 0) << "a decided match stays frozen";
@@ -143,6 +149,7 @@ TEST_F(GameScreensTest, OnceDecidedPauseAndResumeDoNothingAndTheResultWindowLead
   Do("ResetWinBtn");
   EXPECT_EQ(Time().timeScale, 1);
   EXPECT_FALSE(IsShown("WinWindow"));
+  EXPECT_TRUE(PauseButtonClickable());
   // The new match can be paused again, by its button and by Escape.
   Do("PauseBtn");
   EXPECT_EQ(Time().timeScale, 0);
@@ -224,6 +231,19 @@ TEST_F(GameScreensTest, ADeathClosesTheBubbleAndAResetLetsItOpenAgain) {
   EXPECT_FALSE(IsShown("InfoBubble"));
   Hold(*LocalPiece(), 0.5);
   EXPECT_TRUE(IsShown("InfoBubble")) << "a bubble opens again after the reset";
+}
+
+TEST_F(GameScreensTest, AnOpenBubbleLiesUnderThePauseWindowAndLeavesItsButtonsPressable) {
+  Hold(*LocalPiece(), 0.5);
+  ASSERT_TRUE(IsShown("InfoBubble"));
+  // Where a held piece near the board's middle puts it: over the pause window's buttons.
+  Globals::Instance()->StageObject("InfoBubble")->GetComponent<Widget>()->rect = {400, 180, 420, 360};
+  Do("key:Escape");
+  ASSERT_EQ(Manager().currentScreen, GameScreens::Pause);
+  EXPECT_TRUE(IsShown("InfoBubble")) << "game time is frozen, so the bubble waits";
+  Do("Btn_Resume");
+  EXPECT_EQ(Manager().currentScreen, GameScreens::InGame);
+  EXPECT_EQ(Time().timeScale, 1);
 }
 
 TEST(GameScreenPosition, IsThePositionOnTheCanvasRelativeToItsCentre) {

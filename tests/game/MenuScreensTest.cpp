@@ -230,6 +230,12 @@ TEST_F(MenuScreensTest, TabReachesEveryButtonAndEnterOrSpacePressesIt) {
   game->PressKey(Key::Space);
   EXPECT_FALSE(Shown("ErrorWindow"));
   EXPECT_EQ(Screen(), MenuScreens::Main);
+  // Enter with nothing focused answers the window with its first button.
+  Click("MultiBtn");
+  ASSERT_TRUE(Shown("ErrorWindow"));
+  game->PressKey(Key::Enter);
+  EXPECT_FALSE(Shown("ErrorWindow"));
+  EXPECT_EQ(Screen(), MenuScreens::Main);
 }
 
 TEST_F(MenuScreensTest, EscapeOnTheEditScreenIsTheEditorsAndLeavesTheScreenOpen) {

@@ -174,6 +174,12 @@ TEST(ArmyTextTest, ReadsEntriesAndNamesTheFaultyLine) {
     EXPECT_FALSE(ParseArmyText(c.text, army, error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
+
+  // The line of an entry that a later check finds at fault, counted as the reader counts.
+  const char* text = "# the built-in army\n\n0,0,BlueFlag\r\n  # more\n 4,3 , Zombie15 \n8,3,Bomb";
+  EXPECT_EQ(LineOfEntry(text, 0), 3);
+  EXPECT_EQ(LineOfEntry(text, 1), 5);
+  EXPECT_EQ(LineOfEntry(text, 2), 6);
 }
 
 }  // namespace

@@ -166,6 +166,23 @@ TEST_F(SdlBackendSmoke, FrameLandsOnTheRightPixels) {
   EXPECT_EQ(missingLines, 1);
 }
 
+TEST_F(SdlBackendSmoke, ATextTooLongForItsBoxIsDrawnSmallerInsideIt) {
+  DrawList frame;
+  frame.background = BACKGROUND;
+  // A player's name label: one line of 26 pixels in a 220 x 40 box, and a name too long for it.
+  DrawCommand name = Canvas(DrawCommand::Kind::Text, {10, 10, 220, 40}, {1, 1, 1, 1});
+  name.text = "No-NameAnn#42 the Terrible of the Night";
+  name.fontSize = 26;
+  name.align = -1;
+  frame.canvas.push_back(name);
+  backend->Present(frame);
+  Screenshot shot(Shoot());
+  ASSERT_TRUE(shot.Loaded());
+  EXPECT_GT(shot.BrightCount(10, 10, 230, 50), 50);
+  EXPECT_EQ(shot.BrightCount(0, 51, 400, 200), 0);
+  EXPECT_EQ(shot.BrightCount(232, 0, 400, 51), 0);
+}
+
 TEST_F(SdlBackendSmoke, TallWindowIsLetterboxedAndFaded) {
   backend->ResizeWindow(1000, 1000);
   // A real X server answers a resize a moment later.

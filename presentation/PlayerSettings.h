@@ -1,0 +1,23 @@
+#pragma once
+// The player's settings kept between runs: their keys and defaults in one home, and the volume
+// changes of the menu's and the match's settings sliders (the player and the store at once).
+
+namespace horde {
+
+struct PlayerSettings {
+  static constexpr const char* USERNAME_KEY = "Username";
+  static constexpr const char* DEFAULT_USERNAME = "No-Name";
+  static constexpr const char* MUSIC_KEY = "Music";
+  static constexpr const char* SFX_KEY = "SFX";
+  static constexpr float DEFAULT_VOLUME = 1;
+  /// The money slider's value, cut toward zero; nothing else reads it.
+  static constexpr const char* MONEY_BET_KEY = "MoneyBet";
+  static constexpr int DEFAULT_MONEY_BET = 2;
+
+  /// Sets the music player's volume (when there is one) and stores `value` under "Music".
+  static void SetMusicVolume(float value);
+  /// Sets the effects player's volume (when there is one) and stores `value` under "SFX".
+  static void SetSfxVolume(float value);
+};
+
+}  // namespace horde

@@ -95,6 +95,12 @@ int SimMain(int argc, char** argv) {
     std::cerr << USAGE;
     return 2;
   }
+  // Match i plays seed N + i: the last one must still be a seed.
+  if (std::uint64_t{options.seed} + static_cast<std::uint64_t>(options.matches) - 1 > UINT32_MAX) {
+    std::cerr << "horde-sim: --seed N with --matches M plays seeds N to N + M - 1, which must not pass 4294967295\n"
+              << USAGE;
+    return 2;
+  }
   return RunMatches(options, std::cout, std::cerr);
 }
 

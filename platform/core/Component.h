@@ -25,6 +25,10 @@ struct PointerEvent {
 enum Hook : std::uint32_t {
   HookUpdate = 1u << 0,
   HookFixedUpdate = 1u << 1,
+  /// A contact shape: the engine keeps it in its list for the physics pass and the presses.
+  HookContactShape = 1u << 2,
+  /// An interface widget: the engine keeps it in its list for the canvas.
+  HookWidget = 1u << 3,
 };
 
 /// Base of every component. The hooks are called on the main thread only.

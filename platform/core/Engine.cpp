@@ -271,10 +271,11 @@ void Engine::RebuildHookLists() {
     for (auto& component : object->components_) {
       if (component->hooks_ & HookUpdate) updateList_.push_back(component.get());
       if (component->hooks_ & HookFixedUpdate) fixedList_.push_back(component.get());
-      if (auto* collider = dynamic_cast<PolygonCollider*>(component.get()))
-        colliders_.push_back(collider);
-      else if (auto* widget = dynamic_cast<Widget*>(component.get()))
-        widgets_.push_back(widget);
+      // A shape or a widget is marked so when made: a rebuild needs no type casts.
+      if (component->hooks_ & HookContactShape)
+        colliders_.push_back(static_cast<PolygonCollider*>(component.get()));
+      else if (component->hooks_ & HookWidget)
+        widgets_.push_back(static_cast<Widget*>(component.get()));
     }
   }
 }
@@ -447,7 +448,7 @@ void Engine::FlushDestroys() {
       sequences_.StopAll(object);
       for (std::size_t i = 0; i < object->components_.size(); ++i) object->components_[i]->OnDestroy();
       for (auto& component : object->components_)
-        if (auto* collider = dynamic_cast<PolygonCollider*>(component.get())) physics_->Forget(collider);
+        if (component->hooks_ & HookContactShape) physics_->Forget(static_cast<PolygonCollider*>(component.get()));
     }
     for (SceneObject* object : objects)
       if (object->parent_ && !object->parent_->destroyRequested_) std::erase(object->parent_->children_, object);

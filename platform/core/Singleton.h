@@ -67,6 +67,27 @@ class Singleton : public Base {
   /// The shared instance in the scenes now loaded, or nullptr if there is none.
   static T* Instance() {
     Binding& binding = Engine::CurrentSlots().Get<Binding>();
+    // Asked every frame: with the bound manager alive and the only one made, there is nothing
+    // to rebind or remove (a live bound manager keeps its place among the candidates).
+    if (binding.candidates.size() == 1)
+      if (T* bound = binding.stored.Get()) return bound;
+    return Rebind(binding);
+  }
+
+ protected:
+  Singleton() { Register(); }
+  Singleton(const Singleton& other) : Base(other) { Register(); }
+
+ private:
+  // Per engine: the managers made so far that may still be bound, and the bound one.
+  struct Binding {
+    std::vector<Ref<T>> candidates;
+    Ref<T> stored;
+  };
+
+  // Forgets destroyed candidates, binds the first live one if none is bound, and removes the
+  // manager component of every other live one.
+  [[gnu::noinline]] static T* Rebind(Binding& binding) {
     auto& candidates = binding.candidates;
     std::erase_if(candidates, [](const Ref<T>& ref) { return !ref; });
     if (!binding.stored) {
@@ -89,17 +110,6 @@ class Singleton : public Base {
     }
     return binding.stored.Get();
   }
-
- protected:
-  Singleton() { Register(); }
-  Singleton(const Singleton& other) : Base(other) { Register(); }
-
- private:
-  // Per engine: the managers made so far that may still be bound, and the bound one.
-  struct Binding {
-    std::vector<Ref<T>> candidates;
-    Ref<T> stored;
-  };
 
   void Register() {
     Engine::CurrentSlots().Get<Binding>().candidates.push_back(Ref<T>(static_cast<T*>(this)));

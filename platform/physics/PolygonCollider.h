@@ -12,8 +12,8 @@ namespace horde {
 
 class PolygonCollider : public ComponentOf<PolygonCollider> {
  public:
-  PolygonCollider() = default;
-  explicit PolygonCollider(std::vector<Vector2> points) : points(std::move(points)) {}
+  PolygonCollider() { WantHooks(HookContactShape); }
+  explicit PolygonCollider(std::vector<Vector2> points) : points(std::move(points)) { WantHooks(HookContactShape); }
   /// An axis-aligned box of the given size centred on the object.
   static std::vector<Vector2> Box(float width, float height);
 

@@ -1,6 +1,8 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -31,13 +33,15 @@ void SceneLoader::Register(const std::string& type, ComponentReader reader) { Re
 bool SceneLoader::IsRegistered(const std::string& type) { return Readers().count(type) > 0; }
 
 bool SceneLoader::ReadFile(const std::string& path, nlohmann::json& out) {
-  std::ifstream file(path);
+  std::ifstream file(path, std::ios::binary);
   if (!file) {
     lastError_ = "Scene file not found: " + path;
     Log::Write(lastError_);
     return false;
   }
-  out = nlohmann::json::parse(file, nullptr, false);
+  // Parsing the whole text at once is several times faster than parsing from the stream.
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  out = nlohmann::json::parse(text, nullptr, false);
   if (out.is_discarded() || !out.is_object()) {
     lastError_ = "Scene file is not a JSON object: " + path;
     Log::Write(lastError_);
@@ -56,12 +60,13 @@ bool SceneLoader::Build(const std::string& sceneName) {
     return false;
   }
   const std::string folder = engine_.AssetsDir() + "/scenes/";
-  // Each object with the file it comes from.
-  std::vector<std::pair<std::string, nlohmann::json>> objects, templates;
+  // Each object with the file it comes from; the objects stay in their files' documents.
+  std::vector<std::unique_ptr<nlohmann::json>> documents;
+  std::vector<std::pair<std::string, const nlohmann::json*>> objects, templates;
   std::set<std::string> seen;
   std::function<bool(const std::string&, int)> gather = [&](const std::string& file, int depth) {
     if (depth > MAX_INCLUDE_DEPTH || !seen.insert(file).second) return true;
-    nlohmann::json data;
+    nlohmann::json& data = *documents.emplace_back(std::make_unique<nlohmann::json>());
     if (!ReadFile(folder + file, data)) return false;
     if (auto it = data.find("include"); it != data.end() && it->is_array())
       for (auto& include : *it)
@@ -69,9 +74,9 @@ bool SceneLoader::Build(const std::string& sceneName) {
             !gather(include.get<std::string>(), depth + 1))
           return false;
     if (auto it = data.find("objects"); it != data.end() && it->is_array())
-      for (auto& o : *it) objects.emplace_back(file, o);
+      for (auto& o : *it) objects.emplace_back(file, &o);
     if (auto it = data.find("templates"); it != data.end() && it->is_array())
-      for (auto& t : *it) templates.emplace_back(file, t);
+      for (auto& t : *it) templates.emplace_back(file, &t);
     return true;
   };
   if (!gather(sceneName + ".json", 0)) return false;
@@ -81,7 +86,7 @@ bool SceneLoader::Build(const std::string& sceneName) {
     const bool asTemplates = pass == 0;
     for (auto& [file, data] : asTemplates ? templates : objects) {
       currentFile_ = file;
-      if (!BuildObjects(nlohmann::json::array({data}), asTemplates)) {
+      if (!BuildTopObject(*data, asTemplates)) {
         ok = false;
         break;
       }
@@ -94,15 +99,18 @@ bool SceneLoader::Build(const std::string& sceneName) {
 
 bool SceneLoader::BuildObjects(const nlohmann::json& objects, bool asTemplates) {
   if (!objects.is_array()) return false;
-  for (auto& data : objects) {
-    if (asTemplates) {
-      // Templates outlive scene switches; a scene opened again finds its templates kept.
-      std::string name = json_read::Value<std::string>(data, "name", "");
-      if (!name.empty() && engine_.FindTemplate(name)) continue;
-    }
-    if (!BuildObject(data, nullptr, asTemplates)) return false;
-  }
+  for (auto& data : objects)
+    if (!BuildTopObject(data, asTemplates)) return false;
   return true;
+}
+
+bool SceneLoader::BuildTopObject(const nlohmann::json& data, bool asTemplate) {
+  if (asTemplate) {
+    // Templates outlive scene switches; a scene opened again finds its templates kept.
+    std::string name = json_read::Value<std::string>(data, "name", "");
+    if (!name.empty() && engine_.FindTemplate(name)) return true;
+  }
+  return BuildObject(data, nullptr, asTemplate);
 }
 
 bool SceneLoader::BuildObject(const nlohmann::json& data, SceneObject* parent, bool asTemplate) {

@@ -37,6 +37,8 @@ class SceneLoader {
   const std::string& LastError() const { return lastError_; }
 
  private:
+  // One object at the top of a scene: a template already kept under its name is not built again.
+  bool BuildTopObject(const nlohmann::json& data, bool asTemplate);
   bool BuildObject(const nlohmann::json& data, class SceneObject* parent, bool asTemplate);
   bool ReadFile(const std::string& path, nlohmann::json& out);
   Engine& engine_;

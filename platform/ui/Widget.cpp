@@ -113,7 +113,12 @@ void Image::Draw(std::vector<DrawCommand>& out) const {
 }
 
 void Text::Draw(std::vector<DrawCommand>& out) const {
-  if (!text.empty()) out.push_back(TextCommand(CanvasRect(), text, color, fontSize, align, Object().Name()));
+  if (text.empty()) return;
+  // A button's label fades with its button, so an unclickable button reads as one.
+  const SceneObject* parent = Object().Parent();
+  const Button* button = parent ? parent->GetComponent<Button>() : nullptr;
+  const Color shown = button && !button->Interactable() ? Color{color.r, color.g, color.b, color.a * 0.5f} : color;
+  out.push_back(TextCommand(CanvasRect(), text, shown, fontSize, align, Object().Name()));
 }
 
 void Button::Click() {

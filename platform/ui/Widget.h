@@ -14,6 +14,8 @@ namespace horde {
 
 class Widget : public Component {
  public:
+  Widget() { WantHooks(HookWidget); }
+
   /// x, y from the parent widget's top-left corner (canvas pixels); w, h its size.
   Rect rect;
   /// Whether the widget catches the pointer (and hides what is under it).

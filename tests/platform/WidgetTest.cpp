@@ -156,5 +156,25 @@ TEST_F(WidgetTest, ButtonsLookHoveredPressedDisabledAndFocused) {
   EXPECT_EQ(engine.GetCanvas().KeyFocus()->Object().Name(), "Btn_Other");
 }
 
+TEST_F(WidgetTest, AnUnclickableButtonsLabelFadesWithIt) {
+  auto& button = Add<Button>("Btn_Start", {100, 100, 200, 80});
+  auto& label = engine.CreateObject("Btn_Start_Label").AddComponent<Text>();
+  label.Object().SetParent(&button.Object());
+  label.rect = {0, 0, 200, 80};
+  label.text = "Single player";
+  label.color = {1, 1, 1, 1};
+  auto labelAlpha = [&] {
+    game.Advance();
+    for (auto& command : game.Backend().lastFrame.canvas)
+      if (command.owner == "Btn_Start_Label") return command.color.a;
+    return -1.f;
+  };
+  EXPECT_EQ(labelAlpha(), 1);
+  button.SetInteractable(false);
+  EXPECT_LT(labelAlpha(), 0.6f);
+  button.SetInteractable(true);
+  EXPECT_EQ(labelAlpha(), 1);
+}
+
 }  // namespace
 }  // namespace horde

@@ -66,6 +66,12 @@ TEST(MatchRun, ABadArmyFileIsRefusedBeforeAnyMatch) {
   EXPECT_NE(err.str().find("/nonexistent/army.txt"), std::string::npos);
 }
 
+// Match i plays seed N + i; a run whose last seed would pass the largest one is refused.
+TEST(MatchRun, SeedsPastTheLargestAreABadOption) {
+  const char* args[] = {"horde-sim", "--match", "--quiet", "--seed", "4294967295", "--matches", "2"};
+  EXPECT_EQ(SimMain(7, const_cast<char**>(args)), 2);
+}
+
 // The army check of the rules refuses the file before any match, naming the line.
 TEST(MatchRun, AnArmyBreakingTheArmyRulesIsABadArmyFile) {
   struct Case {

@@ -35,7 +35,7 @@ void BuildBoard(Engine& engine) {
     SceneObject& piece = engine.CreateObject("Piece", "Zombie");
     piece.SetPosition({column - 5.5f, 4.f - row, 0});
     piece.AddComponent<SpriteRenderer>().sortingOrder = 1 + row;
-    piece.AddComponent<PolygonCollider>(PolygonCollider::Box(0.8f, 0.8f)).isTrigger = true;
+    piece.AddComponent<PolygonCollider>(PolygonCollider::Box(0.8f, 0.8f)).SetTrigger(true);
     if (i % 8 == 0) piece.AddComponent<Mover>();
   }
 }

@@ -5,6 +5,10 @@
 
 namespace horde {
 
+void Component::HookListsChanged() {
+  if (object_ && object_->engine_) object_->engine_->hookListsDirty_ = true;
+}
+
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroyRequested_ && object_ && object_->ActiveInHierarchy();
 }

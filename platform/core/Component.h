@@ -79,6 +79,8 @@ class Component {
 
  protected:
   void WantHooks(std::uint32_t hooks) { hooks_ |= hooks; }
+  /// Something the engine sorts components by changed: its lists are rebuilt before the next use.
+  void HookListsChanged();
 
  private:
   friend class SceneObject;

@@ -266,15 +266,18 @@ void Engine::RebuildHookLists() {
   updateList_.clear();
   fixedList_.clear();
   colliders_.clear();
+  triggers_.clear();
   widgets_.clear();
   for (auto* object : liveObjects_) {
     for (auto& component : object->components_) {
       if (component->hooks_ & HookUpdate) updateList_.push_back(component.get());
       if (component->hooks_ & HookFixedUpdate) fixedList_.push_back(component.get());
       // A shape or a widget is marked so when made: a rebuild needs no type casts.
-      if (component->hooks_ & HookContactShape)
-        colliders_.push_back(static_cast<PolygonCollider*>(component.get()));
-      else if (component->hooks_ & HookWidget)
+      if (component->hooks_ & HookContactShape) {
+        auto* collider = static_cast<PolygonCollider*>(component.get());
+        colliders_.push_back(collider);
+        if (collider->IsTrigger()) triggers_.push_back(collider);
+      } else if (component->hooks_ & HookWidget)
         widgets_.push_back(static_cast<Widget*>(component.get()));
     }
   }
@@ -422,7 +425,7 @@ void Engine::RunFixedSteps() {
       Component* component = fixedList_[i];
       if (component->started_ && component->IsActiveAndEnabled()) component->FixedUpdate();
     }
-    physics_->Step(Colliders());
+    physics_->Step(Colliders(), triggers_);
     ++time_.fixedStepCount;
   }
 }

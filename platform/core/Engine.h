@@ -212,6 +212,9 @@ class Engine {
   // Set when any object is shown or hidden, so waiting Starts are only looked at then.
   bool activityChanged_ = false;
   std::vector<class Widget*> widgets_;
+  // The contact shapes that were triggers at the last rebuild; a shape made a trigger since
+  // asks for a rebuild.
+  std::vector<class PolygonCollider*> triggers_;
   std::vector<SceneObject*> pendingObjectDestroys_;
   std::vector<Component*> pendingComponentDestroys_;
   bool hookListsDirty_ = true;

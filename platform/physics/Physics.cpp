@@ -56,12 +56,12 @@ void Bounds(Shape& shape) {
 
 }  // namespace
 
-void Physics::Step(const std::vector<PolygonCollider*>& colliders) {
+void Physics::Step(const std::vector<PolygonCollider*>& colliders, const std::vector<PolygonCollider*>& triggers) {
   // Contacts only start where a trigger is involved, and most steps of a match have none:
   // then nothing can start and nothing is touching.
   bool anyTrigger = false;
-  for (PolygonCollider* collider : colliders)
-    if (collider->isTrigger && collider->detectsContacts && collider->IsActiveAndEnabled()) {
+  for (PolygonCollider* collider : triggers)
+    if (collider->IsTrigger() && collider->detectsContacts && collider->IsActiveAndEnabled()) {
       anyTrigger = true;
       break;
     }
@@ -89,7 +89,7 @@ void Physics::Step(const std::vector<PolygonCollider*>& colliders) {
     const Shape& a = *order_[i];
     for (std::size_t j = i + 1; j < order_.size() && order_[j]->minX <= a.maxX; ++j) {
       const Shape& b = *order_[j];
-      if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
+      if (!a.collider->IsTrigger() && !b.collider->IsTrigger()) continue;
       if (a.maxY < b.minY || b.maxY < a.minY) continue;
       if (&a.collider->Object() == &b.collider->Object()) continue;
       if (!CornersOverlap(a.corners, b.corners)) continue;

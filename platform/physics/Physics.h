@@ -16,8 +16,9 @@ class Engine;
 class Physics {
  public:
   /// Finds the pairs that began to overlap since the last step and reports each once to the
-  /// components of both objects (a trigger must be involved).
-  void Step(const std::vector<PolygonCollider*>& colliders);
+  /// components of both objects (a trigger must be involved). `triggers` holds every shape
+  /// of `colliders` that is a trigger (it may hold more).
+  void Step(const std::vector<PolygonCollider*>& colliders, const std::vector<PolygonCollider*>& triggers);
   /// The topmost active shape containing the point: highest sprite sorting order, then the
   /// latest created; nullptr if none.
   PolygonCollider* OverlapPoint(Vector2 world, const std::vector<PolygonCollider*>& colliders) const;

@@ -9,6 +9,11 @@ std::vector<Vector2> PolygonCollider::Box(float width, float height) {
   return {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
 }
 
+void PolygonCollider::SetTrigger(bool trigger) {
+  if (trigger && !isTrigger_) HookListsChanged();
+  isTrigger_ = trigger;
+}
+
 void PolygonCollider::WorldPoints(std::vector<Vector2>& out) const {
   out.clear();
   const Vector3 position = Object().Position();

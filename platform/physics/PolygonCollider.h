@@ -19,16 +19,20 @@ class PolygonCollider : public ComponentOf<PolygonCollider> {
 
   /// Corners in the object's local space (scaled by its scale), convex, any winding.
   std::vector<Vector2> points;
-  bool isTrigger = false;
   /// False for shapes that are only hit by pointer and point queries.
   bool detectsContacts = true;
 
-  bool IsTrigger() const { return isTrigger; }
-  void SetTrigger(bool trigger) { isTrigger = trigger; }
+  bool IsTrigger() const { return isTrigger_; }
+  /// A shape made a trigger joins the engine's short list of triggers, which is all that
+  /// contact detection looks at to learn whether a step can have contacts at all.
+  void SetTrigger(bool trigger);
 
   /// Corners in world space.
   void WorldPoints(std::vector<Vector2>& out) const;
   bool OverlapPoint(Vector2 world) const;
+
+ private:
+  bool isTrigger_ = false;
 };
 
 }  // namespace horde

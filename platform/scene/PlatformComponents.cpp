@@ -52,7 +52,7 @@ bool ReadCollider(SceneObject& object, const json& data) {
     Vector2 box = Vec2(data, "box", {1, 1});
     collider.points = PolygonCollider::Box(box.x, box.y);
   }
-  collider.isTrigger = Value(data, "isTrigger", false);
+  collider.SetTrigger(Value(data, "isTrigger", false));
   collider.detectsContacts = Value(data, "detectsContacts", true);
   return true;
 }

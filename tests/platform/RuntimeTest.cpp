@@ -40,7 +40,7 @@ class RuntimeTest : public ::testing::Test {
     object.SetPosition({at.x, at.y, 0});
     object.AddComponent<SpriteRenderer>().sortingOrder = order;
     auto& collider = object.AddComponent<PolygonCollider>(PolygonCollider::Box(1, 1));
-    collider.isTrigger = trigger;
+    collider.SetTrigger(trigger);
     object.AddComponent<Counter>();
     return object;
   }

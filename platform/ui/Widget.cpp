@@ -229,9 +229,14 @@ void InputField::SetText(const std::string& value) {
     ControlHandlers::Call(onValueChangedHandler, Object());
 }
 
+void InputField::StartEditing() {
+  focused = true;
+  selected = !text.empty();
+}
+
 bool InputField::FocusKey(int key) {
   if (!IsPressKey(key) || focused) return false;
-  focused = true;
+  StartEditing();
   return true;
 }
 
@@ -240,7 +245,9 @@ void InputField::Draw(std::vector<DrawCommand>& out) const {
   out.push_back(RectCommand(r, focused ? Color{0.95f, 0.95f, 0.9f, 1} : Color{0.85f, 0.85f, 0.8f, 1}, Object().Name()));
   const bool empty = text.empty();
   std::string shown = empty ? placeholder : text;
-  if (focused) shown = text + "|";
+  if (focused) shown = selected ? text : text + "|";
+  if (focused && selected)
+    out.push_back(RectCommand({r.x + 6, r.y + 6, r.w - 12, r.h - 12}, Color{0.6f, 0.78f, 1, 1}, Object().Name()));
   out.push_back(TextCommand({r.x + 10, r.y, r.w - 20, r.h}, shown,
                             empty && !focused ? Color{0.4f, 0.4f, 0.4f, 1} : Color{0.05f, 0.05f, 0.05f, 1}, fontSize,
                             -1, Object().Name()));
@@ -248,18 +255,29 @@ void InputField::Draw(std::vector<DrawCommand>& out) const {
 }
 
 bool InputField::PointerDown(Vector2) {
-  focused = true;
+  // A second press into the field being edited only drops the selection.
+  if (focused)
+    selected = false;
+  else
+    StartEditing();
   return true;
 }
 
 void InputField::TextTyped(const std::string& typed) {
   if (!focused) return;
-  SetText(text + typed);
+  SetText((selected ? std::string() : text) + typed);
+  selected = false;
 }
 
 void InputField::KeyTyped(int key) {
   if (!focused) return;
-  if (key == static_cast<int>(Key::Backspace)) {
+  if (selected && (key == static_cast<int>(Key::Backspace) || key == static_cast<int>(Key::Delete))) {
+    selected = false;
+    SetText("");
+  } else if (key == static_cast<int>(Key::Left) || key == static_cast<int>(Key::Right) ||
+             key == static_cast<int>(Key::Home) || key == static_cast<int>(Key::End)) {
+    selected = false;
+  } else if (key == static_cast<int>(Key::Backspace)) {
     std::string shorter = text;
     PopCharacter(shorter);
     SetText(shorter);
@@ -272,6 +290,7 @@ void InputField::KeyTyped(int key) {
 void InputField::FocusLost() {
   if (!focused) return;
   focused = false;
+  selected = false;
   if (onEndEdit)
     onEndEdit(text);
   else if (!onEndEditHandler.empty())

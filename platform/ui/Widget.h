@@ -168,10 +168,15 @@ class InputField : public ComponentOf<InputField, Widget> {
   bool Focusable() const override { return true; }
   /// Enter or Space starts editing the text.
   bool FocusKey(int key) override;
+  /// Editing starts with the whole text selected: typing replaces it, Backspace or Delete
+  /// empties it, an arrow, Home or End keeps it and puts the caret after it.
+  bool WholeTextSelected() const { return selected; }
 
  private:
+  void StartEditing();
   std::string text;
   bool focused = false;
+  bool selected = false;
 };
 
 }  // namespace horde

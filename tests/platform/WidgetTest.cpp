@@ -107,6 +107,41 @@ TEST_F(WidgetTest, TextFieldTakesTypingAfterAPressAndReportsEachChange) {
   EXPECT_FALSE(field.Focused());
 }
 
+TEST_F(WidgetTest, EditingAFieldWithTextStartsWithTheWholeTextSelected) {
+  auto& field = Add<InputField>("Input_Username", {100, 100, 300, 50});
+  field.SetTextWithoutNotify("No-Name");
+  game.Advance();
+  struct Case {
+    std::vector<Key> keys;
+    std::string typed;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {{}, "Ann", "Ann"},                            // typing replaces the selected text
+      {{Key::Backspace}, "", ""},                    // Backspace empties it
+      {{Key::Delete}, "", ""},                       // so does Delete
+      {{Key::End}, "!", "No-Name!"},                 // End keeps it and types after it
+      {{Key::Right, Key::Backspace}, "", "No-Nam"},  // after an arrow Backspace takes one letter
+  };
+  for (const auto& c : cases) {
+    field.SetTextWithoutNotify("No-Name");
+    game.ClickWidget("Input_Username");
+    EXPECT_TRUE(field.WholeTextSelected());
+    for (Key key : c.keys) game.PressKey(key);
+    if (!c.typed.empty()) game.Type(c.typed);
+    EXPECT_EQ(field.GetText(), c.result) << c.typed;
+    game.PressKey(Key::Enter);
+  }
+  // Tab then Enter starts editing the same way; an empty field has nothing to select.
+  game.PressKey(Key::Tab);
+  game.PressKey(Key::Enter);
+  EXPECT_TRUE(field.WholeTextSelected());
+  game.PressKey(Key::Enter);
+  field.SetTextWithoutNotify("");
+  game.ClickWidget("Input_Username");
+  EXPECT_FALSE(field.WholeTextSelected());
+}
+
 TEST_F(WidgetTest, ChildRectanglesFollowTheirParentWidget) {
   SceneObject& window = engine.CreateObject("InfoBubble");
   auto& panel = window.AddComponent<Panel>();

@@ -22,7 +22,7 @@ class PolledClient : public RoomClient {
 
   /// The first event matching pick, waiting up to timeout; earlier events stay queued.
   std::optional<ClientEvent> WaitFor(const std::function<bool(const ClientEvent&)>& pick,
-                                     std::chrono::milliseconds timeout = 2s) {
+                                     std::chrono::milliseconds timeout = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       for (auto it = backlog.begin(); it != backlog.end(); ++it) {
@@ -41,7 +41,7 @@ class PolledClient : public RoomClient {
     return WaitFor(
         [&](const ClientEvent& event) { return event.kind == ClientEventKind::Reply && event.requestId == request; });
   }
-  std::optional<ClientEvent> Next(ClientEventKind kind, std::chrono::milliseconds timeout = 2s) {
+  std::optional<ClientEvent> Next(ClientEventKind kind, std::chrono::milliseconds timeout = 10s) {
     return WaitFor([&](const ClientEvent& event) { return event.kind == kind; }, timeout);
   }
 

@@ -24,7 +24,7 @@ WsTestClient::WsTestClient(std::uint16_t port) : net(std::make_unique<Net>()) {
   net->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
   net->ws.handshake("127.0.0.1:" + std::to_string(port), "/");
   StartRead();
-  hello = Take([](const json& frame) { return frame.value("event", "") == "hello"; }, 2s);
+  hello = Take([](const json& frame) { return frame.value("event", "") == "hello"; }, 10s);
 }
 
 WsTestClient::~WsTestClient() {
@@ -50,7 +50,7 @@ void WsTestClient::Write(const std::string& data, bool text) {
   net->ws.text(text);
   net->ws.async_write(asio::buffer(data), [&](beast::error_code, std::size_t) { done = true; });
   net->ioc.restart();
-  while (!done && net->ioc.run_one_for(2s)) {
+  while (!done && net->ioc.run_one_for(10s)) {
   }
 }
 

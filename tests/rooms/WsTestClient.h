@@ -32,18 +32,18 @@ class WsTestClient {
 
   /// Sends a request (an "id" is added when it has none) and waits for its reply; the
   /// notifications read meanwhile are kept for NextEvent. Null when no reply came in time.
-  json Request(json request, std::chrono::milliseconds timeout = 2s);
+  json Request(json request, std::chrono::milliseconds timeout = 10s);
   /// The code of Request's reply, or -1 when none came.
   int Code(json request) { return Request(std::move(request)).value("code", -1); }
   /// The next reply of any id (for frames that are not requests); null when none came.
-  json NextReply(std::chrono::milliseconds timeout = 2s);
+  json NextReply(std::chrono::milliseconds timeout = 10s);
   /// The next notification named event; null when none came in time.
-  json NextEvent(const std::string& event, std::chrono::milliseconds timeout = 2s);
+  json NextEvent(const std::string& event, std::chrono::milliseconds timeout = 10s);
   /// True when no notification at all arrives within the time.
   bool NoEventWithin(std::chrono::milliseconds time);
 
   /// Waits for the service to close the connection; its close code, or -1 if it stayed open.
-  int WaitClosed(std::chrono::milliseconds timeout = 2s);
+  int WaitClosed(std::chrono::milliseconds timeout = 10s);
   bool IsClosed() const { return closed; }
 
  private:

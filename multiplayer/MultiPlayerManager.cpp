@@ -192,6 +192,8 @@ void MultiPlayerManager::ShowStatus(const std::string& text) {
 
 void MultiPlayerManager::EnterPhase(Phase next, const std::string& status) {
   phase = next;
+  // A search asked for in an earlier phase is answered into that phase, not this one.
+  lookingAgain = false;
   phaseStartTime = Time().unscaledTime;
   shownSeconds = -1;
   if (!status.empty()) ShowStatus(status);
@@ -593,7 +595,9 @@ void MultiPlayerManager::ProcessServiceEvents() {
       listener->Deliver(event);
     }
   LookAgainWhileWaiting();
-  if (phase == Phase::Joining && !roomId.empty() && Time().unscaledTime - phaseStartTime > JOIN_TIMEOUT_SECONDS) {
+  // A start that does not come (the other player left meanwhile, unheard) means looking again.
+  const bool starting = phase == Phase::Joining || phase == Phase::Starting;
+  if (starting && !roomId.empty() && Time().unscaledTime - phaseStartTime > JOIN_TIMEOUT_SECONDS) {
     link->LeaveRoom(roomId);
     SearchAgain();
   }

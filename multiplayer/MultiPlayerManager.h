@@ -43,8 +43,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   /// creator still alone after this many seconds looks again and moves to an older waiting
   /// room, so the two meet.
   static constexpr double LOOK_AGAIN_SECONDS = 2;
-  /// A joiner whose game has not started this many seconds after its join searches again (the
-  /// room's creator left meanwhile).
+  /// A joiner (or a creator that asked for the start) whose game has not started this many
+  /// seconds later searches again (the other player left meanwhile).
   static constexpr double JOIN_TIMEOUT_SECONDS = 10;
 
   // Fields, in the order of the data model.

@@ -51,7 +51,7 @@ left=$players
 for i in $(seq 1 "$processes"); do
   n=$((left < per ? left : per)); left=$((left - n))
   "$sim" --online --settings "$work/game.json" --name "P$i" --matches "$n" --seed "$((i * 1000))" \
-    --player forward --quiet --timeout 1200 > "$work/players$i.jsonl" 2> "$work/players$i.err" &
+    --player forward --quiet --timeout "${TIMEOUT:-600}" > "$work/players$i.jsonl" 2> "$work/players$i.err" &
   pids+=($!)
 done
 status=0
@@ -63,6 +63,7 @@ read -r utime stime < <(awk '{ print $14, $15 }' "/proc/$service/stat")
 peak=$(awk '/VmHWM/ { print $2 }' "/proc/$service/status")
 cpu=$(echo "($utime + $stime) / $clock" | bc -l)
 
+cat "$work"/players*.err >&2
 cat "$work"/players*.jsonl | python3 -c '
 import json, sys
 rooms = {}

@@ -22,15 +22,22 @@ void PolygonCollider::WorldPoints(std::vector<Vector2>& out) const {
 }
 
 bool PolygonCollider::OverlapPoint(Vector2 world) const {
-  thread_local std::vector<Vector2> corners;
-  WorldPoints(corners);
-  const std::size_t n = corners.size();
+  const std::size_t n = points.size();
   if (n < 3) return false;
+  // The world corners as WorldPoints gives them, worked out on the way: a press tests every
+  // shape of the board.
+  const Vector3 position = Object().Position();
+  const Vector3 scale = Object().Scale();
+  auto corner = [&](std::size_t i) -> Vector2 {
+    return {position.x + points[i].x * scale.x, position.y + points[i].y * scale.y};
+  };
   // Inside a convex polygon: the point lies on the same side of every edge.
   int sign = 0;
+  Vector2 first = corner(0), a = first;
   for (std::size_t i = 0; i < n; ++i) {
-    Vector2 a = corners[i], b = corners[(i + 1) % n];
-    float cross = (b.x - a.x) * (world.y - a.y) - (b.y - a.y) * (world.x - a.x);
+    const Vector2 b = i + 1 < n ? corner(i + 1) : first;
+    const float cross = (b.x - a.x) * (world.y - a.y) - (b.y - a.y) * (world.x - a.x);
+    a = b;
     if (cross == 0) continue;
     int s = cross > 0 ? 1 : -1;
     if (sign == 0) sign = s;

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "pieces/MatchEvents.h"
-#include "armies/SoldierManager.h"
 #include "armies/ArmyFile.h"
+#include "armies/SoldierManager.h"
 #include "match/GameManager.h"
 #include "multiplayer/MultiPlayerManager.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"

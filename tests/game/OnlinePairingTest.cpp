@@ -6,9 +6,9 @@
 
 #include <memory>
 
+#include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
-#include "armies/ArmyFile.h"
 #include "match/GameManager.h"
 #include "multiplayer/Listener.h"
 #include "multiplayer/MultiPlayerManager.h"

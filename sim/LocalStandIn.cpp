@@ -11,6 +11,7 @@
 #include "pieces/Zombie.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/render/Animator.h"
+#include "platform/services/Log.h"
 #include "presentation/Globals.h"
 #include "rules/computer/ArmyLimits.h"
 #include "rules/computer/EasyLevel.h"
@@ -72,12 +73,17 @@ bool LocalStandIn::ChooseByLevel(GameSide local, Choice& choice) {
   const computer::PlayerView view(board->Rules().Position(), local, limits);
   StandInChance chance(random_);
   computer::Decision decision;
-  if (play_ == StandInPlay::Hard)
+  if (play_ == StandInPlay::Hard) {
     decision = computer::HardLevel::Decide(view, *values_, chance, computer::HardSettings{});
-  else if (play_ == StandInPlay::Normal)
+    // Only a cut search can make two runs of a seed differ: say so in the match's log.
+    if (decision.cutByTime)
+      Log::Write("stand-in: the search was cut by its time cap after " + std::to_string(decision.playouts) +
+                 " playouts");
+  } else if (play_ == StandInPlay::Normal) {
     decision = computer::NormalLevel::Decide(view, *values_, chance);
-  else
+  } else {
     decision = computer::EasyLevel::Decide(view, chance);
+  }
   if (!decision.found) return false;
   Tile* from = board->TileAt(decision.move.from.row, decision.move.from.column);
   choice.zombie = from ? dynamic_cast<Zombie*>(from->Soldier()) : nullptr;

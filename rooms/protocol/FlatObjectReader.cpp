@@ -1,5 +1,7 @@
 #include "rooms/protocol/FlatObjectReader.h"
 
+#include "rooms/protocol/Utf8Text.h"
+
 namespace horde::rooms {
 namespace {
 
@@ -29,35 +31,6 @@ void AppendUtf8(std::string& out, std::uint32_t code) {
     out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
     out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
   }
-}
-
-// Length of the valid UTF-8 sequence at text[at] (RFC 3629: no overlong forms, no surrogates,
-// nothing above U+10FFFF), or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char first = byte(at);
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xbf;
-  if (first < 0x80) return 1;
-  if (first >= 0xc2 && first <= 0xdf) {
-    length = 2;
-  } else if (first >= 0xe0 && first <= 0xef) {
-    length = 3;
-    if (first == 0xe0) low = 0xa0;
-    if (first == 0xed) high = 0x9f;
-  } else if (first >= 0xf0 && first <= 0xf4) {
-    length = 4;
-    if (first == 0xf0) low = 0x90;
-    if (first == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) return 0;
-  }
-  return length;
 }
 
 }  // namespace
@@ -212,7 +185,7 @@ bool FlatObjectReader::DecodeString(std::string_view quoted, std::string& out) {
       continue;
     }
     if (c >= 0x80) {
-      const std::size_t length = Utf8Length(body, i);
+      const std::size_t length = Utf8Text::SequenceLength(body, i);
       if (length == 0) return false;
       i += length;
       continue;

@@ -17,6 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "rooms/protocol/Utf8Text.h"
 #include "rooms/server/RoomService.h"
 #include "rooms/server/WebSocketFrames.h"
 
@@ -254,6 +255,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     return 1000;
   }
   static constexpr std::uint16_t CLOSE_PROTOCOL_ERROR = 1002;
+  static constexpr std::uint16_t CLOSE_NOT_UTF8 = 1007;
   static constexpr std::uint16_t CLOSE_TOO_BIG = 1009;
 
   void Heard() {
@@ -417,6 +419,10 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void Deliver(std::string_view frame, bool isText) {
     // Frames after the service began to close are not read.
     if (closeReason || closeSent) return;
+    // A text message that is not UTF-8 ends the connection, as WebSocket requires; checked
+    // here, once per whole message, nothing the service relays to an opponent can carry bytes
+    // the opponent's client would have to fail its own connection on.
+    if (isText && !Utf8Text::IsValid(frame)) return Fail(CLOSE_NOT_UTF8, "text message not valid UTF-8");
     server.service->Receive(id, frame, isText);
     server.FlushAll();
   }

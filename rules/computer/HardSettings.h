@@ -5,8 +5,8 @@
 namespace horde::computer {
 
 struct HardSettings {
-  /// Playouts per decision. The default takes about 300 ms on one core of the development
-  /// machine (docs/benchmarks.md).
+  /// Playouts per decision. The default takes about a quarter of a second on one core of the
+  /// development machine, its slowest decisions under a third (docs/benchmarks.md).
   int playouts = DEFAULT_PLAYOUTS;
   /// Moves each playout plays ahead before it judges the position.
   int depth = DEFAULT_DEPTH;
@@ -14,7 +14,7 @@ struct HardSettings {
   /// limit: a cut search is reported so that the caller can log it.
   int timeCapMs = DEFAULT_TIME_CAP_MS;
 
-  static constexpr int DEFAULT_PLAYOUTS = 6500;
+  static constexpr int DEFAULT_PLAYOUTS = 7000;
   static constexpr int DEFAULT_DEPTH = 60;
   static constexpr int DEFAULT_TIME_CAP_MS = 1500;
 };

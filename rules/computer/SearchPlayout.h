@@ -1,8 +1,8 @@
 #pragma once
-// The look-ahead of Hard's search: from a sampled position, both sides play a few quick moves
-// (attack what they have seen is weaker, keep away from nothing, probe with cheap pieces,
-// otherwise step forward or at random), each side seeing of the other only what is revealed;
-// then the position is judged for one side.
+// The look-ahead of Hard's search: from a sampled position, both sides play quick moves
+// (attack what they have seen is weaker, hunt the pieces that never moved on the other's back
+// columns, probe with cheap pieces, otherwise step forward or at random), each side seeing of
+// the other only what is revealed; then the position is judged for one side.
 
 #include "core/GameSide.h"
 #include "rules/Position.h"

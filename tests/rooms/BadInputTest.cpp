@@ -66,6 +66,12 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
          return json{{"code", client.WaitClosed()}};
        },
        1009},
+      {"text not valid UTF-8",
+       [](WsTestClient& client) {
+         client.SendText("{\"op\":\"sendMove\",\"room\":\"r\",\"move\":\"\xc3\x28\xed\xa0\x80\"}");
+         return json{{"code", client.WaitClosed()}};
+       },
+       1007},
       {"unknown request", request({{"op", "teleport"}}), Code(ResultCode::UnknownRequest)},
       {"op of the wrong type", request({{"op", 7}}), Code(ResultCode::BadRequest)},
       {"request before connecting", request({{"op", "getRooms"}, {"minUsers", 1}, {"maxUsers", 2}}),
@@ -92,7 +98,8 @@ TEST_F(BadInputTest, EachBadInputGetsItsErrorAndOthersAreStillServed) {
        Code(ResultCode::BadRequest)},
       {"unsupported protocol", connectChanged("protocol", 99), Code(ResultCode::UnsupportedProtocol)},
       {"protocol 0", connectChanged("protocol", 0), Code(ResultCode::UnsupportedProtocol)},
-      {"protocol after the newest", connectChanged("protocol", PROTOCOL_VERSION + 1), Code(ResultCode::UnsupportedProtocol)},
+      {"protocol after the newest", connectChanged("protocol", PROTOCOL_VERSION + 1),
+       Code(ResultCode::UnsupportedProtocol)},
   };
 
   // Requests of a connected client that are malformed.

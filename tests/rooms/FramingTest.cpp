@@ -29,11 +29,14 @@ std::vector<ServerFrame> FramesOf(const std::string& bytes) {
 
 TEST_F(FramingTest, AFragmentedRequestWithAPingBetweenIsReadAsOne) {
   RawSocket client(service.Port());
-  const std::string search = R"({"op":"getRooms","id":5,"minUsers":0,"maxUsers":2})";
+  // The last cut falls inside a two-byte character: UTF-8 is checked on the whole message.
+  const std::string search = R"({"op":"getRooms","id":5,"minUsers":0,"maxUsers":2,"note":"Zombi)"
+                             "\xc3\xa9\"}";
+  const std::size_t cut = search.find('\xc3') + 1;
   client.SendBytes(RawSocket::Frame(search.substr(0, 10), WebSocketFrames::TEXT, false) +
                    RawSocket::Frame("are you there", WebSocketFrames::PING) +
-                   RawSocket::Frame(search.substr(10, 20), WebSocketFrames::CONTINUATION, false) +
-                   RawSocket::Frame(search.substr(30), WebSocketFrames::CONTINUATION, true));
+                   RawSocket::Frame(search.substr(10, cut - 10), WebSocketFrames::CONTINUATION, false) +
+                   RawSocket::Frame(search.substr(cut), WebSocketFrames::CONTINUATION, true));
   const auto frames = FramesOf(client.Receive());
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[1].opcode, WebSocketFrames::PONG);
@@ -49,6 +52,9 @@ TEST_F(FramingTest, FramesThatBreakTheRulesCloseWithTheirCode) {
       {"unknown opcode", RawSocket::Frame("{}", 0x3)},
       {"continuation first", RawSocket::Frame("{}", WebSocketFrames::CONTINUATION)},
       {"fragmented ping", RawSocket::Frame("x", WebSocketFrames::PING, false)},
+      {"text message not UTF-8, split in two fragments",
+       RawSocket::Frame("{\"op\":\"getRooms\",\"x\":\"\xc3", WebSocketFrames::TEXT, false) +
+           RawSocket::Frame("(\"}", WebSocketFrames::CONTINUATION)},
       {"message too large in two fragments", RawSocket::Frame(tooLong, WebSocketFrames::TEXT, false) +
                                                  RawSocket::Frame(tooLong, WebSocketFrames::CONTINUATION)},
   };
@@ -58,7 +64,7 @@ TEST_F(FramingTest, FramesThatBreakTheRulesCloseWithTheirCode) {
     const auto frames = FramesOf(client.Receive());
     ASSERT_EQ(frames.size(), 2u) << name;
     EXPECT_EQ(frames[1].opcode, WebSocketFrames::CLOSE) << name;
-    const int expected = name.rfind("message", 0) == 0 ? 1009 : 1002;
+    const int expected = name.rfind("message", 0) == 0 ? 1009 : name.rfind("text", 0) == 0 ? 1007 : 1002;
     EXPECT_EQ(WebSocketFrames::CloseCode(frames[1].payload), expected) << name;
   }
   // A close from the client is answered with the same code.

@@ -13,6 +13,7 @@
 #include "platform/Runtime.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 #include "presentation/Globals.h"
 
 namespace horde {
@@ -41,6 +42,7 @@ rules::Cell CellOfPiece(const PlayerSoldier& piece) {
 void SoldierManager::Awake() {
   DontDestroyOnLoad(Object());
   ResolvePrototypes();
+  pcHardSettings.playouts = Settings::Shared().HardPlayouts();
 }
 
 void SoldierManager::ResolvePrototypes() {

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <iterator>
 #include <system_error>
 
 #include "platform/services/Device.h"
@@ -27,7 +27,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;  // keeps the file's own key order when it is rewritten
 
-constexpr std::size_t KEY_BYTES = 32;  // 64 hexadecimal characters
+constexpr std::size_t KEY_BYTES = 32;             // 64 hexadecimal characters
 constexpr std::uint32_t PASSWORD_RANGE = 100000;  // five decimal digits
 constexpr std::size_t MAX_HOST_LENGTH = 253;
 
@@ -158,6 +158,7 @@ Settings Settings::Load(const std::string& path) {
     file["roomPassword"] = settings.roomPassword;
     file["githubProfileUrl"] = settings.githubProfileUrl;
     file["cvUrl"] = settings.cvUrl;
+    file["hardPlayouts"] = settings.hardPlayouts;
     return file.dump(2) + "\n";
   };
 
@@ -227,12 +228,23 @@ Settings Settings::Load(const std::string& path) {
   readText("githubProfileUrl", settings.githubProfileUrl, Device::IsWebUrl, "an http or https URL",
            DEFAULT_GITHUB_PROFILE_URL);
   readText("cvUrl", settings.cvUrl, Device::IsWebUrl, "an http or https URL", DEFAULT_CV_URL);
+  // Files written before the Hard computer existed lack its budget: that is no damage.
+  const auto playouts = file.find("hardPlayouts");
+  if (playouts != file.end()) {
+    if (playouts->is_number_integer() && playouts->get<long long>() >= 1 &&
+        playouts->get<long long>() <= MAX_HARD_PLAYOUTS)
+      settings.hardPlayouts = playouts->get<int>();
+    else
+      reject("hardPlayouts", "a whole number from 1 to 1000000",
+             std::to_string(computer::HardSettings::DEFAULT_PLAYOUTS).c_str());
+  }
 
   if (repaired) {
     std::error_code copyError;
     std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, copyError);
-    if (!copyError) std::filesystem::permissions(backup, std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::owner_write, copyError);
+    if (!copyError)
+      std::filesystem::permissions(backup, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   copyError);
     if (!copyError && WriteWholeFile(path, asJson(file), WriteMode::Replace) == WriteResult::Written)
       Log::Write("Settings: kept the previous " + path + " as " + backup + " and saved the repaired values");
     else

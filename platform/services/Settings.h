@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "rules/computer/HardSettings.h"
+
 namespace horde {
 
 class Settings {
@@ -50,6 +52,10 @@ class Settings {
   /// http or https URLs (Device::IsWebUrl).
   const std::string& GithubProfileUrl() const { return githubProfileUrl; }
   const std::string& CvUrl() const { return cvUrl; }
+  /// Playouts of the Hard computer's search per move ("hardPlayouts"): its strength and its
+  /// time to think. Optional in the file; a value outside 1 to MAX_HARD_PLAYOUTS is repaired.
+  int HardPlayouts() const { return hardPlayouts; }
+  static constexpr int MAX_HARD_PLAYOUTS = 1'000'000;
   /// The file these came from; empty for generated settings.
   const std::string& Path() const { return path; }
 
@@ -68,6 +74,7 @@ class Settings {
   std::string roomPassword;
   std::string githubProfileUrl = DEFAULT_GITHUB_PROFILE_URL;
   std::string cvUrl = DEFAULT_CV_URL;
+  int hardPlayouts = computer::HardSettings::DEFAULT_PLAYOUTS;
   std::string path;
 };
 

@@ -116,6 +116,30 @@ TEST_F(SettingsTest, ReadsAValidFileAsWritten) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// The Hard computer's budget came after the other settings, so a file without it is whole.
+TEST_F(SettingsTest, HardPlayoutsAreOptionalAndCheckedWhenGiven) {
+  const struct {
+    const char* why;
+    nlohmann::json value;  // null: the key is left out
+    int expected;
+    bool logged;
+  } cases[] = {
+      {"an older file without the key keeps the default, silently", nullptr, 7000, false},
+      {"a chosen budget is used", 500, 500, false},
+      {"zero playouts would answer no move", 0, 7000, true},
+      {"a text is no number", "fast", 7000, true},
+  };
+  for (const auto& c : cases) {
+    nlohmann::json file = ValidFile();
+    if (!c.value.is_null()) file["hardPlayouts"] = c.value;
+    WriteWholeFile(path, file.dump());
+    chmod(path.c_str(), 0600);
+    LogCapture log;
+    EXPECT_EQ(Settings::Load(path).HardPlayouts(), c.expected) << c.why;
+    EXPECT_EQ(!log.Lines().empty(), c.logged) << c.why;
+  }
+}
+
 TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
   struct Case {
     const char* key;

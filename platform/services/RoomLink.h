@@ -23,7 +23,7 @@ enum class RoomEventKind {
   PropertiesChanged,  ///< sender changed room's properties; properties is the whole new map
   GameStarted,        ///< sender started the game in roomId; nextTurn moves first
   GameStopped,        ///< sender stopped the game in roomId
-  MoveCompleted,      ///< sender moved (move); nextTurn moves next. Own moves come back too
+  MoveCompleted,      ///< sender moved (move); nextTurn moves next. From protocol 2 on only the opponent hears it
   ConnectionLost,     ///< the connection ended without a disconnect request
 };
 

@@ -15,6 +15,7 @@
 #include "rules/ArmyText.h"
 #include "rules/MatchEnd.h"
 #include "rules/MoveCheck.h"
+#include "tests/rules/RulesTestHelpers.h"
 
 namespace horde::rules {
 namespace {
@@ -56,23 +57,6 @@ std::string Describe(const std::string& kind, const json& piece) {
 }
 std::string Describe(const std::string& kind, const EventPiece& piece) {
   return Describe(kind, piece.cell.Side(), piece.cell.Rank(), piece.at);
-}
-
-const char* ResultName(MoveResult result) {
-  switch (result) {
-    case MoveResult::AttackerWins:
-      return "attacker";
-    case MoveResult::DefenderWins:
-      return "defender";
-    case MoveResult::BothDie:
-      return "both";
-    case MoveResult::Defused:
-      return "defused";
-    case MoveResult::Exploded:
-      return "exploded";
-    default:
-      return "";
-  }
 }
 
 TEST(GoldenLogTest, TheModelDecidesTheGoldenMatchAsTheGameDid) {
@@ -146,7 +130,7 @@ TEST(GoldenLogTest, TheModelDecidesTheGoldenMatchAsTheGameDid) {
     for (const MoveEvent& happened : applied.events) {
       if (happened.kind == EventKind::Fight || happened.kind == EventKind::Bomb)
         decided.insert(Describe(happened.kind == EventKind::Fight ? "fight" : "bomb", happened.piece) + " " +
-                       Describe("vs", happened.other) + " " + ResultName(happened.result));
+                       Describe("vs", happened.other) + " " + test::ResultName(happened.result));
       else if (happened.kind == EventKind::Flag)
         decided.insert(Describe("flag", happened.piece) + " " + Describe("vs", happened.other));
       else if (happened.kind == EventKind::Death)

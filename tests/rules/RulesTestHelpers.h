@@ -44,27 +44,29 @@ inline PieceCatalog GameCatalog() {
   return catalog;
 }
 
+/// The outcome of a fight in one word, as the tests write it.
+inline const char* ResultName(MoveResult r) {
+  switch (r) {
+    case MoveResult::AttackerWins:
+      return "attacker";
+    case MoveResult::DefenderWins:
+      return "defender";
+    case MoveResult::BothDie:
+      return "both";
+    case MoveResult::Defused:
+      return "defused";
+    case MoveResult::Exploded:
+      return "exploded";
+    case MoveResult::FlagTaken:
+      return "flag";
+    case MoveResult::Walked:
+      break;
+  }
+  return "walked";
+}
+
 /// An event in a few words, e.g. "step L5 4,5-4,6 onto R4", "fight L5 R4 attacker".
 inline std::string Describe(const MoveEvent& event) {
-  auto result = [](MoveResult r) {
-    switch (r) {
-      case MoveResult::AttackerWins:
-        return "attacker";
-      case MoveResult::DefenderWins:
-        return "defender";
-      case MoveResult::BothDie:
-        return "both";
-      case MoveResult::Defused:
-        return "defused";
-      case MoveResult::Exploded:
-        return "exploded";
-      case MoveResult::FlagTaken:
-        return "flag";
-      case MoveResult::Walked:
-        break;
-    }
-    return "walked";
-  };
   const std::string piece = ToText(event.piece.cell) + " " + ToText(event.piece.at);
   switch (event.kind) {
     case EventKind::Step:
@@ -80,7 +82,8 @@ inline std::string Describe(const MoveEvent& event) {
       break;
   }
   const char* kind = event.kind == EventKind::Fight ? "fight " : event.kind == EventKind::Bomb ? "bomb " : "flag ";
-  return kind + piece + " vs " + ToText(event.other.cell) + " " + result(event.result) + (event.drawn ? " drawn" : "");
+  return kind + piece + " vs " + ToText(event.other.cell) + " " + ResultName(event.result) +
+         (event.drawn ? " drawn" : "");
 }
 
 inline std::vector<std::string> Describe(const MoveEvents& events) {

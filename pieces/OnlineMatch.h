@@ -1,8 +1,8 @@
 #pragma once
 // The online side of a match as the pieces, the armies, the match and the menu see it: which
 // side the local player plays, whose turn it is, both display names, the way out for a move or
-// a quit message, and the menu's start and cancel of a connection. MultiPlayerManager implements it, so the folders below the online code reach
-// it without including it.
+// a quit message, and the menu's start and cancel of a connection. MultiPlayerManager implements it, so the folders
+// below the online code reach it without including it.
 
 #include <string>
 

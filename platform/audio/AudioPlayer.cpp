@@ -8,7 +8,10 @@
 namespace horde {
 
 AudioPlayer::AudioPlayer(const AudioPlayer& other)
-    : ComponentOf<AudioPlayer>(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake),
+    : ComponentOf<AudioPlayer>(other),
+      clip(other.clip),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
       volume(other.volume) {}
 
 void AudioPlayer::Start() {

@@ -117,8 +117,8 @@ int SequenceRunner::CountOf(const SceneObject* owner) const {
 }
 
 int SequenceRunner::Count() const {
-  return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                        [](const auto& e) { return !e->stopped && !e->stack.empty(); }));
+  return static_cast<int>(
+      std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped && !e->stack.empty(); }));
 }
 
 double SequenceRunner::NextWakeTime() const {

@@ -40,8 +40,10 @@ bool PolygonCollider::OverlapPoint(Vector2 world) const {
     a = b;
     if (cross == 0) continue;
     int s = cross > 0 ? 1 : -1;
-    if (sign == 0) sign = s;
-    else if (s != sign) return false;
+    if (sign == 0)
+      sign = s;
+    else if (s != sign)
+      return false;
   }
   return true;
 }

@@ -21,14 +21,10 @@ TEST(MatchArmyFile, RejectsBadLinesNamingTheLine) {
     const char* why;
   };
   const Case cases[] = {
-      {"0,0", "expected row,column,name"},
-      {"0,0,Bomb,extra", "expected row,column,name"},
-      {"9,0,Bomb", "not on the home area"},
-      {"0,4,Bomb", "not on the home area"},
-      {"-1,0,Bomb", "not on the home area"},
-      {"a,0,Bomb", "not on the home area"},
-      {"0,0,Bomb-2", "letters and digits"},
-      {"0,0,Bo mb", "letters and digits"},
+      {"0,0", "expected row,column,name"},     {"0,0,Bomb,extra", "expected row,column,name"},
+      {"9,0,Bomb", "not on the home area"},    {"0,4,Bomb", "not on the home area"},
+      {"-1,0,Bomb", "not on the home area"},   {"a,0,Bomb", "not on the home area"},
+      {"0,0,Bomb-2", "letters and digits"},    {"0,0,Bo mb", "letters and digits"},
       {"1,1,Bomb\n1,1,Bomb", "already holds"},
   };
   for (const auto& c : cases) {

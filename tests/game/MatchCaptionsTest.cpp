@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "MatchFixture.h"
-#include "pieces/MatchEvents.h"
 #include "match/MatchCaptions.h"
+#include "pieces/MatchEvents.h"
 #include "platform/ui/Camera.h"
 
 namespace horde {

@@ -12,7 +12,6 @@ namespace {
 
 class MatchClock : public MatchFixture {
  protected:
-
   /// An online match scene with the local player on `side`, to move first if `myTurn`.
   void StartOnline(GameSide side, bool myTurn) {
     game.reset();  // one engine at a time

@@ -59,8 +59,7 @@ TEST_F(MatchStart, TheIndicatorShowsTheSideToMoveFromTheFirstFrame) {
   for (GameSide first : {GameSide::LeftSide, GameSide::RightSide}) {
     SCOPED_TRACE(MatchEvents::SideName(first));
     ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == first; }));
-    EXPECT_EQ(PictureOf("FlagColor"),
-              first == GameSide::LeftSide ? Manager().blueFlagSprite : Manager().redFlagSprite);
+    EXPECT_EQ(PictureOf("FlagColor"), first == GameSide::LeftSide ? Manager().blueFlagSprite : Manager().redFlagSprite);
     // The start's PassTurn is the match's first turn change.
     ASSERT_FALSE(events.Events().empty());
     EXPECT_EQ(events.Events().front().kind, MatchEventKind::Turn);

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Singleton.h"
 #include "menu/SoldierBtn.h"
 #include "pieces/PlayerSoldier.h"
+#include "platform/core/Singleton.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/Log.h"
@@ -46,9 +46,8 @@ class RegistryTest : public ::testing::Test {
     nlohmann::json objects = nlohmann::json::array();
     objects.push_back({{"name", "Manager"}, {"components", {{{"type", "TestManager"}}}}});
     for (auto& element : elements)
-      objects.push_back({{"name", element},
-                         {"tag", "StageObject"},
-                         {"components", {{{"type", "Text"}, {"rect", {0, 0, 10, 10}}}}}});
+      objects.push_back(
+          {{"name", element}, {"tag", "StageObject"}, {"components", {{{"type", "Text"}, {"rect", {0, 0, 10, 10}}}}}});
     objects.push_back({{"name", "Hidden"}, {"tag", "StageObject"}, {"active", false}});
     objects.push_back({{"name", "Registry"}, {"components", {{{"type", "Globals"}}}}});
     objects.push_back({{"name", "Canvas"},
@@ -140,17 +139,26 @@ TEST_F(RegistryTest, DarkThenNormalLeavesTheOverlayTransparent) {
 TEST(RealScenesTest, BothScenesBuildWithEveryRegisteredElementName) {
   RegisterGameComponents();
   HeadlessGame game;
-  const std::vector<std::string> menuNames = {
-      "Btn_Bomb", "Btn_Flag", "Btn_Zombie9", "Canvas", "ErrorTxt", "ErrorWindow", "Img_Logo", "Input_Username",
-      "MainWindow", "MoneyLbl", "MoneySlider", "MultiBtn", "MusicSlider", "ScreenEdit", "ScreenMenu",
-      "ScreenMultiplayer", "ScreenOptions", "ScreenStudentInfo", "SfxSlider", "SingleBtn", "Smoke",
-      "StatusConnectionWindow", "StatusTxt", "TitleGameImg", "TitleMenu", "Txt_CurrMoney", "ZombiesLeftText"};
+  const std::vector<std::string> menuNames = {"Btn_Bomb",       "Btn_Flag",
+                                              "Btn_Zombie9",    "Canvas",
+                                              "ErrorTxt",       "ErrorWindow",
+                                              "Img_Logo",       "Input_Username",
+                                              "MainWindow",     "MoneyLbl",
+                                              "MoneySlider",    "MultiBtn",
+                                              "MusicSlider",    "ScreenEdit",
+                                              "ScreenMenu",     "ScreenMultiplayer",
+                                              "ScreenOptions",  "ScreenStudentInfo",
+                                              "SfxSlider",      "SingleBtn",
+                                              "Smoke",          "StatusConnectionWindow",
+                                              "StatusTxt",      "TitleGameImg",
+                                              "TitleMenu",      "Txt_CurrMoney",
+                                              "ZombiesLeftText"};
   const std::vector<std::string> matchNames = {
-      "Canvas", "ClockDisplay", "ClockTimeTxt", "DescriptionInfoTxt", "FlagColor", "InfoBubble", "InfoTitleTxt",
-      "LeftSideNameTxt", "MsgWinner", "MusicSlider", "PauseBtn", "PauseWindow", "RankInfoTxt", "ResetBtn",
-      "ResetWinBtn", "RightSideNameTxt", "ScreenOptions", "ScreenPause", "SfxSlider", "Smoke", "SoldierImg",
-      "SpecialAbilityTxt", "Stars", "TitleGame", "TitlePause", "TitleWinner", "WinWindow", "ZombiesLeftText",
-      "ZombiesRightText"};
+      "Canvas",       "ClockDisplay",    "ClockTimeTxt", "DescriptionInfoTxt", "FlagColor",       "InfoBubble",
+      "InfoTitleTxt", "LeftSideNameTxt", "MsgWinner",    "MusicSlider",        "PauseBtn",        "PauseWindow",
+      "RankInfoTxt",  "ResetBtn",        "ResetWinBtn",  "RightSideNameTxt",   "ScreenOptions",   "ScreenPause",
+      "SfxSlider",    "Smoke",           "SoldierImg",   "SpecialAbilityTxt",  "Stars",           "TitleGame",
+      "TitlePause",   "TitleWinner",     "WinWindow",    "ZombiesLeftText",    "ZombiesRightText"};
   ASSERT_TRUE(game.LoadScene("Main_Scene"));
   for (auto& name : menuNames) EXPECT_EQ(Globals::Instance()->StageObjects().count(name), 1u) << name;
   game.GetEngine().LoadScene("Game_Scene");

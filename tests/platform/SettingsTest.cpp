@@ -35,7 +35,8 @@ const std::map<std::string, std::function<bool(const Settings&)>> FELL_BACK = {
     {"apiKey", [](const Settings& s) { return Settings::IsHexKey(s.ApiKey()) && s.ApiKey() != API_KEY; }},
     {"secretKey", [](const Settings& s) { return Settings::IsHexKey(s.SecretKey()) && s.SecretKey() != SECRET_KEY; }},
     {"roomPassword", [](const Settings& s) { return Settings::IsRoomPassword(s.RoomPassword()); }},
-    {"githubProfileUrl", [](const Settings& s) { return s.GithubProfileUrl() == Settings::DEFAULT_GITHUB_PROFILE_URL; }},
+    {"githubProfileUrl",
+     [](const Settings& s) { return s.GithubProfileUrl() == Settings::DEFAULT_GITHUB_PROFILE_URL; }},
     {"cvUrl", [](const Settings& s) { return s.CvUrl() == Settings::DEFAULT_CV_URL; }},
 };
 
@@ -146,15 +147,24 @@ TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
     json bad;  // null: the key is left out
   };
   const Case cases[] = {
-      {"server", 42},          {"server", ""},
-      {"server", "a host"},    {"port", 0},
-      {"port", 65536},         {"port", "7171"},
-      {"port", 7171.5},        {"port", nullptr},
-      {"apiKey", "abc"},       {"apiKey", std::string(64, 'g')},
-      {"apiKey", 12345},       {"secretKey", std::string(65, 'f')},
-      {"secretKey", nullptr},  {"roomPassword", "1234"},
-      {"roomPassword", "abcde"}, {"roomPassword", 12345},
-      {"githubProfileUrl", "javascript:alert(1)"}, {"cvUrl", "file:///etc/passwd"},
+      {"server", 42},
+      {"server", ""},
+      {"server", "a host"},
+      {"port", 0},
+      {"port", 65536},
+      {"port", "7171"},
+      {"port", 7171.5},
+      {"port", nullptr},
+      {"apiKey", "abc"},
+      {"apiKey", std::string(64, 'g')},
+      {"apiKey", 12345},
+      {"secretKey", std::string(65, 'f')},
+      {"secretKey", nullptr},
+      {"roomPassword", "1234"},
+      {"roomPassword", "abcde"},
+      {"roomPassword", 12345},
+      {"githubProfileUrl", "javascript:alert(1)"},
+      {"cvUrl", "file:///etc/passwd"},
       {"cvUrl", nullptr},
   };
   for (const auto& c : cases) {
@@ -179,8 +189,8 @@ TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
     if (std::string(c.key) != "roomPassword") {
       EXPECT_EQ(settings.RoomPassword(), "04321");
     }
-    const bool secret = std::string(c.key) == "apiKey" || std::string(c.key) == "secretKey" ||
-                        std::string(c.key) == "roomPassword";
+    const bool secret =
+        std::string(c.key) == "apiKey" || std::string(c.key) == "secretKey" || std::string(c.key) == "roomPassword";
     if (secret && c.bad.is_string()) {
       for (std::string line : log.Lines()) {
         // The file's name is random and may hold a short bad value by chance.

@@ -14,7 +14,8 @@ TEST(UserFoldersTest, FollowsTheXdgRules) {
   };
   const Case cases[] = {
       {"/x/data", "/x/config", "/home/ann", "/x/data/hidden-horde", "/x/config/hidden-horde"},
-      {std::nullopt, std::nullopt, "/home/ann", "/home/ann/.local/share/hidden-horde", "/home/ann/.config/hidden-horde"},
+      {std::nullopt, std::nullopt, "/home/ann", "/home/ann/.local/share/hidden-horde",
+       "/home/ann/.config/hidden-horde"},
       // Empty and relative values are to be ignored.
       {"", "relative/config", "/home/ann", "/home/ann/.local/share/hidden-horde", "/home/ann/.config/hidden-horde"},
       {std::nullopt, std::nullopt, std::nullopt, "", ""},

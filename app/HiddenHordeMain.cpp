@@ -7,7 +7,7 @@
 //   hidden-horde --autoplay SEED    with --online: a stand-in plays the player's moves (smoke tests)
 //   hidden-horde --scene NAME       opens a scene directly
 //   hidden-horde --frames N         renders N frames and exits (smoke tests)
-//   hidden-horde --screenshot FILE  saves the last frame as a BMP before exiting
+//   hidden-horde --screenshot FILE  saves the last frame as a PNG (a BMP for FILE.bmp) before exiting
 //   hidden-horde --version          prints the version and exits
 
 #include <iostream>

@@ -65,7 +65,7 @@ if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$de
 unit=$root/usr/lib/systemd/system/horde-rooms.service
 for line in 'DynamicUser=yes' 'StateDirectory=horde-rooms' 'ConfigurationDirectory=horde-rooms' \
   'LoadCredential=settings.json:/etc/horde-rooms/settings.json' \
-  'ExecStart=/usr/bin/horde-rooms --config ${CREDENTIALS_DIRECTORY}/settings.json'; do
+  'ExecStart=/usr/bin/horde-rooms --config %d/settings.json'; do
   grep -qxF "$line" "$unit" || fail "the unit lacks: $line"
 done
 for page in man6/hidden-horde.6 man6/horde-sim.6 man8/horde-rooms.8; do

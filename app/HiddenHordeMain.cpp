@@ -8,6 +8,8 @@
 //   hidden-horde --scene NAME       opens a scene directly
 //   hidden-horde --frames N         renders N frames and exits (smoke tests)
 //   hidden-horde --screenshot FILE  saves the last frame as a BMP before exiting
+//   hidden-horde --verbose          the diagnostic log on standard error too (it always goes
+//                                   to logs/hidden-horde.log in the data folder)
 
 #include <iostream>
 #include <string>
@@ -22,13 +24,18 @@
 #endif
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/AssetsFolder.h"
+#include "platform/services/LogFile.h"
+#include "platform/services/UserFolders.h"
 #include "scenes/GameComponents.h"
 
 namespace {
 
 constexpr const char* USAGE =
-    "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE]\n";
+    "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE] "
+    "[--verbose]\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
+// The run's log file, in the data folder's logs/ (the last few runs are kept).
+constexpr const char* LOG_NAME = "hidden-horde";
 
 }  // namespace
 
@@ -43,6 +50,11 @@ int main(int argc, char** argv) {
     std::cerr << USAGE;
     return args.Has("help") ? 0 : 2;
   }
+
+  // Quiet by default: the log goes to its file, and to standard error only with --verbose
+  // (or when no file can be made).
+  const std::string dataFolder = horde::UserFolders::DataFolder();
+  if (!dataFolder.empty()) horde::LogFile::Open(dataFolder + "/logs", LOG_NAME, args.Has("verbose"));
 
   horde::RegisterGameComponents();
 #ifdef HORDE_NETWORK

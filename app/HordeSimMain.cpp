@@ -24,7 +24,8 @@ constexpr const char* USAGE =
     "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
     "                 (see --match --help)\n"
     "       horde-sim --online --settings FILE [--matches N] [--name NAME] ...   (see --online --help)\n"
-    "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n";
+    "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n"
+    "       horde-sim -h | --help\n";
 
 // Loads each scene and runs a few frames: the quickest proof that the data and the runtime
 // agree.

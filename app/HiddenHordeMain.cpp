@@ -7,11 +7,13 @@
 //   hidden-horde --autoplay SEED    with --online: a stand-in plays the player's moves (smoke tests)
 //   hidden-horde --scene NAME       opens a scene directly
 //   hidden-horde --frames N         renders N frames and exits (smoke tests)
-//   hidden-horde --screenshot FILE  saves the last frame as a BMP before exiting
+//   hidden-horde --screenshot FILE  saves the last frame as a PNG (a BMP for FILE.bmp) before exiting
+//   hidden-horde --version          prints the version and exits
 //   hidden-horde --help             prints the usage (exit 0); a bad option exits 2 with it
 
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AutoPlayer.h"
@@ -30,18 +32,26 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE]\n"
+    "       hidden-horde --version\n"
     "  --single           start a single-player match with the saved (or default) army\n"
     "  --online           start an online match (the settings' server, or the embedded one)\n"
     "  --autoplay SEED    with --online: a stand-in plays the player's moves\n"
     "  --scene NAME       open a scene directly\n"
     "  --frames N         render N frames and exit\n"
-    "  --screenshot FILE  save the last frame as a BMP before exiting\n"
+    "  --screenshot FILE  save the last frame as a PNG (a BMP for FILE.bmp) before exiting\n"
+    "  --version          print the version and exit\n"
     "  -h, --help         print this and exit\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::cout << "hidden-horde " HORDE_VERSION "\n";
+      return 0;
+    }
+  }
   horde::CommandLine args(argc, argv, {"scene", "frames", "screenshot", "autoplay"});
   std::vector<std::string> errors = args.Errors();
   for (const auto& option : args.Unknown({"single", "online", "autoplay", "scene", "frames", "screenshot", "help"}))

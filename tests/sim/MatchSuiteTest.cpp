@@ -62,7 +62,8 @@ TEST_P(MatchSuite, SeededMatchesAllEndWithoutAFault) {
   const Shard shard = GetParam();
   std::map<std::string, int> endings;
   for (int i = 0; i < shard.matches; ++i) {
-    const auto result = PlayMatch(army, shard.firstSeed + static_cast<std::uint32_t>(i), shard.play, false);
+    // The event log is kept for the check of how the match ended.
+    const auto result = PlayMatch(army, shard.firstSeed + static_cast<std::uint32_t>(i), shard.play);
     ASSERT_NE(result.how, "fault") << ResultLine(result, i);
     EXPECT_GT(result.moves, 0) << ResultLine(result, i);
     if (result.how != "stalled") {

@@ -7,10 +7,12 @@
 //   hidden-horde --autoplay SEED    with --online: a stand-in plays the player's moves (smoke tests)
 //   hidden-horde --scene NAME       opens a scene directly
 //   hidden-horde --frames N         renders N frames and exits (smoke tests)
-//   hidden-horde --screenshot FILE  saves the last frame as a BMP before exiting
+//   hidden-horde --screenshot FILE  saves the last frame as a PNG (a BMP for FILE.bmp) before exiting
+//   hidden-horde --version          prints the version and exits
 
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
@@ -27,12 +29,19 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE]\n";
+    "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE]\n"
+    "       hidden-horde --version\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::cout << "hidden-horde " HORDE_VERSION "\n";
+      return 0;
+    }
+  }
   horde::CommandLine args(argc, argv, {"scene", "frames", "screenshot", "autoplay"});
   bool numbersOk = true;
   const long frames = args.Number("frames", -1, numbersOk);

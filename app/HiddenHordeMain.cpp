@@ -9,10 +9,12 @@
 //   hidden-horde --frames N         renders N frames and exits (smoke tests)
 //   hidden-horde --screenshot FILE  saves the last frame as a PNG (a BMP for FILE.bmp) before exiting
 //   hidden-horde --version          prints the version and exits
+//   hidden-horde --help             prints the usage (exit 0); a bad option exits 2 with it
 
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
@@ -30,7 +32,15 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE]\n"
-    "       hidden-horde --version\n";
+    "       hidden-horde --version\n"
+    "  --single           start a single-player match with the saved (or default) army\n"
+    "  --online           start an online match (the settings' server, or the embedded one)\n"
+    "  --autoplay SEED    with --online: a stand-in plays the player's moves\n"
+    "  --scene NAME       open a scene directly\n"
+    "  --frames N         render N frames and exit\n"
+    "  --screenshot FILE  save the last frame as a PNG (a BMP for FILE.bmp) before exiting\n"
+    "  --version          print the version and exit\n"
+    "  -h, --help         print this and exit\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
 
 }  // namespace
@@ -43,14 +53,25 @@ int main(int argc, char** argv) {
     }
   }
   horde::CommandLine args(argc, argv, {"scene", "frames", "screenshot", "autoplay"});
+  std::vector<std::string> errors = args.Errors();
+  for (const auto& option : args.Unknown({"single", "online", "autoplay", "scene", "frames", "screenshot", "help"}))
+    errors.push_back("unknown option " + option);
   bool numbersOk = true;
   const long frames = args.Number("frames", -1, numbersOk);
   const long autoplay = args.Number("autoplay", -1, numbersOk);
-  if (!args.Errors().empty() || !numbersOk || args.Has("help")) {
-    for (auto& error : args.Errors()) std::cerr << "hidden-horde: " << error << "\n";
-    if (!numbersOk) std::cerr << "hidden-horde: --frames and --autoplay need a whole number\n";
+  // A negative count would run until killed, a negative seed wrap around.
+  if (!numbersOk || (args.Has("frames") && frames < 0) || (args.Has("autoplay") && autoplay < 0))
+    errors.push_back("--frames and --autoplay need a whole number of at least 0");
+  if (args.Has("single") && args.Has("online")) errors.push_back("--single and --online exclude each other");
+  if (args.Has("autoplay") && !args.Has("online")) errors.push_back("--autoplay goes with --online");
+  if (!errors.empty()) {
+    for (auto& error : errors) std::cerr << "hidden-horde: " << error << "\n";
     std::cerr << USAGE;
-    return args.Has("help") ? 0 : 2;
+    return 2;
+  }
+  if (args.Has("help")) {
+    std::cout << USAGE;
+    return 0;
   }
 
   horde::RegisterGameComponents();
@@ -67,7 +88,7 @@ int main(int argc, char** argv) {
   horde::Engine engine(*backend, horde::AssetsFolder::Find());
 
   const bool single = args.Has("single");
-  const bool online = args.Has("online") && !single;
+  const bool online = args.Has("online");
   const std::string scene = args.Value("scene", MENU_SCENE);
   if (!engine.LoadSceneNow(single || online ? MENU_SCENE : scene)) {
     std::cerr << "hidden-horde: the scene " << scene << " could not be built\n";

@@ -25,7 +25,8 @@ constexpr const char* USAGE =
     "                 (see --match --help)\n"
     "       horde-sim --online --settings FILE [--matches N] [--name NAME] ...   (see --online --help)\n"
     "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n"
-    "       horde-sim --version\n";
+    "       horde-sim --version\n"
+    "       horde-sim -h | --help\n";
 
 // Loads each scene and runs a few frames: the quickest proof that the data and the runtime
 // agree.

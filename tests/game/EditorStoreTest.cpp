@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "armies/SavedStrategy.h"
+#include "platform/services/Settings.h"
 #include "tests/game/EditorFixture.h"
 #include "tests/platform/FullDisk.h"
 #include "tests/platform/ScratchFolder.h"
@@ -257,6 +258,30 @@ TEST_P(EditorStoreFailureTest, DamagedStoreIsMovedAsideAndThePlayerToldWhereItIs
     EXPECT_FALSE(ErrorShown());
     EXPECT_EQ(NameAt(8, 3), "Bomb");
   }
+}
+
+// The settings file repaired at the start is told of in the same window, with the kept
+// copy's name and never a key.
+TEST_P(EditorStoreFailureTest, RepairedSettingsAreToldInTheMenu) {
+  const std::string settingsPath = folder / "settings.json";
+  WriteWholeFile(settingsPath, "{\"madeBy\": \"hidden-horde\", \"server\": \"embedded\", \"apiKey\": \"" +
+                                   std::string(64, 'c') + "\", \"secretKey\": \"" + std::string(64, 'd'));
+  Settings::UseFile(settingsPath);
+  OpenMenu();
+  game->Advance(1);
+  ASSERT_TRUE(ErrorShown());
+  const std::string notice = TextOf("ErrorTxt");
+  EXPECT_NE(notice.find(Settings::DAMAGED_NOTICE), std::string::npos) << notice;
+  EXPECT_NE(notice.find(settingsPath + ".damaged-"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find(std::string(64, 'c')), std::string::npos) << notice;
+  EXPECT_EQ(Settings::Shared().ApiKey(), std::string(64, 'c')) << "the readable key is kept";
+  Settings::UseGenerated();
+
+  // Told once a run: the next menu visit shows nothing.
+  ASSERT_TRUE(game->ClickWidget("Btn_ErrorOk"));
+  OpenMenu();
+  game->Advance(1);
+  EXPECT_FALSE(ErrorShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointer, EditorStoreFailureTest, ::testing::Values(EditPath::Pointer), PathName);

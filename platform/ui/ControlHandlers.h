@@ -30,8 +30,9 @@ class ControlHandlers {
   template <class T>
   static void RegisterOwner(const std::string& owner,
                             std::initializer_list<std::pair<const char*, void (T::*)()>> operations) {
+    // Clang 14 cannot capture a structured binding by name, hence the init-capture.
     for (auto& [name, operation] : operations)
-      Register(owner + "." + name, [owner, operation](SceneObject&) {
+      Register(owner + "." + name, [owner, operation = operation](SceneObject&) {
         if (T* target = Target<T>(owner)) (target->*operation)();
       });
   }
@@ -40,7 +41,7 @@ class ControlHandlers {
   static void RegisterOwnerWithControl(
       const std::string& owner, std::initializer_list<std::pair<const char*, void (T::*)(SceneObject&)>> operations) {
     for (auto& [name, operation] : operations)
-      Register(owner + "." + name, [owner, operation](SceneObject& control) {
+      Register(owner + "." + name, [owner, operation = operation](SceneObject& control) {
         if (T* target = Target<T>(owner)) (target->*operation)(control);
       });
   }

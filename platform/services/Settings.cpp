@@ -158,7 +158,9 @@ Settings Settings::Load(const std::string& path) {
     file["roomPassword"] = settings.roomPassword;
     file["githubProfileUrl"] = settings.githubProfileUrl;
     file["cvUrl"] = settings.cvUrl;
-    file["hardPlayouts"] = settings.hardPlayouts;
+    // Left out unless chosen, so that the defaults follow the machine the file is used on.
+    if (settings.hardPlayouts > 0) file["hardPlayouts"] = settings.hardPlayouts;
+    if (settings.computerThreads > 0) file["computerThreads"] = settings.computerThreads;
     return file.dump(2) + "\n";
   };
 
@@ -228,16 +230,21 @@ Settings Settings::Load(const std::string& path) {
   readText("githubProfileUrl", settings.githubProfileUrl, Device::IsWebUrl, "an http or https URL",
            DEFAULT_GITHUB_PROFILE_URL);
   readText("cvUrl", settings.cvUrl, Device::IsWebUrl, "an http or https URL", DEFAULT_CV_URL);
-  // Files written before the Hard computer existed lack its budget: that is no damage.
-  const auto playouts = file.find("hardPlayouts");
-  if (playouts != file.end()) {
-    if (playouts->is_number_integer() && playouts->get<long long>() >= 1 &&
-        playouts->get<long long>() <= MAX_HARD_PLAYOUTS)
-      settings.hardPlayouts = playouts->get<int>();
-    else
-      reject("hardPlayouts", "a whole number from 1 to 1000000",
-             std::to_string(computer::HardSettings::DEFAULT_PLAYOUTS).c_str());
-  }
+  // Files written before the Hard computer existed lack its budget and threads: that is no
+  // damage. A bad value is dropped from the file, and the machine's default used.
+  auto readOptionalCount = [&](const char* name, int& field, int most, const std::string& expected) {
+    const auto found = file.find(name);
+    if (found == file.end()) return;
+    if (found->is_number_integer() && found->get<long long>() >= 1 && found->get<long long>() <= most) {
+      field = found->get<int>();
+      return;
+    }
+    file.erase(found);
+    reject(name, expected.c_str(), "the default of this machine");
+  };
+  readOptionalCount("hardPlayouts", settings.hardPlayouts, MAX_HARD_PLAYOUTS, "a whole number from 1 to 1000000");
+  readOptionalCount("computerThreads", settings.computerThreads, computer::HardSettings::MAX_THREADS,
+                    "a whole number from 1 to " + std::to_string(computer::HardSettings::MAX_THREADS));
 
   if (repaired) {
     std::error_code copyError;

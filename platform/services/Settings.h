@@ -53,9 +53,15 @@ class Settings {
   const std::string& GithubProfileUrl() const { return githubProfileUrl; }
   const std::string& CvUrl() const { return cvUrl; }
   /// Playouts of the Hard computer's search per move ("hardPlayouts"): its strength and its
-  /// time to think. Optional in the file; a value outside 1 to MAX_HARD_PLAYOUTS is repaired.
-  int HardPlayouts() const { return hardPlayouts; }
+  /// time to think. Optional in the file, where a value outside 1 to MAX_HARD_PLAYOUTS is
+  /// repaired; without it, the default budget of ComputerThreads() threads.
+  int HardPlayouts() const {
+    return hardPlayouts > 0 ? hardPlayouts : computer::HardSettings::DefaultPlayouts(ComputerThreads());
+  }
   static constexpr int MAX_HARD_PLAYOUTS = 1'000'000;
+  /// Threads the Hard computer thinks on ("computerThreads", 1 to HardSettings::MAX_THREADS).
+  /// Optional in the file; without it, all cores but one.
+  int ComputerThreads() const { return computerThreads > 0 ? computerThreads : computer::HardSettings::DefaultThreads(); }
   /// The file these came from; empty for generated settings.
   const std::string& Path() const { return path; }
 
@@ -74,7 +80,9 @@ class Settings {
   std::string roomPassword;
   std::string githubProfileUrl = DEFAULT_GITHUB_PROFILE_URL;
   std::string cvUrl = DEFAULT_CV_URL;
-  int hardPlayouts = computer::HardSettings::DEFAULT_PLAYOUTS;
+  /// 0 where the file leaves them out: worked out for this machine.
+  int hardPlayouts = 0;
+  int computerThreads = 0;
   std::string path;
 };
 

@@ -160,9 +160,13 @@ void BotPlayer::Hear(const MatchEvent& event) {
 
 std::optional<rules::Move> BotPlayer::ChooseMove(const rules::Position& position, GameSide side) {
   if (Failed()) return std::nullopt;
+  const computer::PlayerView view(position, side, opponentLimits_);
+  rules::MoveList moves;
+  view.Moves(moves);
+  // A bot with no step to make is not asked: the match sees its side boxed in.
+  if (moves.Empty()) return std::nullopt;
   for (const std::string& line : pending_) Send(line);
   pending_.clear();
-  const computer::PlayerView view(position, side, opponentLimits_);
   Send(computer::bot::ViewLine(view));
   Send(computer::bot::LostLine(view));
   Send("go " + std::to_string(answerTime_.count()));
@@ -173,8 +177,6 @@ std::optional<rules::Move> BotPlayer::ChooseMove(const rules::Position& position
     Fail("the bot answered \"" + answer->substr(0, 80) + "\" to go");
     return std::nullopt;
   }
-  rules::MoveList moves;
-  view.Moves(moves);
   if (std::find(moves.begin(), moves.end(), *move) == moves.end()) {
     Fail("the bot's move " + rules::ToText(*move) + " is not one it may make");
     return std::nullopt;

@@ -5,7 +5,10 @@
 //
 //   level_tournament [--pairs normal-easy,hard-normal,hard-easy] [--matches 400] [--seed 1]
 //                    [--jobs 8] [--playouts N] [--threads N] [--timing MATCHES] [--memory]
+//                    [--second-army FILE]
 //
+// --second-army FILE has the second level of each pair play that army file, as a player
+// brings one, instead of its own army.
 // --threads N gives Hard that many threads and, without --playouts, the default budget of
 // that many; --timing then times each decision by the clock, as the player waits for it.
 
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -22,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "rules/ArmyText.h"
 #include "rules/computer/ComputerPlayer.h"
 #include "rules/computer/LevelMatch.h"
 
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
   int matches = 400, jobs = 8, timing = 0, playouts = -1, threads = 1;
   std::uint64_t seed = 1;
   bool memory = false;
+  std::string secondArmy;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
@@ -100,6 +106,8 @@ int main(int argc, char** argv) {
       threads = std::clamp(std::stoi(argv[++i]), 1, HardSettings::MAX_THREADS);
     else if (arg == "--timing" && more)
       timing = std::stoi(argv[++i]);
+    else if (arg == "--second-army" && more)
+      secondArmy = argv[++i];
     else if (arg == "--memory")
       memory = true;
     else {
@@ -157,7 +165,19 @@ int main(int argc, char** argv) {
       std::cerr << "level_tournament: bad pair " << pair << "\n";
       return 2;
     }
-    const ComputerPlayer a(*first, catalog, hard), b(*second, catalog, hard);
+    const ComputerPlayer a(*first, catalog, hard);
+    ComputerPlayer b(*second, catalog, hard);
+    if (!secondArmy.empty()) {
+      std::ifstream file(secondArmy);
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      horde::rules::Army army;
+      std::string error;
+      if (!file || !horde::rules::ParseArmyText(text, army, error)) {
+        std::cerr << "level_tournament: " << secondArmy << ": " << error << "\n";
+        return 2;
+      }
+      b.UseArmy(army);
+    }
     Tally tally;
     std::mutex lock;
     std::atomic<int> next{0};

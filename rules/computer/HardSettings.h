@@ -30,7 +30,7 @@ struct HardSettings {
     const int extra = threads > 1 ? (threads < MAX_THREADS ? threads : MAX_THREADS) - 1 : 0;
     return DEFAULT_PLAYOUTS + extra * PLAYOUTS_PER_EXTRA_THREAD;
   }
-  static constexpr int PLAYOUTS_PER_EXTRA_THREAD = 1000;
+  static constexpr int PLAYOUTS_PER_EXTRA_THREAD = 700;
 
   /// All cores but one, so that the frames and the rest of the machine keep one: the default
   /// of the installation's "computerThreads".

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: horde-bot [--level easy|normal|hard] [--seed N]\n"
+    "       horde-bot --version\n"
     "  --level L  the computer level that plays; default normal\n"
     "  --seed N   seed of its draws; default 1\n"
     "Speaks the bot protocol of docs/bot.md on standard input and output.\n";
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--seed" && hasValue && std::string(argv[i + 1]).find_first_not_of("0123456789") == std::string::npos &&
                std::string(argv[i + 1]).size() <= 19 && argv[i + 1][0] != '\0') {
       seed = std::stoull(argv[++i]);
+    } else if (arg == "--version") {
+      std::cout << "horde-bot " HORDE_VERSION "\n";
+      return 0;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << USAGE;
       return 0;

@@ -1,5 +1,7 @@
 #include "menu/MenuLogic.h"
 
+#include "board/Tile.h"
+#include "board/TileManager.h"
 #include "menu/StrategyEditor.h"
 #include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
@@ -7,6 +9,7 @@
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/Settings.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
 #include "presentation/PlayerSettings.h"
@@ -57,6 +60,15 @@ ScreenLook LookOf(MenuScreens screen) {
 
 // The backdrop that covers the board on every screen but the edit screen (scene data).
 constexpr const char* BACKDROP_ELEMENT = "MenuBackdrop";
+// The army is built on the home columns 0 to 3 only. While it is, the other columns' tiles
+// are put away, so the saved-army panel and the sale area stand in a space of their own.
+constexpr int HOME_COLUMNS = 4;
+
+void ShowTilesOffHome(bool shown) {
+  if (auto* board = TileManager::Instance())
+    for (auto& [id, tile] : board->AllTiles())
+      if (tile->Column() >= HOME_COLUMNS) tile->Object().SetActive(shown);
+}
 
 }  // namespace
 
@@ -68,8 +80,17 @@ void MenuLogic::Init() {
     found->SetActive(false);
   }
   LoadStrategy();
+  TellOfDamagedFiles();
   ShutdownScreens();
   ChangeMenuState(MenuScreens::Main);
+}
+
+void MenuLogic::TellOfDamagedFiles() {
+  auto* editor = StrategyEditor::Instance();
+  if (!editor) return;
+  // Each is told once a run, at the first menu that opens.
+  for (const std::string& notice : {PreferenceStore::Shared().TakeNotice(), Settings::Shared().TakeNotice()})
+    if (!notice.empty()) editor->ShowNotice(notice);
 }
 
 void MenuLogic::ShowScreen(MenuScreens screen, bool show) {
@@ -82,6 +103,7 @@ void MenuLogic::ShowScreen(MenuScreens screen, bool show) {
     // The board and its pieces are seen only while the army is being built.
     if (Globals::Instance() && Globals::Instance()->StageObjects().count(BACKDROP_ELEMENT))
       SetElementActive(BACKDROP_ELEMENT, !show);
+    ShowTilesOffHome(!show);
   }
 }
 
@@ -162,6 +184,9 @@ void MenuLogic::StartGame(bool isSinglePlayer) {
 
 void MenuLogic::ConfirmError() {
   SetElementActive("ErrorWindow", false);
+  // Over the edit screen the window told of a save that failed: the army is still being built.
+  if (auto* globals = Globals::Instance())
+    if (globals->CurrentScreen() == MenuScreens::Edit) return;
   GoBack();
 }
 
@@ -173,7 +198,7 @@ void MenuLogic::OpenCV() { Device::OpenUrl(Globals::CV_URL()); }
 
 void MenuLogic::UpdateUsername(const std::string& name) {
   username = name;
-  PreferenceStore::Shared().SetString(PlayerSettings::USERNAME_KEY, name);
+  PlayerSettings::SetWindowName(name);
 }
 
 void MenuLogic::UpdateMusicVolume(float value) { PlayerSettings::SetMusicVolume(value); }

@@ -31,6 +31,8 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   static constexpr const char* TRASH_TAG = "Trash";
   /// Sorting order of the drag image: over the board and its pieces.
   static constexpr int DRAG_IMAGE_SORTING_ORDER = 200;
+  /// The flag a board gets when the army placed on it has none.
+  static constexpr const char* FALLBACK_FLAG = "BlueFlag";
 
   /// The shop button whose piece waits to be placed; empty when none does.
   Ref<SoldierBtn> playerBtnPressed;
@@ -76,8 +78,8 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   bool IsDragImageShown() const;
 
   /// Shows `text` in the error window at the next frame (after the menu has opened its first
-  /// screen, which hides every window).
-  void ShowNotice(const std::string& text) { pendingNotice = text; }
+  /// screen, which hides every window); notices given before then show together.
+  void ShowNotice(const std::string& text) { pendingNotice += (pendingNotice.empty() ? "" : "\n\n") + text; }
   const std::string& PendingNotice() const { return pendingNotice; }
 
   bool IsEditingPieces() const override;

@@ -24,6 +24,7 @@
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 #include "scenes/GameComponents.h"
+#include "sim/SimArmy.h"
 
 namespace horde {
 
@@ -254,7 +255,7 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
   std::string error;
   const std::string armyPath =
       options.armyFile.empty() ? options.assetsDir + "/" + ArmyFile::DEFAULT_ARMY : options.armyFile;
-  if (!ArmyFile::Read(armyPath, army, error)) {
+  if (!ReadSimArmy(armyPath, options.assetsDir, ArmyNeed::Playable, army, error)) {
     err << "horde-sim: " << error << "\n";
     return 2;
   }
@@ -405,7 +406,11 @@ int OnlineMain(int argc, char** argv) {
     std::cerr << "horde-sim: --online needs --settings FILE\n" << ONLINE_USAGE;
     return 2;
   }
-  Settings::UseFile(options.settingsFile);
+  // Only a file the game made is ever repaired; another program's is refused, untouched.
+  if (const std::string refused = Settings::UseNamedFile(options.settingsFile); !refused.empty()) {
+    std::cerr << "horde-sim: --settings: " << refused << "\n";
+    return 2;
+  }
   if (!log) Log::SetSink([](const std::string&) {});
   const int status = RunOnline(options, std::cout, std::cerr);
   Log::SetSink(nullptr);

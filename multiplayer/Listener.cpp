@@ -66,10 +66,14 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::MoveCompleted:
       return OnMoveCompletedReceived(event);
     case RoomEventKind::ConnectionLost:
+      if (MultiPlayerManager* manager = owner.Get()) manager->NoteFailure(event);
       return OnConnectionLost();
     case RoomEventKind::Reply:
       break;
   }
+  // The events carry only whether a request succeeded; the manager keeps why one failed.
+  if (!event.IsSuccess())
+    if (MultiPlayerManager* manager = owner.Get()) manager->NoteFailure(event);
   const std::string& op = event.op;
   if (op == "connect") return OnConnectDone(event.code);
   if (op == "disconnect") return OnDisconnectDone(event.code);

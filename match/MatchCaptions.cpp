@@ -68,7 +68,8 @@ std::string MatchCaptions::FightText(int attackerRank, int defenderRank, const s
 std::string MatchCaptions::ReasonText(const std::string& result) {
   if (result == "flag") return "The flag was taken.";
   if (result == "no movable zombie") return "No zombie left that can move.";
-  return result;
+  // Any other end came with its message, which the line below the reason shows already.
+  return "";
 }
 
 void MatchCaptions::Awake() {

@@ -42,24 +42,25 @@ RoomEventKind KindOf(rooms::ClientEventKind kind) {
   return RoomEventKind::ConnectionLost;
 }
 
-// What a refusal of the service means, in the player's words.
+// What a refusal of the service means, in the player's words; the window puts what was
+// refused before it ("The room search failed: too many requests.").
 std::string RefusalText(rooms::ResultCode code) {
   switch (code) {
     case rooms::ResultCode::AuthFailed:
-      return "the service refused this game's keys (unknown application key or bad signature: the "
-             "settings' apiKey and secretKey are not the service's)";
+      return "unknown application key or bad signature (the settings' apiKey and secretKey are not the "
+             "service's)";
     case rooms::ResultCode::StaleTimestamp:
-      return "the service refused the connection: this machine's clock is more than 5 minutes off the service's";
+      return "this machine's clock is too far off the service's";
     case rooms::ResultCode::NameTaken:
-      return "the service refused the connection: the user name is online on another connection";
+      return "the user name is online on another connection";
     case rooms::ResultCode::UnsupportedProtocol:
       return "the service speaks no protocol version of this game";
     case rooms::ResultCode::RateLimited:
-      return "the service refused the request: too many requests";
+      return "too many requests";
     case rooms::ResultCode::LimitReached:
-      return "the service refused the request: one of its limits is reached";
+      return "one of the service's limits is reached";
     default:
-      return "the service answered: " + std::string(rooms::ResultName(code));
+      return "the service answered \"" + std::string(rooms::ResultName(code)) + "\"";
   }
 }
 

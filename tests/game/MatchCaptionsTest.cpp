@@ -22,7 +22,7 @@ TEST(MatchCaptionsText, SaysTheTurnTheFightAndTheEnd) {
   EXPECT_EQ(MatchCaptions::FightText(7, 7, "both"), "7 ties 7");
   EXPECT_EQ(MatchCaptions::ReasonText("flag"), "The flag was taken.");
   EXPECT_EQ(MatchCaptions::ReasonText("no movable zombie"), "No zombie left that can move.");
-  EXPECT_EQ(MatchCaptions::ReasonText("You didn't make a move!"), "You didn't make a move!");
+  EXPECT_EQ(MatchCaptions::ReasonText("You didn't make a move!"), "") << "the message line says it";
 }
 
 // The captions are drawn only for a player who watches: these matches draw their frames.
@@ -101,6 +101,14 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   EXPECT_EQ(TextOf("ReasonWinner"), "The flag was taken.");
   EXPECT_EQ(TextOf("MsgWinner"), "");
   EXPECT_EQ(TextOf("TurnTxt"), "") << "a decided match has no turn";
+  // An end with a message (online: the clock, a quit, a lost connection) says it once.
+  for (const char* message : {"You didn't make a move!", "Bob gave up", "Bob's turn time is over"}) {
+    Manager().ResetMatch();
+    Manager().WinGame(LocalSide(), message);
+    game->Advance();
+    EXPECT_EQ(TextOf("ReasonWinner"), "") << message;
+    EXPECT_EQ(TextOf("MsgWinner"), message);
+  }
   Manager().ResetMatch();
   Manager().CheckWin(LocalSide());
   // The built-in army can move: no end. A side left without movable zombies ends it.

@@ -8,6 +8,8 @@
 //   hidden-horde --scene NAME       opens a scene directly
 //   hidden-horde --frames N         renders N frames and exits (smoke tests)
 //   hidden-horde --screenshot FILE  saves the last frame as a PNG (a BMP for FILE.bmp) before exiting
+//   hidden-horde --verbose          the diagnostic log on standard error too (it always goes
+//                                   to logs/hidden-horde.log in the data folder)
 //   hidden-horde --version          prints the version and exits
 //   hidden-horde --help             prints the usage (exit 0); a bad option exits 2 with it
 
@@ -26,12 +28,15 @@
 #endif
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/AssetsFolder.h"
+#include "platform/services/LogFile.h"
+#include "platform/services/UserFolders.h"
 #include "scenes/GameComponents.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: hidden-horde [--single | --online [--autoplay SEED]] [--scene NAME] [--frames N] [--screenshot FILE]\n"
+    "                    [--verbose]\n"
     "       hidden-horde --version\n"
     "  --single           start a single-player match with the saved (or default) army\n"
     "  --online           start an online match (the settings' server, or the embedded one)\n"
@@ -39,9 +44,13 @@ constexpr const char* USAGE =
     "  --scene NAME       open a scene directly\n"
     "  --frames N         render N frames and exit\n"
     "  --screenshot FILE  save the last frame as a PNG (a BMP for FILE.bmp) before exiting\n"
+    "  --verbose          write the diagnostic log to standard error too (it always goes to\n"
+    "                     logs/hidden-horde.log in the data folder, the last five runs kept)\n"
     "  --version          print the version and exit\n"
     "  -h, --help         print this and exit\n";
 constexpr const char* MENU_SCENE = "Main_Scene";
+// The run's log file, in the data folder's logs/ (the last few runs are kept).
+constexpr const char* LOG_NAME = "hidden-horde";
 
 }  // namespace
 
@@ -54,7 +63,8 @@ int main(int argc, char** argv) {
   }
   horde::CommandLine args(argc, argv, {"scene", "frames", "screenshot", "autoplay"});
   std::vector<std::string> errors = args.Errors();
-  for (const auto& option : args.Unknown({"single", "online", "autoplay", "scene", "frames", "screenshot", "help"}))
+  for (const auto& option :
+       args.Unknown({"single", "online", "autoplay", "scene", "frames", "screenshot", "verbose", "help"}))
     errors.push_back("unknown option " + option);
   bool numbersOk = true;
   const long frames = args.Number("frames", -1, numbersOk);
@@ -73,6 +83,11 @@ int main(int argc, char** argv) {
     std::cout << USAGE;
     return 0;
   }
+
+  // Quiet by default: the log goes to its file, and to standard error only with --verbose
+  // (or when no file can be made).
+  const std::string dataFolder = horde::UserFolders::DataFolder();
+  if (!dataFolder.empty()) horde::LogFile::Open(dataFolder + "/logs", LOG_NAME, args.Has("verbose"));
 
   horde::RegisterGameComponents();
 #ifdef HORDE_NETWORK

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "armies/ArmyFile.h"
+#include "menu/NaturalOrder.h"
 #include "platform/services/UserFolders.h"
 #include "rules/ArmyCheck.h"
 #include "rules/ArmyText.h"
@@ -13,6 +14,17 @@ namespace horde {
 std::string ArmyTransfer::Folder() {
   const std::string data = UserFolders::DataFolder();
   return data.empty() ? std::string() : data + "/armies";
+}
+
+std::vector<std::string> ArmyTransfer::FilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(error) && entry.path().extension() == ".txt" && name.size() > 4) files.push_back(name);
+  }
+  return NaturalOrder::Sorted(std::move(files));
 }
 
 std::string ArmyTransfer::FileNameFor(const std::string& armyName) {

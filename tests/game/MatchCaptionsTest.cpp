@@ -94,6 +94,31 @@ TEST_F(MatchCaptionsTest, AFightIsCaptionedNearItsTileForItsLength) {
   EXPECT_FALSE(IsShown("FightCaption"));
 }
 
+TEST_F(MatchCaptionsTest, AFightOnAnyRowLeavesTheMatchTitleUncovered) {
+  ASSERT_TRUE(StartMatch(3));
+  const Rect title = Globals::Instance()->StageObject("TitleGame")->GetComponent<Widget>()->CanvasRect();
+  for (int row = 0; row < Globals::ROWS; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    MatchEvent fight;
+    fight.kind = MatchEventKind::Fight;
+    fight.piece.rank = 5;
+    fight.other.rank = 4;
+    fight.other.row = row;
+    fight.other.column = 6;
+    fight.result = "attacker";
+    MatchEvents::Report(fight);
+    game->Advance();
+    const Rect caption = Globals::Instance()->StageObject("FightCaption")->GetComponent<Widget>()->CanvasRect();
+    const Vector3 tile = TileManager::Instance()->TileAt(row, 6)->Position();
+    const Vector2 at = game->GetEngine().GetCamera().WorldToCanvas({tile.x, tile.y});
+    EXPECT_GE(caption.y, title.y + title.h) << "below the title";
+    EXPECT_NEAR(caption.x + caption.w / 2, at.x, 1);
+    // Beside its tile: just above it, or just below it where above is the title's place.
+    const float gap = caption.y + caption.h <= at.y ? at.y - (caption.y + caption.h) : caption.y - at.y;
+    EXPECT_LE(gap, 80) << "near its tile";
+  }
+}
+
 TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   ASSERT_TRUE(StartMatch(3));
   Manager().WinGame(LocalSide());

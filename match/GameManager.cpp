@@ -251,8 +251,12 @@ void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const
 
 void GameManager::CheckWin(GameSide potentialLoserSide) {
   auto* soldiers = SoldierManager::Instance();
-  if (soldiers && !soldiers->HasZombies(potentialLoserSide))
-    Decide(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
+  if (!soldiers || soldiers->HasZombies(potentialLoserSide)) return;
+  // The position knew the outcome of the side's last fight when the move was made; while the
+  // board still has a death of that side to show (a fight ahead, another death playing), the
+  // match is decided at that death's own check, after its 3 s, and not before.
+  if (soldiers->DeathsToShow(potentialLoserSide) > 0) return;
+  Decide(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
 }
 
 void GameManager::UpdateStats() {

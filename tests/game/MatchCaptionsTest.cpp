@@ -107,10 +107,12 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   std::vector<Zombie*> zombies;
   for (auto& piece : Soldiers().ListOfSide(Manager().PcSide()))
     if (auto* zombie = dynamic_cast<Zombie*>(piece.Get())) zombies.push_back(zombie);
-  // Whether a side can move is the position's question: the zombies leave it too.
+  // Whether a side can move is the position's question: the zombies leave it too, and the
+  // board, so that no death of theirs is left to show.
   for (Zombie* zombie : zombies) {
     Soldiers().RemoveSoldierFromList(*zombie);
     TileManager::Instance()->Rules().Put(*zombie->CurrentTile(), rules::Cell());
+    Destroy(zombie->Object());
   }
   Manager().CheckWin(Manager().PcSide());
   game->Advance();

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--level" && hasValue && ParseLevel(argv[i + 1])) {
       level = *ParseLevel(argv[++i]);
-    } else if (arg == "--seed" && hasValue && std::string(argv[i + 1]).find_first_not_of("0123456789") == std::string::npos &&
+    } else if (arg == "--seed" && hasValue &&
+               std::string(argv[i + 1]).find_first_not_of("0123456789") == std::string::npos &&
                std::string(argv[i + 1]).size() <= 19 && argv[i + 1][0] != '\0') {
       seed = std::stoull(argv[++i]);
     } else if (arg == "--version") {

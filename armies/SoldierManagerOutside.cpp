@@ -42,8 +42,7 @@ Sequence SoldierManager::MakeOutsideMove() {
     co_return;
   }
   // A computer that gives no move keeps the turn; whoever runs it ends the match.
-  if (const auto move = pcOutside->ChooseMove(board->Rules().Position(), manager->PcSide()))
-    PlayPcStep(*board, *move);
+  if (const auto move = pcOutside->ChooseMove(board->Rules().Position(), manager->PcSide())) PlayPcStep(*board, *move);
   co_await NextFrame();
 }
 

@@ -49,7 +49,8 @@ void BotPlayer::Fail(const std::string& fault) {
 void BotPlayer::Send(const std::string& line) {
   if (Failed()) return;
   sent_.push_back(line);
-  if (!process_.WriteLine(line)) Fail("the bot stopped reading (" + process_.Stop(std::chrono::milliseconds(100)) + ")");
+  if (!process_.WriteLine(line))
+    Fail("the bot stopped reading (" + process_.Stop(std::chrono::milliseconds(100)) + ")");
 }
 
 std::optional<std::string> BotPlayer::Answer(const std::string& what) {

@@ -141,8 +141,13 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
     result.how = std::move(how);
     result.fault = std::move(fault);
     const bool decided = !result.winner.empty();
-    endBots(!decided ? "draw" : result.winner == "local" ? "win" : "loss",
-            !decided ? "draw" : result.winner == "local" ? "loss" : "win", result.how);
+    endBots(!decided                   ? "draw"
+            : result.winner == "local" ? "win"
+                                       : "loss",
+            !decided                   ? "draw"
+            : result.winner == "local" ? "loss"
+                                       : "win",
+            result.how);
     if (keepEvents)
       for (const auto& line : log.Lines()) result.events.push_back(nlohmann::json({{"log", line}}).dump());
     return result;
@@ -262,11 +267,11 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
     }
   }
   nlohmann::ordered_json summary({{"summary",
-                                  {{"matches", options.matches},
-                                   {"local", local},
-                                   {"computer", computer},
-                                   {"stalled", stalled},
-                                   {"faults", faults}}}});
+                                   {{"matches", options.matches},
+                                    {"local", local},
+                                    {"computer", computer},
+                                    {"stalled", stalled},
+                                    {"faults", faults}}}});
   // Only a run with a bot seated can lose by a bot's fault.
   if (!options.seats.playerBot.empty() || !options.seats.computerBot.empty())
     summary["summary"]["botFaults"] = botFaults;

@@ -98,8 +98,8 @@ bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
     using Event = nlohmann::json::parse_event_t;
     if (event == Event::object_start) keysOfOpenObjects.emplace_back();
     if (event == Event::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
-    if (event == Event::key && !keysOfOpenObjects.empty() && !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second &&
-        twice.empty())
+    if (event == Event::key && !keysOfOpenObjects.empty() &&
+        !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second && twice.empty())
       twice = parsed.get<std::string>();
     return true;
   };
@@ -299,9 +299,8 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
             : runUntil([&] { return AtRest(engine); });
     if (!rested) {
       // The cap is on the whole run: waits of "after" count toward it as well.
-      err << "horde-sim: the scenario "
-          << (move.after ? "waited past " : "did not come to rest within ") << MAX_SCENARIO_SECONDS
-          << " s of game time\n";
+      err << "horde-sim: the scenario " << (move.after ? "waited past " : "did not come to rest within ")
+          << MAX_SCENARIO_SECONDS << " s of game time\n";
       return 1;
     }
     Tile& from = *board.TileAt(move.from.row, move.from.column);

@@ -311,7 +311,8 @@ std::string Settings::AsJson(const Json& kept) const {
   file["githubProfileUrl"] = githubProfileUrl;
   file["cvUrl"] = cvUrl;
   // Left out unless chosen, so that the defaults follow the machine the file is used on.
-  for (const auto& [key, chosen] : {std::pair{"hardPlayouts", hardPlayouts}, std::pair{"computerThreads", computerThreads}})
+  for (const auto& [key, chosen] :
+       {std::pair{"hardPlayouts", hardPlayouts}, std::pair{"computerThreads", computerThreads}})
     if (chosen > 0)
       file[key] = chosen;
     else

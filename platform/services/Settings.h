@@ -85,7 +85,9 @@ class Settings {
   static constexpr int MAX_HARD_PLAYOUTS = 1'000'000;
   /// Threads the Hard computer thinks on ("computerThreads", 1 to HardSettings::MAX_THREADS).
   /// Optional in the file; without it, all cores but one.
-  int ComputerThreads() const { return computerThreads > 0 ? computerThreads : computer::HardSettings::DefaultThreads(); }
+  int ComputerThreads() const {
+    return computerThreads > 0 ? computerThreads : computer::HardSettings::DefaultThreads();
+  }
   /// The file these came from; empty for generated settings.
   const std::string& Path() const { return path; }
   /// What the player must be told about the file (it was damaged and repaired, where the

@@ -47,7 +47,8 @@ std::string LostLine(const PlayerView& view) {
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
     const std::string letter(1, SideLetter(side));
     for (int rank = 0; rank < rules::RANK_LIMIT; ++rank)
-      for (int n = view.Lost(side, rules::PieceKind::Zombie, rank); n > 0; --n) line += " " + letter + std::to_string(rank);
+      for (int n = view.Lost(side, rules::PieceKind::Zombie, rank); n > 0; --n)
+        line += " " + letter + std::to_string(rank);
     for (int n = view.Lost(side, rules::PieceKind::Bomb); n > 0; --n) line += " " + letter + "B";
     for (int n = view.Lost(side, rules::PieceKind::Flag); n > 0; --n) line += " " + letter + "F";
   }

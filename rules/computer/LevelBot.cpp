@@ -29,7 +29,8 @@ std::optional<rules::PieceKind> KindOf(const std::string& word) {
 
 // A small whole number of the protocol; none for anything else.
 std::optional<int> Number(const std::string& word) {
-  if (word.empty() || word.size() > 9 || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (word.empty() || word.size() > 9 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   return std::stoi(word);
 }

@@ -28,10 +28,11 @@ Record PlayWithThreads(int threads) {
   settings.threads = threads;
   const ComputerPlayer left(Level::Hard, catalog, settings), right(Level::Hard, catalog, settings);
   Record record;
-  record.result = LevelMatch::Play(left, right, catalog, 7, 400, [&](GameSide, const Decision& decision, double, double) {
-    record.moves.push_back(decision.move);
-    record.playouts.push_back(decision.playouts);
-  });
+  record.result =
+      LevelMatch::Play(left, right, catalog, 7, 400, [&](GameSide, const Decision& decision, double, double) {
+        record.moves.push_back(decision.move);
+        record.playouts.push_back(decision.playouts);
+      });
   return record;
 }
 
@@ -94,7 +95,8 @@ TEST(PlayoutPool, EveryPieceOfEveryJobRunsExactlyOnce) {
     for (int job = 0; job < 20; ++job) {
       std::vector<std::atomic<int>> runs(static_cast<std::size_t>(c.count));
       pool.Run(c.count, [&](int i) { runs[static_cast<std::size_t>(i)].fetch_add(1); });
-      for (int i = 0; i < c.count; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << c.why << ", piece " << i;
+      for (int i = 0; i < c.count; ++i)
+        ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << c.why << ", piece " << i;
     }
   }
 }

@@ -111,12 +111,15 @@ TEST_F(ComputerLevelsTest, TheComputerWaitsAsLongAsTheChosenSpeedSays) {
     ASSERT_TRUE(MoveAnyLocalZombie()) << c.level << c.speed;
     const GameSide pc = Manager().PcSide();
     // Hard's search is let finish at once, as horde-sim lets it: the wait alone is measured.
-    ASSERT_TRUE(game->StepUntil(1000, [&] {
-      Soldiers().AwaitPcThinking();
-      return std::any_of(events.Events().begin(), events.Events().end(), [&](const MatchEvent& event) {
-        return event.kind == MatchEventKind::Step && event.piece.side == pc;
-      });
-    })) << c.level << " " << c.speed;
+    ASSERT_TRUE(game->StepUntil(1000,
+                                [&] {
+                                  Soldiers().AwaitPcThinking();
+                                  return std::any_of(
+                                      events.Events().begin(), events.Events().end(), [&](const MatchEvent& event) {
+                                        return event.kind == MatchEventKind::Step && event.piece.side == pc;
+                                      });
+                                }))
+        << c.level << " " << c.speed;
     double local = -1, computer = -1;
     for (const MatchEvent& event : events.Events())
       if (event.kind == MatchEventKind::Step) (event.piece.side == pc ? computer : local) = event.time;

@@ -110,9 +110,10 @@ TEST_F(FailedConnection, APortTheEmbeddedServiceCannotBindSaysWhy) {
   const std::string fault = FaultOf(Settings::EMBEDDED_SERVER, port, rooms::ConnectSignature::RandomHex(32),
                                     rooms::ConnectSignature::RandomHex(32));
   ::close(blocker);
-  EXPECT_EQ(fault, "pairing ended: The room service cannot be reached: the embedded room service cannot start: "
-                   "cannot listen on 127.0.0.1:" +
-                       std::to_string(port) + ": Address already in use.");
+  EXPECT_EQ(fault,
+            "pairing ended: The room service cannot be reached: the embedded room service cannot start: "
+            "cannot listen on 127.0.0.1:" +
+                std::to_string(port) + ": Address already in use.");
   EXPECT_EQ(EmbeddedRoomService::ServingPort(), 0);
 }
 

@@ -260,14 +260,22 @@ TEST(ProgramTest, WhatKeepsItFromStartingIsSaidOnStandardError) {
       {"a --port past 65535", {"--port", "70000"}, 2, "--port needs a number from 0 to 65535"},
       {"a --port that is no number", {"--port", "7171x"}, 2, "--port needs a number from 0 to 65535"},
       {"an unknown flag", {"--lisen", "127.0.0.1"}, 2, "unknown argument --lisen"},
-      {"placeholder keys", {"--config", HORDE_ROOMS_EXAMPLE_SETTINGS},
-       1, "cannot start: settings: appKey must be 64 hexadecimal characters"},
-      {"a folder that cannot be made", {"--config", folder / "a-file/sub/settings.json"},
-       1, "cannot start: cannot create the folder " + folder / "a-file/sub" + ": Not a directory"},
-      {"a settings file that cannot be made", {"--config", folder / std::string(300, 'n')},
-       1, "cannot start: cannot create " + folder / std::string(300, 'n') + ": File name too long"},
-      {"a port that is taken", {"--config", folder / "settings.json", "--port", std::to_string(taken.port)},
-       1, "cannot start: "},
+      {"placeholder keys",
+       {"--config", HORDE_ROOMS_EXAMPLE_SETTINGS},
+       1,
+       "cannot start: settings: appKey must be 64 hexadecimal characters"},
+      {"a folder that cannot be made",
+       {"--config", folder / "a-file/sub/settings.json"},
+       1,
+       "cannot start: cannot create the folder " + folder / "a-file/sub" + ": Not a directory"},
+      {"a settings file that cannot be made",
+       {"--config", folder / std::string(300, 'n')},
+       1,
+       "cannot start: cannot create " + folder / std::string(300, 'n') + ": File name too long"},
+      {"a port that is taken",
+       {"--config", folder / "settings.json", "--port", std::to_string(taken.port)},
+       1,
+       "cannot start: "},
   };
   for (const Case& test : cases) {
     // A --config of the test's own, so that no run ever writes the user's settings.
@@ -320,9 +328,9 @@ TEST(ProgramTest, WarnsWhenOthersCanReadTheSecretKey) {
     program.Stop(SIGTERM);
     const std::string errors = program.Errors();
     const bool othersRead = (mode & 044) != 0;
-    EXPECT_EQ(errors.find("warning: " + config + " holds the secret key and other users can read it") !=
-                  std::string::npos,
-              othersRead)
+    EXPECT_EQ(
+        errors.find("warning: " + config + " holds the secret key and other users can read it") != std::string::npos,
+        othersRead)
         << std::oct << mode << ": " << errors;
   }
 }

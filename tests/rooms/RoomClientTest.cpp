@@ -182,7 +182,8 @@ TEST(RoomClientTest, SaysWhyNoConnectionCame) {
   };
   const Case cases[] = {
       {std::nullopt, "connection refused by "},
-      {Kind::Silent, " took the connection but did not answer the WebSocket handshake within 300 ms: not a room service"},
+      {Kind::Silent,
+       " took the connection but did not answer the WebSocket handshake within 300 ms: not a room service"},
       {Kind::Http, " is not a room service: it answered the WebSocket handshake with HTTP 404 Not Found"},
       {Kind::WebSocketWithoutHello, " speaks WebSocket but sent no hello within 300 ms: not a room service"},
   };

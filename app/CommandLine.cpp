@@ -8,6 +8,8 @@ namespace horde {
 CommandLine::CommandLine(int argc, char** argv, const std::vector<std::string>& valued) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    // The short form every program answers.
+    if (arg == "-h") arg = "--help";
     if (arg.rfind("--", 0) != 0) {
       errors_.push_back("unexpected argument: " + arg);
       continue;

@@ -9,7 +9,8 @@ namespace horde {
 
 class CommandLine {
  public:
-  /// `valued` lists the options that take a value; anything else starting with "--" is a flag.
+  /// `valued` lists the options that take a value; anything else starting with "--" is a flag,
+  /// and "-h" is the flag "help".
   CommandLine(int argc, char** argv, const std::vector<std::string>& valued);
   bool Has(const std::string& name) const { return flags_.count(name) || values_.count(name); }
   std::string Value(const std::string& name, const std::string& fallback = "") const;

@@ -24,7 +24,9 @@ constexpr const char* USAGE =
     "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
     "                 (see --match --help)\n"
     "       horde-sim --online --settings FILE [--matches N] [--name NAME] ...   (see --online --help)\n"
-    "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n";
+    "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n"
+    "       horde-sim --version\n"
+    "       horde-sim -h | --help\n";
 
 // Loads each scene and runs a few frames: the quickest proof that the data and the runtime
 // agree.
@@ -47,6 +49,12 @@ int CheckScenes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--version") {
+      std::cout << "horde-sim " HORDE_VERSION "\n";
+      return 0;
+    }
+  }
   horde::RegisterGameComponents();
   // The simulator never touches the player's stored army and settings.
   horde::PreferenceStore::UseInMemory();

@@ -1,7 +1,7 @@
 #include "armies/ArmyFile.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "armies/SavedStrategy.h"
@@ -21,15 +21,38 @@ bool ArmyFile::Parse(const std::string& text, std::vector<ArmyEntry>& entries, s
   return read;
 }
 
-bool ArmyFile::Read(const std::string& path, std::vector<ArmyEntry>& entries, std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
-    error = "cannot read army file " + path;
+bool ArmyFile::ReadText(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  std::error_code failed;
+  // A directory opens as a stream on Linux and reads as nothing: an empty army.
+  if (std::filesystem::is_directory(path, failed)) {
+    error = path + " is a directory, not an army file";
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!Parse(text.str(), entries, error)) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read " + path;
+    return false;
+  }
+  text.resize(MAX_FILE_BYTES + 1);
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (file.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  if (text.size() > MAX_FILE_BYTES) {
+    text.clear();
+    error = path + " is larger than " + std::to_string(MAX_FILE_BYTES / 1024) + " KiB, too large for an army file";
+    return false;
+  }
+  return true;
+}
+
+bool ArmyFile::Read(const std::string& path, std::vector<ArmyEntry>& entries, std::string& error) {
+  std::string text;
+  if (!ReadText(path, text, error)) return false;
+  if (!Parse(text, entries, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -169,7 +169,7 @@ void GameManager::UpdateTitles() {
   std::string localName;
   std::string otherName;
   if (Globals::IS_SINGLE_PLAYER) {
-    localName = PreferenceStore::Shared().GetString(PlayerSettings::USERNAME_KEY, PlayerSettings::DEFAULT_USERNAME);
+    localName = PlayerSettings::WindowName();
     otherName = "COM";
   } else if (auto* multi = OnlineMatch::Instance()) {
     localName = multi->RealUsername();

@@ -28,6 +28,8 @@ constexpr const char* FIGHT_TEXT = "FightTxt";
 constexpr const char* REASON_TEXT = "ReasonWinner";
 // The ring under the selected zombie: a world object of the match scene.
 constexpr const char* SELECTION_RING = "SelectionRing";
+// The match's title at the top of the screen, which no caption may cover.
+constexpr const char* MATCH_TITLE = "TitleGame";
 // Markers over the highlighted destinations (a zombie has at most four), named NAME1 .. NAME4.
 constexpr const char* STEP_MARKER = "StepMarker";
 constexpr int STEP_MARKERS = 4;
@@ -49,6 +51,15 @@ const std::string& TextOf(const Ref<SceneObject>& element) {
 void SetTextIfChanged(const Ref<SceneObject>& element, const std::string& value) {
   auto* text = element ? element->GetComponent<Text>() : nullptr;
   if (text && text->GetText() != value) text->SetText(value);
+}
+
+// The lower edge of the match title in canvas pixels (0 without one).
+float TitleBottom() {
+  SceneObject* title = Element(MATCH_TITLE);
+  auto* widget = title && title->ActiveInHierarchy() ? title->GetComponent<Widget>() : nullptr;
+  if (!widget) return 0;
+  const Rect r = widget->CanvasRect();
+  return r.y + r.h;
 }
 
 }  // namespace
@@ -107,8 +118,11 @@ void MatchCaptions::Heard(const MatchEvent& event) {
     const Vector3 at = tile->Position();
     const Vector2 canvas = CurrentEngine().GetCamera().WorldToCanvas({at.x, at.y});
     const Rect r = widget->CanvasRect();
-    widget->SetCanvasPosition({std::clamp(canvas.x - r.w / 2, 0.f, CANVAS_WIDTH - r.w),
-                               std::clamp(canvas.y - FIGHT_CAPTION_LIFT - r.h, 0.f, CANVAS_HEIGHT - r.h)});
+    // Above the tile, unless that covers the match title (a fight on the top row): then below.
+    float top = canvas.y - FIGHT_CAPTION_LIFT - r.h;
+    if (top < TitleBottom()) top = canvas.y + FIGHT_CAPTION_LIFT;
+    widget->SetCanvasPosition(
+        {std::clamp(canvas.x - r.w / 2, 0.f, CANVAS_WIDTH - r.w), std::clamp(top, 0.f, CANVAS_HEIGHT - r.h)});
   }
   caption->SetActive(true);
   fightCaptionUntil = Time().time + FIGHT_CAPTION_SECONDS;

@@ -5,6 +5,7 @@
 
 #include "menu/ArmyTransfer.h"
 #include "menu/NamedArmies.h"
+#include "menu/NaturalOrder.h"
 #include "menu/StrategyEditor.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/Log.h"
@@ -12,6 +13,8 @@
 #include "platform/services/Random.h"
 #include "platform/ui/ControlHandlers.h"
 #include "platform/ui/Widget.h"
+#include "presentation/GameView.h"
+#include "presentation/Globals.h"
 #include "presentation/SoundManager.h"
 #include "rules/RandomArmy.h"
 
@@ -19,15 +22,28 @@ namespace horde {
 
 namespace {
 
-void Collect(SceneObject& object, std::vector<Ref<Button>>& rows, Ref<InputField>& field, Ref<Text>& notice) {
+struct Parts {
+  std::vector<Ref<Button>>& rows;
+  Ref<InputField>& field;
+  Ref<Text>& notice;
+  Ref<Text>& page;
+};
+
+void Collect(SceneObject& object, Parts parts) {
   for (SceneObject* child : object.Children()) {
     const std::string& name = child->Name();
     if (name.rfind(ArmiesPanel::ROW_PREFIX, 0) == 0)
-      if (auto* button = child->GetComponent<Button>()) rows.emplace_back(button);
-    if (name == ArmiesPanel::NAME_FIELD) field = child->GetComponent<InputField>();
-    if (name == ArmiesPanel::NOTICE_TEXT) notice = child->GetComponent<Text>();
-    Collect(*child, rows, field, notice);
+      if (auto* button = child->GetComponent<Button>()) parts.rows.emplace_back(button);
+    if (name == ArmiesPanel::NAME_FIELD) parts.field = child->GetComponent<InputField>();
+    if (name == ArmiesPanel::NOTICE_TEXT) parts.notice = child->GetComponent<Text>();
+    if (name == ArmiesPanel::PAGE_TEXT) parts.page = child->GetComponent<Text>();
+    Collect(*child, parts);
   }
+}
+
+void SetShown(const char* element, bool shown) {
+  if (auto* globals = Globals::Instance())
+    if (SceneObject* object = globals->StageObject(element)) object->SetActive(shown);
 }
 
 Text* LabelOf(Button& row) {
@@ -56,12 +72,28 @@ void ArmiesPanel::RegisterHandlers() {
                                                               {"NextPage", &ArmiesPanel::NextPage},
                                                               {"RandomArmy", &ArmiesPanel::RandomArmy},
                                                               {"ExportArmy", &ArmiesPanel::ExportArmy},
+                                                              {"ConfirmDelete", &ArmiesPanel::ConfirmDelete},
+                                                              {"CancelDelete", &ArmiesPanel::CancelDelete},
                                                               {"ImportArmy", &ArmiesPanel::ImportArmy}});
   ControlHandlers::RegisterOwnerWithControl<ArmiesPanel>("ArmiesPanel", {{"SelectArmy", &ArmiesPanel::SelectArmy}});
 }
 
 void ArmiesPanel::Start() {
-  Collect(Object(), rows, nameField, notice);
+  Collect(Object(), {rows, nameField, notice, pageText});
+  ShowFiles(false);
+}
+
+std::vector<std::string> ArmiesPanel::Entries() const {
+  if (showsFiles) return ArmyTransfer::FilesIn(ArmyTransfer::Folder());
+  return NaturalOrder::Sorted(List().Names());
+}
+
+void ArmiesPanel::ShowFiles(bool files) {
+  showsFiles = files;
+  page = 0;
+  if (files) selected.clear();
+  SetShown(ARMIES_TITLE, !files);
+  SetShown(FILES_TITLE, files);
   ShowList();
 }
 
@@ -74,7 +106,7 @@ void ArmiesPanel::Say(const std::string& text) {
 }
 
 void ArmiesPanel::ShowList() {
-  const std::vector<std::string> names = List().Names();
+  const std::vector<std::string> names = Entries();
   const int perPage = std::max(1, static_cast<int>(rows.size()));
   const int pages = std::max(1, (static_cast<int>(names.size()) + perPage - 1) / perPage);
   page = std::clamp(page, 0, pages - 1);
@@ -88,10 +120,12 @@ void ArmiesPanel::ShowList() {
     if (!used) continue;
     if (Text* label = LabelOf(*row)) label->SetText(names[at] == selected ? "> " + names[at] : names[at]);
   }
+  if (Text* shown = pageText.Get()) shown->SetText("page " + std::to_string(page + 1) + " of " + std::to_string(pages));
 }
 
 void ArmiesPanel::Save() {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
+  if (showsFiles) ShowFiles(false);
   std::string name;
   if (std::string fault = NamedArmies::CheckName(TypedName(), name); !fault.empty()) return Say(fault);
   NamedArmies armies = List();
@@ -103,6 +137,7 @@ void ArmiesPanel::Save() {
 
 void ArmiesPanel::Load() {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
+  if (showsFiles) ShowFiles(false);
   StrategyEditor* editor = StrategyEditor::Instance();
   if (!editor) return;
   const std::string name = selected.empty() ? TypedName() : selected;
@@ -113,6 +148,7 @@ void ArmiesPanel::Load() {
 
 void ArmiesPanel::Rename() {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
+  if (showsFiles) ShowFiles(false);
   if (selected.empty()) return Say("Choose an army in the list first");
   std::string name;
   if (std::string fault = NamedArmies::CheckName(TypedName(), name); !fault.empty()) return Say(fault);
@@ -125,12 +161,27 @@ void ArmiesPanel::Rename() {
 
 void ArmiesPanel::Delete() {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
+  if (showsFiles) ShowFiles(false);
   if (selected.empty()) return Say("Choose an army in the list first");
+  GameView::SetText(DELETE_QUESTION, "Delete the saved army \"" + selected + "\"?");
+  SetShown(DELETE_WINDOW, true);
+}
+
+void ArmiesPanel::ConfirmDelete() {
+  SoundManager::PlayEffect(&SoundManager::buttonPress);
+  SetShown(DELETE_WINDOW, false);
+  if (selected.empty()) return;
   NamedArmies armies = List();
   if (std::string fault = armies.Delete(selected); !fault.empty()) return Say(fault);
   Say("Deleted \"" + selected + "\"");
   selected.clear();
   ShowList();
+}
+
+void ArmiesPanel::CancelDelete() {
+  SoundManager::PlayEffect(&SoundManager::buttonPress);
+  SetShown(DELETE_WINDOW, false);
+  Say("Nothing deleted");
 }
 
 void ArmiesPanel::PreviousPage() {
@@ -147,11 +198,12 @@ void ArmiesPanel::NextPage() {
 
 void ArmiesPanel::SelectArmy(SceneObject& row) {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
-  const std::vector<std::string> names = List().Names();
+  const std::vector<std::string> names = Entries();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].Get() != row.GetComponent<Button>()) continue;
     const std::size_t at = static_cast<std::size_t>(page) * rows.size() + i;
     if (at >= names.size()) return;
+    if (showsFiles) return ImportFile(names[at]);
     selected = names[at];
     if (InputField* field = nameField.Get()) field->SetTextWithoutNotify(selected);
     ShowList();
@@ -161,6 +213,7 @@ void ArmiesPanel::SelectArmy(SceneObject& row) {
 
 void ArmiesPanel::RandomArmy() {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
+  if (showsFiles) ShowFiles(false);
   StrategyEditor* editor = StrategyEditor::Instance();
   if (!editor) return;
   const rules::Army army =
@@ -172,6 +225,7 @@ void ArmiesPanel::RandomArmy() {
 
 void ArmiesPanel::ExportArmy() {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
+  if (showsFiles) ShowFiles(false);
   const std::string folder = ArmyTransfer::Folder();
   if (folder.empty()) return Say("There is no data folder to export to");
   const std::string path = folder + "/" + ArmyTransfer::FileNameFor(TypedName());
@@ -183,16 +237,32 @@ void ArmiesPanel::ExportArmy() {
 
 void ArmiesPanel::ImportArmy() {
   SoundManager::PlayEffect(&SoundManager::buttonPress);
+  if (showsFiles) {
+    ShowFiles(false);
+    return Say("");
+  }
+  const std::string folder = ArmyTransfer::Folder();
+  if (!StrategyEditor::Instance() || folder.empty()) return Say("There is no data folder to import from");
+  if (ArmyTransfer::FilesIn(folder).empty()) return Say("There are no army files (.txt) in the armies folder");
+  ShowFiles(true);
+  Say("Pick a file to import; Import again goes back");
+}
+
+void ArmiesPanel::ImportFile(const std::string& file) {
   StrategyEditor* editor = StrategyEditor::Instance();
   const std::string folder = ArmyTransfer::Folder();
   if (!editor || folder.empty()) return Say("There is no data folder to import from");
-  const std::string file = ArmyTransfer::FileNameFor(TypedName());
+  // The name comes from the folder's own listing, so the path stays inside the folder.
   const std::string path = folder + "/" + file;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return Say("There is no " + file + " in the armies folder");
+  if (!std::filesystem::is_regular_file(path, error)) {
+    ShowList();
+    return Say("There is no " + file + " in the armies folder");
+  }
   rules::Army army;
   if (std::string fault = ArmyTransfer::Import(path, editor->Catalog(), army); !fault.empty()) return Say(fault);
-  Say(WithSkipped("Imported " + ArmyTransfer::FileNameFor(TypedName()), editor->ReplaceArmy(army)));
+  ShowFiles(false);
+  Say(WithSkipped("Imported " + file, editor->ReplaceArmy(army)));
 }
 
 }  // namespace horde

@@ -2,39 +2,29 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "armies/ArmyFile.h"
+#include "menu/NaturalOrder.h"
 #include "platform/services/UserFolders.h"
 #include "rules/ArmyCheck.h"
 #include "rules/ArmyText.h"
 
 namespace horde {
 
-namespace {
-
-// The exported file is refused beyond this size: an army is 36 short lines.
-constexpr std::uintmax_t MAX_FILE_BYTES = 64 * 1024;
-
-// The text of the line that holds entry number `index`, with its line number: entries are the
-// lines that are neither blank nor comments, as the army file reads them.
-std::string LineOfEntry(const std::string& text, int index) {
-  std::istringstream lines(text);
-  std::string line;
-  for (int number = 1, entry = 0; std::getline(lines, line); ++number) {
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos || line[first] == '#') continue;
-    if (entry++ < index) continue;
-    const auto last = line.find_last_not_of(" \t\r");
-    return "line " + std::to_string(number) + " \"" + line.substr(first, last - first + 1) + "\"";
-  }
-  return "the end of the file";
-}
-
-}  // namespace
-
 std::string ArmyTransfer::Folder() {
   const std::string data = UserFolders::DataFolder();
   return data.empty() ? std::string() : data + "/armies";
+}
+
+std::vector<std::string> ArmyTransfer::FilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) return files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(error) && entry.path().extension() == ".txt" && name.size() > 4) files.push_back(name);
+  }
+  return NaturalOrder::Sorted(std::move(files));
 }
 
 std::string ArmyTransfer::FileNameFor(const std::string& armyName) {
@@ -60,15 +50,9 @@ std::string ArmyTransfer::Export(const rules::Army& army, const std::string& pat
 }
 
 std::string ArmyTransfer::Import(const std::string& path, const rules::PieceCatalog& catalog, rules::Army& army) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return "cannot read " + path;
-  if (size > MAX_FILE_BYTES) return path + " is too large for an army file";
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file) return "cannot read " + path;
-  return ImportText(text.str(), catalog, army);
+  std::string text, error;
+  if (!ArmyFile::ReadText(path, text, error)) return error;
+  return ImportText(text, catalog, army);
 }
 
 std::string ArmyTransfer::ImportText(const std::string& text, const rules::PieceCatalog& catalog, rules::Army& army) {
@@ -79,7 +63,7 @@ std::string ArmyTransfer::ImportText(const std::string& text, const rules::Piece
   if (!verdict.valid) {
     // The check names the entry; the player looks for the line.
     const std::string fault = verdict.fault.substr(verdict.fault.find(": ") + 2);
-    return LineOfEntry(text, verdict.faultyEntry) + ": " + fault;
+    return rules::QuotedLineOfEntry(text, verdict.faultyEntry) + ": " + fault;
   }
   army = std::move(read);
   return "";

@@ -4,6 +4,7 @@
 // "armies" folder of the player's data folder, named after the army's name.
 
 #include <string>
+#include <vector>
 
 #include "rules/Army.h"
 #include "rules/PieceCatalog.h"
@@ -19,6 +20,10 @@ class ArmyTransfer {
   /// every other character as '_', then ".txt"; "army.txt" for a name with nothing left.
   /// It never leaves the folder, whatever the player typed.
   static std::string FileNameFor(const std::string& armyName);
+
+  /// The army files ("NAME.txt") in `folder`, in natural order ("army2" before "army10");
+  /// none when the folder does not exist.
+  static std::vector<std::string> FilesIn(const std::string& folder);
 
   /// Writes `army` as army text to `path` (creating its folder). "" when written, else why not.
   static std::string Export(const rules::Army& army, const std::string& path);

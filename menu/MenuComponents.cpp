@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "menu/ArmiesPanel.h"
+#include "menu/DisabledHint.h"
 #include "menu/EditorKeyboard.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLogic.h"
@@ -20,6 +21,10 @@ void RegisterMenuComponents() {
   ArmiesPanel::RegisterHandlers();
   SceneLoader::Register("ArmiesPanel", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<ArmiesPanel>();
+    return true;
+  });
+  SceneLoader::Register("DisabledHint", [](SceneObject& object, const nlohmann::json& data) {
+    object.AddComponent<DisabledHint>().hint = json_read::Value<std::string>(data, "hint", "");
     return true;
   });
   SceneLoader::Register("MenuLogic", [](SceneObject& object, const nlohmann::json&) {

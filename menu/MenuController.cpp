@@ -3,9 +3,11 @@
 #include <iterator>
 
 #include "armies/SoldierManager.h"
+#include "menu/ArmiesPanel.h"
 #include "menu/MenuLogic.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
+#include "menu/UnsavedArmy.h"
 #include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
@@ -43,6 +45,11 @@ constexpr const char* DEFAULT_DIFFICULTY = "Easy";
 
 MenuLogic* Logic() { return MenuLogic::Instance(); }
 
+void SetElementShown(const std::string& name, bool shown) {
+  if (auto* globals = Globals::Instance())
+    if (SceneObject* element = globals->StageObject(name)) element->SetActive(shown);
+}
+
 }  // namespace
 
 void MenuController::RegisterHandlers() {
@@ -52,6 +59,9 @@ void MenuController::RegisterHandlers() {
                                                   {"StudentInfo", &MenuController::StudentInfo},
                                                   {"Options", &MenuController::Options},
                                                   {"Back", &MenuController::Back},
+                                                  {"SaveAndLeaveEdit", &MenuController::SaveAndLeaveEdit},
+                                                  {"DiscardAndLeaveEdit", &MenuController::DiscardAndLeaveEdit},
+                                                  {"StayInEdit", &MenuController::StayInEdit},
                                                   {"SaveChangesInEditMode", &MenuController::SaveChangesInEditMode},
                                                   {"StartSingleGame", &MenuController::StartSingleGame},
                                                   {"StartMultiplayerGame", &MenuController::StartMultiplayerGame},
@@ -82,7 +92,8 @@ void MenuController::Start() {
     slider->SetValue(static_cast<float>(store.GetInt(Keys::MONEY_BET_KEY, Keys::DEFAULT_MONEY_BET)));
   if (auto* slider = musicSlider.Get()) slider->SetValue(store.GetFloat(Keys::MUSIC_KEY, Keys::DEFAULT_VOLUME));
   if (auto* slider = sfxSlider.Get()) slider->SetValue(store.GetFloat(Keys::SFX_KEY, Keys::DEFAULT_VOLUME));
-  GameView::UpdateInputField("Input_Username", store.GetString(Keys::USERNAME_KEY, Keys::DEFAULT_USERNAME));
+  // This window's name, which another window of the installation may have changed in the store.
+  GameView::UpdateInputField("Input_Username", Keys::WindowName());
   ShowOptionLabels();
 }
 
@@ -94,6 +105,10 @@ void MenuController::Update() {
   if (!globals) return;
   if (ElementShown("ErrorWindow")) return ConfirmError();
   if (ElementShown("StatusConnectionWindow")) return CancelConnection();
+  // The editor's questions are answered "no" by Escape.
+  if (ElementShown(UnsavedArmy::WINDOW)) return StayInEdit();
+  if (ElementShown(ArmiesPanel::DELETE_WINDOW))
+    if (auto* panel = FindObjectOfType<ArmiesPanel>()) return panel->CancelDelete();
   const MenuScreens screen = globals->CurrentScreen();
   // On the edit screen Escape cancels a pending placement, which is the editor's.
   if (screen == MenuScreens::Edit || screen == MenuScreens::Main || screen == MenuScreens::Default) return;
@@ -130,7 +145,29 @@ void MenuController::Options() {
 
 void MenuController::Back() {
   PlayButtonSound();
+  auto* globals = Globals::Instance();
+  if (globals && globals->CurrentScreen() == MenuScreens::Edit && UnsavedArmy::Differs()) {
+    if (auto* editor = StrategyEditor::Instance()) editor->DisableDragSprite();
+    return SetElementShown(UnsavedArmy::WINDOW, true);
+  }
   if (auto* logic = Logic()) logic->GoBack();
+}
+
+void MenuController::SaveAndLeaveEdit() {
+  SetElementShown(UnsavedArmy::WINDOW, false);
+  SaveChangesInEditMode();
+}
+
+void MenuController::DiscardAndLeaveEdit() {
+  PlayButtonSound();
+  SetElementShown(UnsavedArmy::WINDOW, false);
+  UnsavedArmy::Restore();
+  if (auto* logic = Logic()) logic->GoBack();
+}
+
+void MenuController::StayInEdit() {
+  PlayButtonSound();
+  SetElementShown(UnsavedArmy::WINDOW, false);
 }
 
 void MenuController::SaveChangesInEditMode() {

@@ -43,7 +43,14 @@ class MenuController : public ComponentOf<MenuController> {
   void EditMode();
   void StudentInfo();
   void Options();
+  /// Back; from the edit screen with an army that differs from the saved one, asks "Save
+  /// this army?" first.
   void Back();
+  /// The answers of "Save this army?": save it and leave, leave with the saved army put back
+  /// on the board, or stay in the editor.
+  void SaveAndLeaveEdit();
+  void DiscardAndLeaveEdit();
+  void StayInEdit();
   void SaveChangesInEditMode();
   void StartSingleGame();
   void StartMultiplayerGame();

@@ -1,5 +1,7 @@
 #include "menu/MenuLogic.h"
 
+#include "board/Tile.h"
+#include "board/TileManager.h"
 #include "menu/StrategyEditor.h"
 #include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
@@ -57,6 +59,15 @@ ScreenLook LookOf(MenuScreens screen) {
 
 // The backdrop that covers the board on every screen but the edit screen (scene data).
 constexpr const char* BACKDROP_ELEMENT = "MenuBackdrop";
+// The army is built on the home columns 0 to 3 only. While it is, the other columns' tiles
+// are put away, so the saved-army panel and the sale area stand in a space of their own.
+constexpr int HOME_COLUMNS = 4;
+
+void ShowTilesOffHome(bool shown) {
+  if (auto* board = TileManager::Instance())
+    for (auto& [id, tile] : board->AllTiles())
+      if (tile->Column() >= HOME_COLUMNS) tile->Object().SetActive(shown);
+}
 
 }  // namespace
 
@@ -82,6 +93,7 @@ void MenuLogic::ShowScreen(MenuScreens screen, bool show) {
     // The board and its pieces are seen only while the army is being built.
     if (Globals::Instance() && Globals::Instance()->StageObjects().count(BACKDROP_ELEMENT))
       SetElementActive(BACKDROP_ELEMENT, !show);
+    ShowTilesOffHome(!show);
   }
 }
 
@@ -173,7 +185,7 @@ void MenuLogic::OpenCV() { Device::OpenUrl(Globals::CV_URL()); }
 
 void MenuLogic::UpdateUsername(const std::string& name) {
   username = name;
-  PreferenceStore::Shared().SetString(PlayerSettings::USERNAME_KEY, name);
+  PlayerSettings::SetWindowName(name);
 }
 
 void MenuLogic::UpdateMusicVolume(float value) { PlayerSettings::SetMusicVolume(value); }

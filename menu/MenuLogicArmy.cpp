@@ -9,6 +9,7 @@
 #include "armies/SoldierManager.h"
 #include "menu/MenuLogic.h"
 #include "menu/StrategyEditor.h"
+#include "platform/core/SceneObject.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "presentation/GameView.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* SKIPPED_NOTICE = "Some saved pieces were left out:";
 // At most this many skipped pieces are named in the notice; the log names all of them.
 constexpr std::size_t SKIPPED_SHOWN = 6;
+// The main screen's line under the start buttons (scene data holds its words).
+constexpr const char* START_HINT = "Txt_StartHint";
 
 void ShowArmySize() {
   auto* soldiers = SoldierManager::Instance();
@@ -62,6 +65,9 @@ void MenuLogic::SetAllowedToPlay(bool allowed) {
       GameView::DisableButton(button);
   }
   GameView::SetTextColor("ZombiesLeftText", (allowed ? GameView::GreenColor : GameView::RedColor).ToColor());
+  // The main screen says why its start buttons are greyed while they are.
+  if (auto* globals = Globals::Instance())
+    if (SceneObject* hint = globals->StageObject(START_HINT)) hint->SetActive(!allowed);
 }
 
 void MenuLogic::BuySoldier(std::int32_t price) {

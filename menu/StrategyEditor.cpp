@@ -34,7 +34,6 @@ namespace horde {
 namespace {
 
 // The template of the flag that a stored army without one gets (the local player's flag).
-constexpr const char* FALLBACK_FLAG = "BlueFlag";
 
 Vector2 PointerWorld() {
   Engine& engine = CurrentEngine();

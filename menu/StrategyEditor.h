@@ -31,6 +31,8 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   static constexpr const char* TRASH_TAG = "Trash";
   /// Sorting order of the drag image: over the board and its pieces.
   static constexpr int DRAG_IMAGE_SORTING_ORDER = 200;
+  /// The flag a board gets when the army placed on it has none.
+  static constexpr const char* FALLBACK_FLAG = "BlueFlag";
 
   /// The shop button whose piece waits to be placed; empty when none does.
   Ref<SoldierBtn> playerBtnPressed;

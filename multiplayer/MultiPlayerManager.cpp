@@ -20,6 +20,7 @@
 #include "platform/services/Settings.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -223,7 +224,8 @@ void MultiPlayerManager::ConnectGame() {
   roomId.clear();
   opponentUser.clear();
   queuedMoves.clear();
-  realUsername = CleanPlayerName(PreferenceStore::Shared().GetString("Username", DEFAULT_NAME));
+  // This window's name: another window of the same installation may have stored its own since.
+  realUsername = CleanPlayerName(PlayerSettings::WindowName());
   username = ServiceUsername(realUsername, tickText);
   StoreLocalArmy(HOME_PLAYER_KEY + username);
   EnterPhase(Phase::Connecting, "Connecting...");
@@ -281,7 +283,7 @@ void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent*
     rooms.push_back(room.id);
   }
   if (rooms.empty()) {
-    Log::Write("No rooms were availible, create a room");
+    Log::Write("No rooms were available, create a room");
     return CreateRoom(username, TURN_TIME_OF_OWN_ROOM);
   }
   index = 0;
@@ -360,7 +362,7 @@ void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
   }
   ++index;
   StoreLocalArmy(HOME_PLAYER_KEY + username);
-  Log::Write("No rooms were availible, create a room");
+  Log::Write("No rooms were available, create a room");
   CreateRoom(NAMED_ROOM, TURN_TIME_OF_NAMED_ROOM);
 }
 

@@ -18,4 +18,15 @@ void PlayerSettings::SetSfxVolume(float value) {
   PreferenceStore::Shared().SetFloat(SFX_KEY, value);
 }
 
+std::string PlayerSettings::WindowName() {
+  std::optional<std::string>& name = windowName.Get();
+  if (!name) name = PreferenceStore::Shared().GetString(USERNAME_KEY, DEFAULT_USERNAME);
+  return *name;
+}
+
+void PlayerSettings::SetWindowName(const std::string& name) {
+  windowName = std::optional<std::string>(name);
+  PreferenceStore::Shared().SetString(USERNAME_KEY, name);
+}
+
 }  // namespace horde

@@ -1,6 +1,7 @@
 #include "rules/ArmyText.h"
 
 #include <array>
+#include <cstdint>
 
 #include "rules/Square.h"
 #include "rules/TextNumbers.h"
@@ -27,6 +28,7 @@ std::string_view Trimmed(std::string_view text) {
 // returns false.
 template <typename Visit>
 void ForEachEntryLine(std::string_view text, Visit visit) {
+  text = WithoutByteOrderMark(text);
   int number = 0;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
@@ -39,7 +41,50 @@ void ForEachEntryLine(std::string_view text, Visit visit) {
   }
 }
 
+// The length of the well-formed UTF-8 character at text[at], 0 when the bytes there are not
+// one (a stray continuation byte, a cut sequence, an overlong form, a surrogate, past U+10FFFF).
+std::size_t CharacterLength(std::string_view text, std::size_t at, std::uint32_t& point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xe  ? 3
+                             : (lead >> 3) == 0x1e ? 4
+                                                   : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  point = length == 1 ? lead : lead & (0x7fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xc0) != 0x80) return 0;
+    point = (point << 6) | (byte(at + i) & 0x3f);
+  }
+  static constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool wellFormed = point >= SMALLEST[length] && point <= 0x10ffff && (point < 0xd800 || point > 0xdfff);
+  return wellFormed ? length : 0;
+}
+
 }  // namespace
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view MARK = "\xEF\xBB\xBF";
+  return text.substr(0, MARK.size()) == MARK ? text.substr(MARK.size()) : text;
+}
+
+std::string Excerpt(std::string_view line) {
+  std::string excerpt;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < line.size(); ++characters) {
+    if (characters == EXCERPT_CHARACTERS) return excerpt + "...";
+    std::uint32_t point = 0;
+    const std::size_t length = CharacterLength(line, at, point);
+    const bool control = point < 0x20 || (point >= 0x7f && point < 0xa0);
+    if (length == 0 || control)
+      excerpt += '?';
+    else
+      excerpt.append(line, at, length);
+    at += length == 0 ? 1 : length;
+  }
+  return excerpt;
+}
 
 int LineOfEntry(std::string_view text, int index) {
   int found = 0;
@@ -50,12 +95,22 @@ int LineOfEntry(std::string_view text, int index) {
   return found;
 }
 
+std::string QuotedLineOfEntry(std::string_view text, int index) {
+  std::string quoted = "the end of the file";
+  ForEachEntryLine(text, [&](std::string_view line, int number) {
+    if (index-- > 0) return true;
+    quoted = "line " + std::to_string(number) + " \"" + Excerpt(line) + "\"";
+    return false;
+  });
+  return quoted;
+}
+
 bool ParseArmyText(std::string_view text, Army& army, std::string& error) {
   army.entries.clear();
   std::array<bool, SQUARES> used{};
   bool ok = true;
   ForEachEntryLine(text, [&](std::string_view line, int number) {
-    const std::string where = "line " + std::to_string(number) + " \"" + std::string(line) + "\": ";
+    const std::string where = "line " + std::to_string(number) + " \"" + Excerpt(line) + "\": ";
     std::vector<std::string_view> items;
     for (std::size_t from = 0;;) {
       const std::size_t comma = line.find(',', from);

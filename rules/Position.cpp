@@ -143,19 +143,33 @@ Position Mirrored(const Position& position) {
 std::string ToText(const Position& position) {
   // Cells padded to the widest form ("R11*^"), so that the board reads as a grid.
   constexpr std::size_t WIDTH = 5;
-  std::string text = std::string(SideName(position.Turn())) + " to move\n";
-  if (auto taker = position.FlagTakenBy()) text += std::string("flag taken by ") + SideName(*taker) + "\n";
+  // Built by appending only: a "literal" + string temporary inserts at the front, which GCC's
+  // optimizer misreads as an overlapping copy (-Wrestrict) at -O3.
+  std::string text(SideName(position.Turn()));
+  text += " to move\n";
+  if (auto taker = position.FlagTakenBy()) {
+    text += "flag taken by ";
+    text += SideName(*taker);
+    text += '\n';
+  }
   std::string lost;
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
     auto add = [&](Cell cell, int count) {
-      for (int i = 0; i < count; ++i) lost += " " + ToText(cell);
+      for (int i = 0; i < count; ++i) {
+        lost += ' ';
+        lost += ToText(cell);
+      }
     };
     for (int rank = 0; rank < RANK_LIMIT; ++rank)
       add(Cell::Zombie(rank, side), position.Lost(side, PieceKind::Zombie, rank));
     add(Cell::Bomb(side), position.Lost(side, PieceKind::Bomb));
     add(Cell::Flag(side), position.Lost(side, PieceKind::Flag));
   }
-  if (!lost.empty()) text += "lost" + lost + "\n";
+  if (!lost.empty()) {
+    text += "lost";
+    text += lost;
+    text += '\n';
+  }
   for (int row = 0; row < ROWS; ++row) {
     std::string line;
     for (int column = 0; column < COLUMNS; ++column) {
@@ -165,7 +179,8 @@ std::string ToText(const Position& position) {
       if (column + 1 < COLUMNS) line += ' ';
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    text += line + "\n";
+    text += line;
+    text += '\n';
   }
   return text;
 }

@@ -1,8 +1,6 @@
 #include "sim/MatchRunner.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -16,10 +14,9 @@
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
-#include "rules/ArmyCheck.h"
-#include "rules/ArmyText.h"
 #include "scenes/GameComponents.h"
 #include "sim/LocalStandIn.h"
+#include "sim/SimArmy.h"
 
 namespace horde {
 
@@ -48,33 +45,6 @@ bool StartMatchScene(HeadlessGame& game) {
   // One frame switches the scene, the next runs the match's start.
   game.Advance(2);
   return game.GetEngine().ActiveSceneName() == SinglePlayerStart::MATCH_SCENE;
-}
-
-// The army check of the rules, for validity only (a small army is fine to play with): false
-// with `error` naming the file, the line and the fault.
-bool CheckArmyFile(const std::string& path, const std::vector<ArmyEntry>& entries, const std::string& assetsDir,
-                   std::string& error) {
-  RegisterGameComponents();
-  HeadlessGame game(assetsDir);
-  if (!game.LoadScene(MENU_SCENE) || !SoldierManager::Instance()) {
-    error = std::string("the scene ") + MENU_SCENE + " could not be built";
-    return false;
-  }
-  rules::Army army;
-  for (const auto& entry : entries) army.entries.push_back({entry.row, entry.column, entry.name});
-  const rules::ArmyVerdict verdict = rules::CheckArmy(army, SoldierManager::Instance()->Catalog());
-  if (verdict.valid) return true;
-  if (verdict.faultyEntry < 0) {
-    error = path + ": " + verdict.fault;
-    return false;
-  }
-  const auto& entry = army.entries[static_cast<std::size_t>(verdict.faultyEntry)];
-  const std::string text = rules::ToText(entry);
-  std::ifstream file(path, std::ios::binary);
-  const std::string fileText{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  error = path + ": line " + std::to_string(rules::LineOfEntry(fileText, verdict.faultyEntry)) + " \"" + text +
-          "\": " + verdict.fault.substr(text.size() + 2);
-  return false;
 }
 
 }  // namespace
@@ -178,7 +148,7 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
   std::string error;
   const std::string armyPath =
       options.armyFile.empty() ? options.assetsDir + "/" + ArmyFile::DEFAULT_ARMY : options.armyFile;
-  if (!ArmyFile::Read(armyPath, army, error) || !CheckArmyFile(armyPath, army, options.assetsDir, error)) {
+  if (!ReadSimArmy(armyPath, options.assetsDir, ArmyNeed::Valid, army, error)) {
     err << "horde-sim: " << error << "\n";
     return 2;
   }

@@ -24,6 +24,7 @@
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 #include "scenes/GameComponents.h"
+#include "sim/SimArmy.h"
 
 namespace horde {
 
@@ -254,7 +255,7 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
   std::string error;
   const std::string armyPath =
       options.armyFile.empty() ? options.assetsDir + "/" + ArmyFile::DEFAULT_ARMY : options.armyFile;
-  if (!ArmyFile::Read(armyPath, army, error)) {
+  if (!ReadSimArmy(armyPath, options.assetsDir, ArmyNeed::Playable, army, error)) {
     err << "horde-sim: " << error << "\n";
     return 2;
   }

@@ -8,6 +8,7 @@
 #include "platform/sdl/FrameMapping.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/ScreenshotFile.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/services/Log.h"
 
@@ -359,16 +360,9 @@ double SdlBackend::NextFrameSeconds() {
 bool SdlBackend::SaveScreenshot(const std::string& path) {
   // The back buffer is undefined after a present, so draw the frame again to read it.
   Draw(lastFrame_);
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool saved = false;
-  if (surface) {
-    saved = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0 &&
-            SDL_SaveBMP(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-  }
-  if (!saved) Log::Write("Screenshot not saved: " + path + " (" + SDL_GetError() + ")");
+  std::string error;
+  const bool saved = ScreenshotFile::Write(renderer_, path, error);
+  if (!saved) Log::Write("Screenshot not saved: " + path + " (" + error + ")");
   return saved;
 }
 

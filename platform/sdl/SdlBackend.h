@@ -56,7 +56,8 @@ class SdlBackend : public Backend {
   /// Full screen at the desktop's resolution, or the window again.
   bool SetFullScreen(bool fullScreen) override;
 
-  /// Draws the last presented frame again and saves it as a BMP file; false (logged) on failure.
+  /// Draws the last presented frame again and saves it as a PNG file (a BMP file when the name
+  /// ends in ".bmp"); false (logged) on failure.
   bool SaveScreenshot(const std::string& path);
   /// Sets the window's size in pixels (its Resize event follows through PollInput).
   void ResizeWindow(int width, int height);

@@ -10,7 +10,8 @@ const char* CommandLine::Usage() {
          "  --listen ADDRESS  IP address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
          "  --port PORT       TCP port (default 7171; 0 picks a free one)\n"
          "  --config FILE     settings file (default $XDG_CONFIG_HOME/horde-rooms/settings.json);\n"
-         "                    created with fresh keys when it does not exist\n";
+         "                    created with fresh keys when it does not exist\n"
+         "  --version         print the version and exit\n";
 }
 
 bool CommandLine::Parse(int argc, char** argv, CommandLine& line, std::string& error) {

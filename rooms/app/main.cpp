@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "rooms/app/CommandLine.h"
 #include "rooms/server/RoomServer.h"
@@ -71,6 +72,12 @@ bool LoadSettings(const std::string& path, ServiceSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::printf("horde-rooms " HORDE_VERSION "\n");
+      return 0;
+    }
+  }
   CommandLine line;
   std::string error;
   if (!CommandLine::Parse(argc, argv, line, error)) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "armies/SoldierManager.h"
 #include "platform/headless/HeadlessGame.h"
 #include "rules/ArmyText.h"
@@ -61,6 +63,33 @@ TEST_F(ArmyTransferTest, ImportNamesTheFirstFaultyLine) {
     EXPECT_EQ(ArmyTransfer::ImportText(c.text, catalog, army), c.fault) << c.text;
     EXPECT_EQ(army, before) << "a refused import changes nothing";
   }
+}
+
+// The Import panel shows what Import answers: for a file that is no army file, why, and for
+// a bad line a short clean excerpt of it, never the raw bytes.
+TEST_F(ArmyTransferTest, ImportSaysWhyAFileIsNoArmyFileAndQuotesShortCleanLines) {
+  std::filesystem::create_directory(folder / "dir.txt");
+  WriteWholeFile(folder / "marked.txt", "\xEF\xBB\xBF# exported on Windows\n4,0,BlueFlag\n4,1,Bomb\n");
+  WriteWholeFile(folder / "junk.txt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(100'000, '\xff'));
+  WriteWholeFile(folder / "long.txt", "4,0,BlueFlag\n4,1," + std::string(60'000, 'B') + "\n");
+  struct Case {
+    std::string path;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {folder / "marked.txt", ""},
+      {folder / "dir.txt", folder / "dir.txt" + " is a directory, not an army file"},
+      {"/dev/zero", "/dev/zero is larger than 64 KiB, too large for an army file"},
+      {folder / "junk.txt", folder / "junk.txt" + " is larger than 64 KiB, too large for an army file"},
+      {folder / "long.txt", "line 2 \"4,1," + std::string(36, 'B') + "...\": no piece template of that name"},
+  };
+  for (const Case& c : cases) {
+    rules::Army army;
+    EXPECT_EQ(ArmyTransfer::Import(c.path, catalog, army), c.answer) << c.path;
+  }
+  WriteWholeFile(folder / "junk.txt", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  rules::Army army;
+  EXPECT_EQ(ArmyTransfer::Import(folder / "junk.txt", catalog, army), "line 1 \"?PNG\": expected row,column,name");
 }
 
 TEST_F(ArmyTransferTest, FileNamesStayInsideTheFolder) {

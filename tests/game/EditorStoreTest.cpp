@@ -1,5 +1,5 @@
 // The saved army between menu visits: saving and opening the menu again gives the same army
-// and money; leaving with Back keeps the board unsaved; a damaged or hand-edited store loads
+// and money; Back with a changed board asks, and Discard puts the saved one back; a damaged or hand-edited store loads
 // what is valid, names each entry it left out, and writes nothing back.
 
 #include <algorithm>
@@ -42,11 +42,16 @@ TEST_P(EditorStoreTest, SavedArmyComesBackWithItsMoney) {
   EXPECT_EQ(TextOf("Txt_CurrMoney"), std::to_string(money));
   EXPECT_EQ(TextOf("ZombiesLeftText"), "3 / 20");
 
-  // Back leaves the changed board unsaved: the next visit shows the saved one.
+  // Back with a changed board asks; Discard leaves the saved army on the board, unsaved
+  // changes gone, and the next visit shows the same.
   OpenEditScreen();
   Sell(3, 2);
   ASSERT_TRUE(game->ClickWidget("Btn_EditBack"));
-  EXPECT_EQ(PieceAt(3, 2), nullptr) << "the board keeps the change";
+  ASSERT_TRUE(Element("SaveArmyWindow")->ActiveSelf());
+  ASSERT_TRUE(game->ClickWidget("Btn_SaveArmyDiscard"));
+  EXPECT_EQ(Globals::Instance()->CurrentScreen(), MenuScreens::Main);
+  EXPECT_EQ(NameAt(3, 2), "Zombie15") << "the saved army is back at once";
+  EXPECT_EQ(Money(), money);
   OpenMenu();
   EXPECT_EQ(NameAt(3, 2), "Zombie15");
 }

@@ -204,6 +204,9 @@ TEST_P(EditorTest, LeavingTheEditScreenEndsAPlacementOrAPickedUpPiece) {
   Buy("Btn_Zombie2", 6, 3);
   PressShop("Btn_Zombie4");
   ASSERT_TRUE(game->ClickWidget("Btn_EditBack"));
+  EXPECT_FALSE(Editor().IsDragImageShown()) << "the question of the changed army ends it too";
+  // The board changed, so Back asks first; saving leaves with the board as it stands.
+  ASSERT_TRUE(game->ClickWidget("Btn_SaveArmyYes"));
   EXPECT_FALSE(Editor().IsDragImageShown());
   EXPECT_EQ(Editor().PlayerBtnPressed(), nullptr);
   EXPECT_FALSE(At(3, 3).IsMarked());

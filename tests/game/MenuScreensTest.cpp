@@ -18,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
+#include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -162,6 +163,35 @@ TEST_F(MenuScreensTest, TheNameTypedIsStoredWholeAndShownInTheNextMenuAndTheMatc
   EXPECT_TRUE(TextOf("LeftSideNameTxt") == "Ann#42" || TextOf("RightSideNameTxt") == "Ann#42");
 }
 
+TEST_F(MenuScreensTest, TwoWindowsOfOneInstallationEachKeepTheirOwnName) {
+  auto field = [](HeadlessGame& window) {
+    window.GetEngine().MakeCurrent();
+    return Globals::Instance()->StageObjects().at("Input_Username")->GetComponent<InputField>();
+  };
+  PreferenceStore::Shared().SetString("Username", "Ann");
+  OpenMenu();
+  // A second window on the same store, whose player types another name.
+  HeadlessGame second;
+  ASSERT_TRUE(second.LoadScene("Main_Scene"));
+  second.Advance(2);
+  ASSERT_EQ(field(second)->GetText(), "Ann");
+  field(second)->SetText("Bob");
+  second.Advance();
+  EXPECT_EQ(PreferenceStore::Shared().GetString("Username", "?"), "Bob") << "the next run starts as Bob";
+
+  // The first window still plays as Ann, in its menu and in its match.
+  game->GetEngine().MakeCurrent();
+  EXPECT_EQ(PlayerSettings::WindowName(), "Ann");
+  Click("SingleBtn");
+  ASSERT_TRUE(game->StepUntil(600, [&] { return game->GetEngine().ActiveSceneName() == "Game_Scene"; }));
+  game->Advance(2);
+  EXPECT_TRUE(TextOf("LeftSideNameTxt") == "Ann" || TextOf("RightSideNameTxt") == "Ann");
+  EXPECT_FALSE(TextOf("LeftSideNameTxt") == "Bob" || TextOf("RightSideNameTxt") == "Bob");
+  second.GetEngine().MakeCurrent();
+  EXPECT_EQ(PlayerSettings::WindowName(), "Bob");
+  game->GetEngine().MakeCurrent();
+}
+
 TEST_F(MenuScreensTest, AnEmptyNameIsStoredAsTheEmptyText) {
   Click("Input_Username");
   for (int i = 0; i < 7; ++i) game->PressKey(Key::Backspace);
@@ -277,8 +307,11 @@ TEST_F(MenuScreensTest, BackFromTheEditScreenKeepsTheSavedArmyAndSaveWritesTheBo
   PreferenceStore::Shared().SetString("0,0", "Marker");
   Click("Btn_Edit");
   Click("Btn_EditBack");
+  // The store changed behind the menu's back, so the board is no longer the saved army.
+  EXPECT_TRUE(Shown("SaveArmyWindow")) << "back asks about a board that is not the saved army";
+  Click("Btn_SaveArmyCancel");
   EXPECT_EQ(PreferenceStore::Shared().GetString("0,0", ""), "Marker") << "back does not save";
-  Click("Btn_Edit");
+  EXPECT_EQ(Screen(), MenuScreens::Edit);
   Click("Btn_EditSave");
   EXPECT_EQ(Screen(), MenuScreens::Main);
   EXPECT_EQ(PreferenceStore::Shared().GetString("0,0", ""), saved) << "save writes the board as it stands";

@@ -4,6 +4,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -164,6 +165,66 @@ TEST_F(SdlBackendSmoke, FrameLandsOnTheRightPixels) {
   int missingLines = 0;
   for (auto& line : log.Lines()) missingLines += line.find("no_such_picture") != std::string::npos;
   EXPECT_EQ(missingLines, 1);
+}
+
+// A screenshot named *.png is a real PNG file holding the same pixels as the BMP of the same
+// frame; a name ending in .bmp in any case is a BMP, and a file that cannot be made is a failure.
+TEST_F(SdlBackendSmoke, ScreenshotsArePngUnlessNamedBmp) {
+  backend->Present(TestFrame());
+  const std::string bmp = assets / "same.bmp";
+  const std::string png = assets / "same.png";
+  ASSERT_TRUE(backend->SaveScreenshot(bmp));
+  ASSERT_TRUE(backend->SaveScreenshot(png));
+
+  auto firstBytes = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes(8, '\0');
+    file.read(bytes.data(), 8);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string signature;
+  } cases[] = {
+      {"shot.png", "\x89PNG\r\n\x1a\n"},
+      {"shot", "\x89PNG\r\n\x1a\n"},
+      {"shot.bmp.png", "\x89PNG\r\n\x1a\n"},
+      {"SHOT.BMP", "BM"},
+      {"shot.png.bmp", "BM"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = assets / c.name;
+    ASSERT_TRUE(backend->SaveScreenshot(path)) << c.name;
+    EXPECT_EQ(firstBytes(path).substr(0, c.signature.size()), c.signature) << c.name;
+  }
+
+  Screenshot reference(bmp);
+  ASSERT_TRUE(reference.Loaded());
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  ASSERT_EQ(cairo_image_surface_get_width(image), reference.Width());
+  ASSERT_EQ(cairo_image_surface_get_height(image), reference.Height());
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  int differing = 0;
+  for (int y = 0; y < reference.Height(); ++y) {
+    for (int x = 0; x < reference.Width(); ++x) {
+      const Uint32 p = reinterpret_cast<const Uint32*>(data + y * stride)[x];
+      const Pixel want = reference.At(x, y);
+      differing += static_cast<int>((p >> 16) & 0xFF) != want.r || static_cast<int>((p >> 8) & 0xFF) != want.g ||
+                   static_cast<int>(p & 0xFF) != want.b;
+    }
+  }
+  cairo_surface_destroy(image);
+  EXPECT_EQ(differing, 0);
+
+  LogCapture log;
+  EXPECT_FALSE(backend->SaveScreenshot(assets / "no_such_folder/shot.png"));
+  EXPECT_FALSE(backend->SaveScreenshot(assets / "no_such_folder/shot.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(assets / "no_such_folder"));
+  int notSaved = 0;
+  for (auto& line : log.Lines()) notSaved += line.find("Screenshot not saved") != std::string::npos;
+  EXPECT_EQ(notSaved, 2);
 }
 
 TEST_F(SdlBackendSmoke, ATextTooLongForItsBoxIsDrawnSmallerInsideIt) {

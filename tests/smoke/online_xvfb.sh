@@ -1,8 +1,9 @@
 #!/bin/sh
 # Two hidden-horde windows on one display play each other online with no set-up: the first
 # runs the embedded room service, the second finds its port taken and plays through it. Each
-# window's stand-in (--autoplay) makes its moves; the test checks in each window's log that the
-# match started and that moves went both ways, and keeps a picture of each window.
+# window's stand-in (--autoplay) makes its moves; the test checks in each window's log (on
+# standard error with --verbose) that the match started and that moves went both ways, and
+# keeps a picture of each window.
 # usage: online_xvfb.sh HIDDEN_HORDE IMAGE_CHECKER OUT_FOLDER   (run on a display: xvfb_smoke.sh)
 set -eu
 game=$1
@@ -25,10 +26,10 @@ JSON
 chmod 600 "$XDG_CONFIG_HOME/hidden-horde/settings.json"
 
 # The first window serves, so it outlives the second.
-"$game" --online --autoplay 1 --frames 1500 --screenshot "$out/online_first.bmp" 2> "$out/online_first.log" &
+"$game" --verbose --online --autoplay 1 --frames 1500 --screenshot "$out/online_first.bmp" 2> "$out/online_first.log" &
 first=$!
 sleep 1
-"$game" --online --autoplay 2 --frames 1100 --screenshot "$out/online_second.bmp" 2> "$out/online_second.log" &
+"$game" --verbose --online --autoplay 2 --frames 1100 --screenshot "$out/online_second.bmp" 2> "$out/online_second.log" &
 second=$!
 wait "$second"
 wait "$first"

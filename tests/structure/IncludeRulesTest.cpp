@@ -27,7 +27,7 @@ const std::map<std::string, int> FLOOR = {
 const std::set<std::string> GAME_FOLDERS = {"core",   "rules", "presentation", "board",       "pieces",
                                             "armies", "match", "menu",         "multiplayer", "scenes"};
 // Libraries that only the platform's backends and the room service may include.
-const std::vector<std::string> PLATFORM_ONLY_LIBRARIES = {"SDL", "boost/", "sqlite3", "openssl/"};
+const std::vector<std::string> PLATFORM_ONLY_LIBRARIES = {"SDL", "boost/", "sqlite3", "openssl/", "cairo", "librsvg"};
 
 struct Include {
   std::string file;  // relative to the source root

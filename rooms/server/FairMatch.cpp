@@ -161,6 +161,12 @@ std::optional<FairVerdict> FairMatch::ResolveFight(Clock::time_point now) {
 }
 
 void FairMatch::BeginEnd(Referee::Trigger why, Clock::time_point now) {
+  if (phase == Phase::Fighting) {
+    // A fight given up before both openings arrived was never fought: the referee replays
+    // only what the board saw.
+    record.fights.pop_back();
+    record.moves.pop_back();
+  }
   trigger = why;
   phase = Phase::Ending;
   deadline = now + timing.opening;

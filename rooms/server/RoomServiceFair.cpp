@@ -280,12 +280,17 @@ void RoomService::Decide(Room& room, const FairVerdict& verdict) {
   if (verdict.cheater) fields["cheater"] = cheater;
   if (!verdict.rule.empty()) fields["rule"] = verdict.rule;
   // Once the match is decided its seeds are no secret: each game can check the verdict.
-  json seeds = json::object();
+  json seeds = json::object(), armies = json::object();
   for (const int side : {LEFT, RIGHT}) {
-    const auto& seed = match.Record().sides[side].seed;
-    if (seed) seeds[room.Seat(side).user] = FairPlay::Hex(*seed);
+    const FairSide& own = match.Record().sides[side];
+    if (!own.seed) continue;
+    seeds[room.Seat(side).user] = FairPlay::Hex(*own.seed);
+    json pieces = json::array();
+    for (const FairPiece piece : own.pieces) pieces.push_back(FairPlay::PieceText(piece.kind, piece.rank));
+    armies[room.Seat(side).user] = std::move(pieces);
   }
   fields["seeds"] = std::move(seeds);
+  fields["armies"] = std::move(armies);
   Log("room " + room.Id() + " match " + match.Id() + " decided: " + EndName(verdict.end) +
       (winner.empty() ? ", no winner" : ", won by " + winner) + (cheater.empty() ? "" : ", cheat by " + cheater));
   NotifyPlayers(room, ServiceMessages::Event("matchEnded", std::move(fields)));

@@ -19,6 +19,13 @@ namespace horde::rooms::test {
 using nlohmann::json;
 using rules::Square;
 
+ServiceSettings FairSettings() {
+  ServiceSettings settings = TestService::Settings(60000);
+  settings.requestsPerSecond = 1e6;
+  settings.requestBurst = 1e6;
+  return settings;
+}
+
 const rules::PieceCatalog& GameTemplates() {
   static const rules::PieceCatalog catalog = [] {
     std::string problem;
@@ -122,7 +129,7 @@ void FairDuel::OpenMatch() {
                                     {"owner", "Ann#1"},
                                     {"maxUsers", 2},
                                     {"properties", {{"Password", "12345"}}},
-                                    {"turnTime", 30}});
+                                    {"turnTime", turnTime}});
   room = created["room"].value("id", "");
   ASSERT_FALSE(room.empty()) << created.dump();
   EXPECT_EQ(ann.Code({{"op", "joinRoom"}, {"room", room}}), 0);
@@ -186,6 +193,12 @@ bool FairDuel::PlayMove(std::optional<rules::Move> forced) {
   FairPlayer& other = *players[Opponent(mover)];
   own.client->SendText(json{{"op", "sendMove"}, {"room", room}, {"move", MoveText(own.user, move)}}.dump());
   const json completed = other.client->NextEvent("moveCompleted");
+  if (completed.is_null()) {
+    std::string log;
+    for (const auto& line : service.LogLines()) log += line + "\n";
+    ADD_FAILURE() << "move " << moves << " " << rules::ToText(move) << " did not reach the opponent\n" << log;
+    return false;
+  }
   EXPECT_EQ(completed.value("sender", ""), own.user) << "move " << moves << " " << rules::ToText(move);
   ++moves;
   const bool attack = !position.At(move.to).IsEmpty();

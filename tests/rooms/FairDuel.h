@@ -23,6 +23,10 @@
 
 namespace horde::rooms::test {
 
+/// A service for whole matches played at machine speed: pings far apart (the stand-ins read
+/// their sockets only while they wait) and no rate limit on hundreds of moves a second.
+ServiceSettings FairSettings();
+
 /// The game's piece templates, read from its data as the service reads them.
 const rules::PieceCatalog& GameTemplates();
 /// The game's built-in army.
@@ -86,6 +90,8 @@ class FairDuel {
   /// Called before a side sends its opening of a fight, with the honest request: may change
   /// it, or answer false to send none (a refusal; it may also drop the player's connection).
   std::function<bool(int side, int fight, int piece, nlohmann::json& request)> onOpening;
+  /// The room's turn clock in seconds (0: none), set before OpenMatch.
+  int turnTime = 30;
   /// The verdict, once the service decided the match in the middle of play.
   nlohmann::json ended;
   /// The side the rules make the winner when the match ended on the board.

@@ -16,8 +16,8 @@ using Step = rules::Move;
 using rules::Square;
 
 ServiceSettings QuickOpenings() {
-  ServiceSettings settings = TestService::Settings();
-  settings.openingTimeoutMs = 300;  // the service's clock looks once a second
+  ServiceSettings settings = FairSettings();
+  settings.openingTimeoutMs = 1000;  // the service's clock looks once a second
   return settings;
 }
 
@@ -26,8 +26,9 @@ class FairMatchTest : public RoomsFixture {
   FairMatchTest() : RoomsFixture(QuickOpenings()) {}
 
   std::unique_ptr<FairDuel> Duel(rules::Army left = BuiltInArmy(), rules::Army right = BuiltInArmy(),
-                                 unsigned seed = 1) {
+                                 unsigned seed = 1, int turnTime = 30) {
     auto duel = std::make_unique<FairDuel>(service, FairArmyOf(left), FairArmyOf(right), seed);
+    duel->turnTime = turnTime;
     duel->OpenMatch();
     return duel;
   }
@@ -149,7 +150,8 @@ TEST_P(FairCheatTest, IsCaughtWithTheRightVerdict) {
     }
     ASSERT_FALSE(rules::CheckArmy(right, GameTemplates()).playable);
   }
-  auto duel = Duel(BuiltInArmy(), right);
+  // Without a turn clock an owed opening has its few seconds, not the rest of a long turn.
+  auto duel = Duel(BuiltInArmy(), right, 1, 0);
   const json ended = PlayCheat(cheat.name, *duel);
   SCOPED_TRACE(ended.dump());
   ASSERT_FALSE(ended.is_null());
@@ -166,7 +168,7 @@ TEST_P(FairCheatTest, IsCaughtWithTheRightVerdict) {
   EXPECT_EQ(ended.value("rule", "").rfind(cheat.rule, 0), 0u) << ended.value("rule", "");
   EXPECT_NE(ended.value("text", "").find(cheater), std::string::npos);
   // The room is free for a new match.
-  if (duel->players[RIGHT]) {
+  if (duel->players[RIGHT]->client) {
     EXPECT_EQ(duel->players[LEFT]->client->Code(Request("startGame", duel->room)), 0);
   }
 }
@@ -205,6 +207,28 @@ TEST_F(FairMatchTest, StoppingOnTheOpponentsTurnIsTheStoppersOwnLoss) {
   EXPECT_EQ(ended.value("end", ""), "resigned");
   EXPECT_EQ(ended.value("winner", ""), "Ann#1");
   EXPECT_EQ(ended.value("text", ""), "Bob#2 gave up.");
+}
+
+TEST_F(FairMatchTest, GivingUpWhileAFightWaitsForItsOpeningsIsNoCheat) {
+  auto duel = Duel();
+  duel->Commit();
+  for (const Step move : COPYCAT_WALK) ASSERT_TRUE(duel->PlayMove(move));
+  FairPlayer& ann = *duel->players[LEFT];
+  FairPlayer& bob = *duel->players[RIGHT];
+  // Ann attacks and opens her copycat; Bob gives up rather than open his piece.
+  ann.client->SendText(
+      json{{"op", "sendMove"}, {"room", duel->room}, {"move", FairDuel::MoveText(ann.user, COPYCAT_ATTACK)}}.dump());
+  EXPECT_FALSE(bob.client->NextEvent("moveCompleted").is_null());
+  EXPECT_EQ(ann.client->Code(ann.Opening(duel->room, 0, duel->PieceAt(COPYCAT_ATTACK.from))), 0);
+  EXPECT_EQ(bob.client->Code(Request("stopGame", duel->room)), 0);
+  const json ended = duel->OpenArmiesAndJudge();
+  EXPECT_EQ(ended.value("verdict", ""), "asPlayed") << ended.dump();
+  EXPECT_EQ(ended.value("end", ""), "resigned");
+  EXPECT_EQ(ended.value("winner", ""), "Ann#1");
+  for (FairPlayer* player : {&ann, &bob}) {
+    EXPECT_EQ(player->client->NextEvent("fightOpened", std::chrono::milliseconds(50)), nullptr)
+        << "an opening held for a fight that never came stays with the service";
+  }
 }
 
 TEST_F(FairMatchTest, NobodyButThePlayersSeesAnArmyAPasswordOrAMove) {

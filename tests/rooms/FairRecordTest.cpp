@@ -19,12 +19,16 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;  // per client, its frames in order
 
-// The frames every client received, with the commitments masked to their length (and a
-// match id, where the plays' ids differ).
+// The frames every client received up to the verdict (which opens both armies by design),
+// with the commitments masked to their length (and a match id, where the plays' ids differ).
 Records Masked(const Records& records, const std::string& matchId, bool commitments = true) {
   static const std::regex HEX64("\"[0-9a-f]{64}\"");
   Records masked = records;
   for (auto& frames : masked) {
+    const auto verdict = std::find_if(frames.begin(), frames.end(), [](const std::string& frame) {
+      return frame.find("\"event\":\"matchEnded\"") != std::string::npos;
+    });
+    frames.erase(verdict, frames.end());
     for (auto& frame : frames) {
       for (auto at = frame.find(matchId); !matchId.empty() && at != std::string::npos; at = frame.find(matchId, at)) {
         frame.replace(at, matchId.size(), std::string(matchId.size(), 'M'));
@@ -85,7 +89,7 @@ struct Play {
 
 // One whole fair match on a fresh service, every frame of the three clients kept.
 Play PlayFair(const FairArmy& left, const FairArmy& right, bool saltsLeftOut) {
-  ServiceSettings settings = TestService::Settings();
+  ServiceSettings settings = FairSettings();
   settings.matchIds = [] { return std::string(32, '5'); };
   TestService service(settings);
   FairDuel duel(service, left, right, 7);

@@ -90,7 +90,7 @@ std::string ResultText(const FairVerdict& verdict, const std::string& loser, con
     case FairEnd::TimeOver:
       return loser + "'s turn time is over.";
     case FairEnd::Forfeit:
-      return (loser.empty() ? std::string("Both players") : loser) + " " + verdict.rule + ".";
+      return loser.empty() ? std::string("Neither player opened in time.") : loser + " " + verdict.rule + ".";
     case FairEnd::Cheat:
       break;
   }
@@ -235,6 +235,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CannotMove
   int side = 0;
   if (Answer found = FindSeat(connection, request.room, room, side); found.code != ResultCode::Success) return found;
   if (room->Match()->State() != FairMatch::Phase::Playing) return {ResultCode::InvalidState};
+  // Either side may say so: a side can run out of zombies on its own attack, on its move.
   room->Match()->BeginEnd({FairEnd::NoMoves, side}, Clock::now());
   BeginEnd(*room, room->Match()->EndTrigger());
   return {ResultCode::Success};

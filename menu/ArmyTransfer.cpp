@@ -42,11 +42,19 @@ std::string ArmyTransfer::Export(const rules::Army& army, const std::string& pat
   std::error_code error;
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (error || !file) return "cannot write " + path;
-  file << rules::ToArmyText(army);
-  file.close();
-  return file ? "" : "cannot write " + path;
+  if (error) return "cannot write " + path;
+  // The army goes to a file of its own beside the old one and replaces it only once it is
+  // whole, so that a failed export (a full disk) leaves an earlier file as it was.
+  const std::string temporary = path + ".writing";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    if (file) file << rules::ToArmyText(army);
+    file.close();
+    if (file) std::filesystem::rename(temporary, path, error);
+    if (file && !error) return "";
+  }
+  std::filesystem::remove(temporary, error);
+  return "cannot write " + path;
 }
 
 std::string ArmyTransfer::Import(const std::string& path, const rules::PieceCatalog& catalog, rules::Army& army) {

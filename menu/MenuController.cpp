@@ -173,10 +173,9 @@ void MenuController::StayInEdit() {
 void MenuController::SaveChangesInEditMode() {
   PlayButtonSound();
   AdvertService::Shared().Show();
-  if (auto* logic = Logic()) {
-    logic->ChangeMenuState(MenuScreens::Main);
-    logic->SaveStrategy();
-  }
+  // A save that fails keeps the editor open with the army on it; the error window says why.
+  if (auto* logic = Logic())
+    if (logic->SaveStrategy()) logic->ChangeMenuState(MenuScreens::Main);
 }
 
 void MenuController::StartSingleGame() {

@@ -9,6 +9,7 @@
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/Settings.h"
 #include "presentation/GameView.h"
 #include "presentation/Globals.h"
 #include "presentation/PlayerSettings.h"
@@ -79,8 +80,17 @@ void MenuLogic::Init() {
     found->SetActive(false);
   }
   LoadStrategy();
+  TellOfDamagedFiles();
   ShutdownScreens();
   ChangeMenuState(MenuScreens::Main);
+}
+
+void MenuLogic::TellOfDamagedFiles() {
+  auto* editor = StrategyEditor::Instance();
+  if (!editor) return;
+  // Each is told once a run, at the first menu that opens.
+  for (const std::string& notice : {PreferenceStore::Shared().TakeNotice(), Settings::Shared().TakeNotice()})
+    if (!notice.empty()) editor->ShowNotice(notice);
 }
 
 void MenuLogic::ShowScreen(MenuScreens screen, bool show) {
@@ -174,6 +184,9 @@ void MenuLogic::StartGame(bool isSinglePlayer) {
 
 void MenuLogic::ConfirmError() {
   SetElementActive("ErrorWindow", false);
+  // Over the edit screen the window told of a save that failed: the army is still being built.
+  if (auto* globals = Globals::Instance())
+    if (globals->CurrentScreen() == MenuScreens::Edit) return;
   GoBack();
 }
 

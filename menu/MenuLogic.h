@@ -20,6 +20,10 @@ class MenuLogic : public SingletonOf<MenuLogic> {
   static constexpr const char* NO_INTERNET_TEXT = "No Internet Connection !";
   /// Tag of the edit screen's sale area.
   static constexpr const char* TRASH_TAG = "Trash";
+  /// The text of the error window when "Save army" could not write the army.
+  static constexpr const char* SAVE_FAILED_TEXT =
+      "The army could not be saved: the saved preferences are in use by another window or the disk is full. "
+      "Your army is still on the board; try \"Save army\" again.";
 
   MenuScreens prevScreen = MenuScreens::Default;
   Ref<SceneObject> trash;
@@ -46,7 +50,8 @@ class MenuLogic : public SingletonOf<MenuLogic> {
   /// Single player: the match music and the fade to the match scene. Online: the status
   /// window and the connection.
   void StartGame(bool isSinglePlayer);
-  /// Hides the error window, then GoBack.
+  /// Hides the error window, then GoBack; on the edit screen (a save that failed) the
+  /// editor stays open.
   void ConfirmError();
   /// Ends the application.
   void QuitGame();
@@ -69,8 +74,10 @@ class MenuLogic : public SingletonOf<MenuLogic> {
   /// Shows the money slider's value in "MoneyLbl" and stores it, cut to a whole number, under
   /// "MoneyBet".
   void UpdateMoneySliderTxt(float value);
-  /// Writes the arrangement on the home area as the saved strategy.
-  void SaveStrategy();
+  /// Writes the arrangement on the home area as the saved strategy. When the store refuses
+  /// (locked past its wait, disk full) nothing of it is written, the error window says so
+  /// and the answer is false.
+  bool SaveStrategy();
   /// Places the saved strategy on the board and pays for each piece.
   void LoadStrategy();
   /// The budget back to the whole 200 with nothing bought (before a whole army is placed).
@@ -78,6 +85,9 @@ class MenuLogic : public SingletonOf<MenuLogic> {
 
  private:
   void ShowScreen(MenuScreens screen, bool show);
+  /// The notices of the preference store and the settings (a damaged file moved aside or
+  /// repaired, a store that keeps nothing), in the error window.
+  void TellOfDamagedFiles();
   /// `isAllowedToPlay`, the two start buttons and the colour of the army-size text together.
   void SetAllowedToPlay(bool allowed);
 };

@@ -98,10 +98,16 @@ void MenuLogic::UpdateMoneySliderTxt(float value) {
   PreferenceStore::Shared().SetInt(PlayerSettings::MONEY_BET_KEY, static_cast<int>(std::trunc(value)));
 }
 
-void MenuLogic::SaveStrategy() {
-  if (!SoldierManager::Instance()) return;
-  if (!SavedStrategy::Write(PreferenceStore::Shared(), StrategyEditor::BoardArmy()))
-    Log::Write("The army could not be saved");
+bool MenuLogic::SaveStrategy() {
+  if (!SoldierManager::Instance()) return false;
+  if (SavedStrategy::Write(PreferenceStore::Shared(), StrategyEditor::BoardArmy())) return true;
+  Log::Write("The army could not be saved");
+  if (auto* globals = Globals::Instance())
+    if (SceneObject* window = globals->StageObject("ErrorWindow")) {
+      GameView::SetText("ErrorTxt", SAVE_FAILED_TEXT);
+      window->SetActive(true);
+    }
+  return false;
 }
 
 void MenuLogic::LoadStrategy() {

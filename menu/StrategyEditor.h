@@ -78,8 +78,8 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   bool IsDragImageShown() const;
 
   /// Shows `text` in the error window at the next frame (after the menu has opened its first
-  /// screen, which hides every window).
-  void ShowNotice(const std::string& text) { pendingNotice = text; }
+  /// screen, which hides every window); notices given before then show together.
+  void ShowNotice(const std::string& text) { pendingNotice += (pendingNotice.empty() ? "" : "\n\n") + text; }
   const std::string& PendingNotice() const { return pendingNotice; }
 
   bool IsEditingPieces() const override;

@@ -406,7 +406,11 @@ int OnlineMain(int argc, char** argv) {
     std::cerr << "horde-sim: --online needs --settings FILE\n" << ONLINE_USAGE;
     return 2;
   }
-  Settings::UseFile(options.settingsFile);
+  // Only a file the game made is ever repaired; another program's is refused, untouched.
+  if (const std::string refused = Settings::UseNamedFile(options.settingsFile); !refused.empty()) {
+    std::cerr << "horde-sim: --settings: " << refused << "\n";
+    return 2;
+  }
   if (!log) Log::SetSink([](const std::string&) {});
   const int status = RunOnline(options, std::cout, std::cerr);
   Log::SetSink(nullptr);

@@ -18,8 +18,22 @@ class PreferenceStore {
   /// Path that keeps the store in memory only, gone when the store closes.
   static constexpr const char* IN_MEMORY = ":memory:";
 
-  /// Opens or creates the store at `path` (and its folders). If that fails, writes one log
-  /// line and keeps the values in memory for the life of the store.
+  /// How long a read or write waits for another copy of the game that holds the file's lock
+  /// (a save in the other window) before it gives up.
+  static constexpr int BUSY_TIMEOUT_MS = 3000;
+
+  /// Texts of the notice for the player (TakeNotice), followed by the file named.
+  static constexpr const char* DAMAGED_NOTICE = "Your saved preferences were damaged. The damaged file was kept as";
+  static constexpr const char* NOTHING_READ_NOTICE = "Nothing could be read from it; a new store was started.";
+  static constexpr const char* NOT_KEPT_NOTICE =
+      "Your preferences cannot be saved on this computer; changes last until the game closes. The file:";
+
+  /// Opens or creates the store at `path` (and its folders). Several processes may do so at
+  /// once: each waits its turn and all get the one file. A damaged file (not a store, cut
+  /// short, its header overwritten) is moved aside (DamagedFile) and a new store starts
+  /// with every value that could still be read from it. If the file cannot be used at all,
+  /// writes one log line and keeps the values in memory for the life of the store. Either
+  /// way the player is owed a notice (TakeNotice).
   explicit PreferenceStore(const std::string& path);
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
@@ -67,13 +81,19 @@ class PreferenceStore {
   const std::string& Path() const { return path_; }
   /// False when the values live in memory only (asked for, or the file could not be opened).
   bool IsPersistent() const;
+  /// What the player must be told about opening the store (a damaged file moved aside and
+  /// where it is now, or a store that keeps nothing past this run), once: the text is cleared
+  /// by the call. "" when all went well.
+  std::string TakeNotice();
 
  private:
   struct Database;
   void Open(const std::string& path);
+  std::unique_ptr<Database> Repair(const std::string& path, std::string& problem);
 
   std::string path_;
   std::unique_ptr<Database> database_;
+  std::string notice_;
 };
 
 }  // namespace horde

@@ -17,7 +17,9 @@
 #include <random>
 #include <system_error>
 
+#include "platform/services/DamagedFile.h"
 #include "platform/services/Device.h"
+#include "platform/services/FileLock.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserFolders.h"
 
@@ -143,121 +145,307 @@ Settings Settings::Generated() {
   return settings;
 }
 
+namespace {
+
+// Deeper than this a settings file is damaged: the game's own is one level deep, and copying
+// or freeing a JSON value nested a hundred thousand levels would overrun the stack.
+constexpr int MAX_DEPTH = 64;
+constexpr const char* MADE_BY_GAME = "hidden-horde";
+
+// Whether `text` opens more than `limit` arrays or objects inside one another, looked at
+// before any parsing; brackets inside strings do not count.
+bool NestedDeeperThan(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > limit) return true;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::size_t SkipSpace(const std::string& text, std::size_t at) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// The value of the first `"name": value` in `text` that is complete: a text with its closing
+// quote, or a whole number followed by a delimiter (a number cut off by the end of a file
+// might have lost digits). Null when there is none.
+Json FindValue(const std::string& text, const std::string& name) {
+  const std::string quoted = "\"" + name + "\"";
+  for (std::size_t found = text.find(quoted); found != std::string::npos; found = text.find(quoted, found + 1)) {
+    std::size_t at = SkipSpace(text, found + quoted.size());
+    if (at >= text.size() || text[at] != ':') continue;
+    at = SkipSpace(text, at + 1);
+    if (at < text.size() && text[at] == '"') {
+      std::string value;
+      for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] == '\\' && ++at >= text.size()) break;
+        value += text[at];
+      }
+      if (at < text.size()) return value;
+      continue;
+    }
+    const std::size_t start = at;
+    if (at < text.size() && text[at] == '-') ++at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    const bool digits = at > start && std::isdigit(static_cast<unsigned char>(text[at - 1]));
+    const bool delimited = at < text.size() && (std::isspace(static_cast<unsigned char>(text[at])) || text[at] == ',' ||
+                                                text[at] == '}' || text[at] == ']');
+    if (digits && delimited && at - start <= 18) return std::stoll(text.substr(start, at - start));
+  }
+  return nullptr;
+}
+
+// A settings file as read: its object when it reads as one, else the values that could still
+// be found in its text, and why it is damaged.
+struct FileRead {
+  bool readable = false;
+  std::string text;
+  Json values = Json::object();
+  std::string damage;  // "" when the file reads as a JSON object
+};
+
+FileRead ReadSettingsFile(const std::string& path) {
+  FileRead read;
+  std::ifstream input(path, std::ios::binary);
+  read.text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+  read.readable = input.is_open() && !input.bad();
+  if (!read.readable) return read;
+  if (NestedDeeperThan(read.text, MAX_DEPTH)) {
+    read.damage = "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
+  } else {
+    Json parsed = Json::parse(read.text, nullptr, false);
+    if (parsed.is_object()) {
+      read.values = std::move(parsed);
+      return read;
+    }
+    read.damage = "not a JSON object";
+  }
+  for (const char* name : {"server", "port", "apiKey", "secretKey", "roomPassword", "githubProfileUrl", "cvUrl",
+                           "hardPlayouts", Settings::MADE_BY_KEY}) {
+    Json value = FindValue(read.text, name);
+    if (!value.is_null()) read.values[name] = std::move(value);
+  }
+  return read;
+}
+
+bool IsMadeByGame(const Json& values) {
+  const auto made = values.find(Settings::MADE_BY_KEY);
+  return made != values.end() && made->is_string() && *made == MADE_BY_GAME;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return text;
+}
+
+}  // namespace
+
+Settings::Checked Settings::Check(const Json& file) {
+  Checked checked{Generated(), {}, {}};
+  Settings& settings = checked.settings;
+  // Each value is checked here, at the border; a bad one is named but never echoed, since it
+  // may be a key or the password.
+  auto readText = [&](const char* name, std::string& field, bool (*valid)(const std::string&), const char* expected,
+                      const char* replacement, bool required) {
+    const auto found = file.find(name);
+    if (found != file.end() && found->is_string() && valid(found->get<std::string>()))
+      field = found->get<std::string>();
+    else if (found != file.end() || required)
+      (required ? checked.faults : checked.optionalFaults)
+          .push_back({name, std::string("missing or not ") + expected, replacement});
+  };
+  auto readWhole = [&](const char* name, int& field, long long low, long long high, const char* replacement,
+                       bool required) {
+    const auto found = file.find(name);
+    if (found != file.end() && found->is_number_integer() && found->get<long long>() >= low &&
+        found->get<long long>() <= high)
+      field = found->get<int>();
+    else if (found != file.end() || required)
+      (required ? checked.faults : checked.optionalFaults)
+          .push_back({name, "missing or not a whole number from " + std::to_string(low) + " to " + std::to_string(high),
+                      replacement});
+  };
+  readText("server", settings.server, IsServer, "\"embedded\" or a host name", "\"embedded\"", true);
+  readWhole("port", settings.port, 1, 65535, "7171", true);
+  readText("apiKey", settings.apiKey, IsHexKey, "64 hexadecimal characters", "a new random key", true);
+  readText("secretKey", settings.secretKey, IsHexKey, "64 hexadecimal characters", "a new random key", true);
+  readText("roomPassword", settings.roomPassword, IsRoomPassword, "five decimal digits", "a new random password", true);
+  // The links of the about screen and the Hard computer's budget may be left out: their
+  // defaults serve. Only a value that is there and wrong is damage.
+  readText("githubProfileUrl", settings.githubProfileUrl, Device::IsWebUrl, "an http or https URL",
+           DEFAULT_GITHUB_PROFILE_URL, false);
+  readText("cvUrl", settings.cvUrl, Device::IsWebUrl, "an http or https URL", DEFAULT_CV_URL, false);
+  readWhole("hardPlayouts", settings.hardPlayouts, 1, MAX_HARD_PLAYOUTS, "7000", false);
+  return checked;
+}
+
+std::string Settings::AsJson(const Json& kept) const {
+  // The mark comes first, so that even a file cut short soon after its start is known.
+  Json file;
+  file[MADE_BY_KEY] = MADE_BY_GAME;
+  for (const auto& [key, value] : kept.items()) file[key] = value;
+  file["server"] = server;
+  file["port"] = port;
+  file["apiKey"] = apiKey;
+  file["secretKey"] = secretKey;
+  file["roomPassword"] = roomPassword;
+  file["githubProfileUrl"] = githubProfileUrl;
+  file["cvUrl"] = cvUrl;
+  file["hardPlayouts"] = hardPlayouts;
+  return file.dump(2) + "\n";
+}
+
 Settings Settings::Load(const std::string& path) {
   if (path.empty()) {
     Log::Write("Settings: no home folder is set; using new settings for this run only");
     return Generated();
   }
-  Settings settings = Generated();
-  settings.path = path;
-  auto asJson = [&settings](Json file) {
-    file["server"] = settings.server;
-    file["port"] = settings.port;
-    file["apiKey"] = settings.apiKey;
-    file["secretKey"] = settings.secretKey;
-    file["roomPassword"] = settings.roomPassword;
-    file["githubProfileUrl"] = settings.githubProfileUrl;
-    file["cvUrl"] = settings.cvUrl;
-    file["hardPlayouts"] = settings.hardPlayouts;
-    return file.dump(2) + "\n";
-  };
+  Settings fresh = Generated();
+  fresh.path = path;
 
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    switch (WriteWholeFile(path, asJson(Json::object()), WriteMode::CreateOnly)) {
+    switch (WriteWholeFile(path, fresh.AsJson(Json::object()), WriteMode::CreateOnly)) {
       case WriteResult::Written:
         Log::Write("Settings: created " + path + " with new keys");
-        return settings;
+        return fresh;
       case WriteResult::AlreadyExists:
         break;  // another copy of the game created it a moment ago: read that one
       case WriteResult::Failed:
         Log::Write("Settings: cannot create " + path + " (" + std::strerror(errno) +
                    "); using new settings for this run only");
-        return settings;
+        return fresh;
     }
   }
-
   if (!std::filesystem::is_regular_file(path, error)) {
     Log::Write("Settings: " + path + " is not a regular file; using new settings for this run only");
-    return settings;
+    return fresh;
   }
-  std::ifstream input(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
-  if (!input.is_open() || input.bad()) {
+
+  FileRead read = ReadSettingsFile(path);
+  Checked checked = Check(read.values);
+  if (read.readable && read.damage.empty() && checked.faults.empty() && checked.optionalFaults.empty()) {
+    checked.settings.path = path;
+    checked.settings.MakePrivate();
+    return checked.settings;
+  }
+  // Repair under the lock, from the file as it is once we hold it: a second copy of the game
+  // that found the same damage waits here and then reads the first one's repair, so both play
+  // with the same keys.
+  FileLock lock(path);
+  read = ReadSettingsFile(path);
+  if (!read.readable) {
     Log::Write("Settings: cannot read " + path + "; using new settings for this run only");
-    return settings;
+    return fresh;
   }
-  input.close();
-  const std::string backup = path + ".bad";
-  Json file = Json::parse(text, nullptr, false);
-  if (!file.is_object()) {
-    std::error_code renameError;
-    std::filesystem::rename(path, backup, renameError);
-    Log::Write("Settings: " + path + " is not a JSON object; kept it as " + backup + " and wrote defaults");
-    if (renameError || WriteWholeFile(path, asJson(Json::object()), WriteMode::Replace) != WriteResult::Written)
-      Log::Write("Settings: cannot rewrite " + path + "; using new settings for this run only");
-    return settings;
+  checked = Check(read.values);
+  checked.settings.path = path;
+  if (read.damage.empty() && checked.faults.empty() && checked.optionalFaults.empty()) {
+    checked.settings.MakePrivate();
+    return checked.settings;
   }
+  checked.settings.Repair(read.damage, read.damage.empty() ? read.values : Json::object(), checked);
+  return checked.settings;
+}
 
-  // Each value is checked here, at the border; a bad one is named but never echoed, since it
-  // may be a key or the password.
-  bool repaired = false;
-  auto reject = [&](const char* name, const char* expected, const char* replacement) {
-    repaired = true;
-    Log::Write(std::string("Settings: \"") + name + "\" in " + path + " is missing or not " + expected + "; using " +
-               replacement);
-  };
-  auto readText = [&](const char* name, std::string& field, bool (*valid)(const std::string&), const char* expected,
-                      const char* replacement) {
-    const auto found = file.find(name);
-    if (found != file.end() && found->is_string() && valid(found->get<std::string>()))
-      field = found->get<std::string>();
-    else
-      reject(name, expected, replacement);
-  };
-  readText("server", settings.server, IsServer, "\"embedded\" or a host name", "\"embedded\"");
-  const auto port = file.find("port");
-  if (port != file.end() && port->is_number_integer() && port->get<long long>() >= 1 && port->get<long long>() <= 65535)
-    settings.port = port->get<int>();
+void Settings::Repair(const std::string& damage, const Json& keep, const Checked& checked) {
+  if (!damage.empty()) Log::Write("Settings: " + path + " is " + damage + "; keeping the values that can be read");
+  std::vector<std::string> renewed;
+  for (const auto& list : {checked.faults, checked.optionalFaults})
+    for (const Fault& fault : list) {
+      Log::Write("Settings: \"" + fault.name + "\" in " + path + " is " + fault.problem + "; using " +
+                 fault.replacement);
+      renewed.push_back("\"" + fault.name + "\"");
+    }
+  // The damaged file is kept whole beside it, private like the file, before the repair
+  // replaces it in one step: whoever reads the settings meanwhile sees one or the other.
+  const std::string aside = DamagedFile::AsideName(path);
+  std::error_code copyError;
+  std::filesystem::copy_file(path, aside, copyError);
+  if (!copyError) chmod(aside.c_str(), 0600);
+  const bool saved = !copyError && WriteWholeFile(path, AsJson(keep), WriteMode::Replace) == WriteResult::Written;
+  if (saved)
+    Log::Write("Settings: kept the previous " + path + " as " + aside + " and saved the repaired values");
   else
-    reject("port", "a whole number from 1 to 65535", std::to_string(DEFAULT_PORT).c_str());
-  readText("apiKey", settings.apiKey, IsHexKey, "64 hexadecimal characters", "a new random key");
-  readText("secretKey", settings.secretKey, IsHexKey, "64 hexadecimal characters", "a new random key");
-  readText("roomPassword", settings.roomPassword, IsRoomPassword, "five decimal digits", "a new random password");
-  readText("githubProfileUrl", settings.githubProfileUrl, Device::IsWebUrl, "an http or https URL",
-           DEFAULT_GITHUB_PROFILE_URL);
-  readText("cvUrl", settings.cvUrl, Device::IsWebUrl, "an http or https URL", DEFAULT_CV_URL);
-  // Files written before the Hard computer existed lack its budget: that is no damage.
-  const auto playouts = file.find("hardPlayouts");
-  if (playouts != file.end()) {
-    if (playouts->is_number_integer() && playouts->get<long long>() >= 1 &&
-        playouts->get<long long>() <= MAX_HARD_PLAYOUTS)
-      settings.hardPlayouts = playouts->get<int>();
-    else
-      reject("hardPlayouts", "a whole number from 1 to 1000000",
-             std::to_string(computer::HardSettings::DEFAULT_PLAYOUTS).c_str());
-  }
+    Log::Write("Settings: cannot save the repaired values to " + path + "; using them for this run only");
+  notice = std::string(DAMAGED_NOTICE) + "\n" + (saved ? aside : path) + "\n" +
+           (renewed.empty() ? std::string("Every value could still be read and was kept.")
+                            : "Every value that could still be read was kept; " + Joined(renewed) +
+                                  (renewed.size() == 1 ? " was" : " were") + " set anew.") +
+           (saved ? "" : " The repair could not be saved and lasts until the game closes.");
+}
 
-  if (repaired) {
-    std::error_code copyError;
-    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, copyError);
-    if (!copyError)
-      std::filesystem::permissions(backup, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                   copyError);
-    if (!copyError && WriteWholeFile(path, asJson(file), WriteMode::Replace) == WriteResult::Written)
-      Log::Write("Settings: kept the previous " + path + " as " + backup + " and saved the repaired values");
-    else
-      Log::Write("Settings: cannot save the repaired values to " + path + "; using them for this run only");
-    return settings;
-  }
-
+void Settings::MakePrivate() const {
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && (status.st_mode & 077) != 0) {
     chmod(path.c_str(), 0600);
     Log::Write("Settings: " + path + " was readable by other users; made it private (0600)");
   }
-  return settings;
+}
+
+std::optional<Settings> Settings::LoadNamed(const std::string& path, std::string& refusal) {
+  refusal.clear();
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    refusal = "no settings file " + path;
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(path, error)) {
+    refusal = path + " is not a regular file";
+    return std::nullopt;
+  }
+  const FileRead read = ReadSettingsFile(path);
+  if (!read.readable) {
+    refusal = "cannot read " + path;
+    return std::nullopt;
+  }
+  // The game's own file, marked or where the game keeps it, is mended as at a normal start.
+  const std::string ownPath = DefaultPath();
+  const bool own =
+      IsMadeByGame(read.values) || (!ownPath.empty() && std::filesystem::equivalent(path, ownPath, error) && !error);
+  if (own) return Load(path);
+  // Any other file is read as it is and never written.
+  const std::string notOurs = path + " is not a settings file the game made, and is left alone: ";
+  if (!read.damage.empty()) {
+    refusal = notOurs + "it is " + read.damage;
+    return std::nullopt;
+  }
+  Checked checked = Check(read.values);
+  if (!checked.faults.empty()) {
+    refusal = notOurs + "\"" + checked.faults.front().name + "\" is " + checked.faults.front().problem;
+    return std::nullopt;
+  }
+  for (const Fault& fault : checked.optionalFaults)
+    Log::Write("Settings: \"" + fault.name + "\" in " + path + " is " + fault.problem + "; using " + fault.replacement +
+               " for this run");
+  checked.settings.path = path;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && (status.st_mode & 077) != 0)
+    Log::Write("Settings: " + path + " holds the secret key and is readable by other users");
+  return checked.settings;
+}
+
+std::string Settings::TakeNotice() {
+  std::string taken;
+  taken.swap(notice);
+  return taken;
 }
 
 namespace {
@@ -281,6 +469,12 @@ Settings& Settings::Shared() {
 }
 
 void Settings::UseFile(const std::string& path) { ReplaceShared(Load(path)); }
+
+std::string Settings::UseNamedFile(const std::string& path) {
+  std::string refusal;
+  if (auto settings = LoadNamed(path, refusal)) ReplaceShared(*settings);
+  return refusal;
+}
 
 void Settings::UseGenerated() { ReplaceShared(Generated()); }
 

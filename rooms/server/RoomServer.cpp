@@ -18,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "rooms/protocol/Utf8Text.h"
+#include "rooms/server/FrameDecoder.h"
 #include "rooms/server/RoomService.h"
 #include "rooms/server/WebSocketFrames.h"
 
@@ -94,8 +95,8 @@ class RoomServer::Impl : public Outbox {
   bool inFlush = false;
 
  public:
-  /// Every connection's reads land here first (one thread serves them all); only the bytes of
-  /// an unfinished frame are kept by the connection.
+  /// Every connection's reads land here first (one thread serves them all); only the payload
+  /// of an unfinished frame or message is kept by the connection's decoder.
   std::vector<char> readScratch;
 
   /// Write buffers lent to the connections that have something to send, so that an idle
@@ -135,14 +136,19 @@ class RoomServer::Impl : public Outbox {
 };
 
 // One client connection. Beast does the WebSocket handshake only; after it the connection is
-// the bare socket, read and written here. Reads wait for the socket to become readable and
-// then take everything into the server's one scratch buffer, so an idle connection holds no
-// read buffer at all and a move costs no allocation. All frames queued for a connection while
-// one event is handled (a reply and the notifications it caused) leave in a single send.
+// the bare socket, read and written here, and its FrameDecoder judges every byte read. Reads
+// land in the session's small inbox, and what does not fit goes through the server's one
+// scratch buffer, so an idle connection holds no read buffer at all and a move costs no
+// allocation. All frames queued for a connection while one event is handled (a reply and the
+// notifications it caused) leave in a single send.
 class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, SessionId id, tcp::socket socket)
-      : server(server), id(id), slot(server.TakeSlot(this)), socket(std::move(socket)) {}
+      : server(server),
+        id(id),
+        slot(server.TakeSlot(this)),
+        socket(std::move(socket)),
+        decoder(server.settings.maxFrameBytes) {}
 
   std::size_t Slot() const { return slot; }
 
@@ -228,7 +234,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     // until the session goes, only the timer stops.
     if (handshake) handshake->timer.cancel();
     server.GiveBack(pending);
-    server.GiveBack(partial);
+    decoder.Release();
     server.Forget(id, why);
   }
 
@@ -254,9 +260,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     }
     return 1000;
   }
-  static constexpr std::uint16_t CLOSE_PROTOCOL_ERROR = 1002;
   static constexpr std::uint16_t CLOSE_NOT_UTF8 = 1007;
-  static constexpr std::uint16_t CLOSE_TOO_BIG = 1009;
 
   void Heard() {
     if (closeSent) return;  // a peer that does not answer the close is not kept by its pings
@@ -278,7 +282,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (error) return End("handshake failed: " + error.message());
     // Bytes that came right behind the handshake are the first frames.
     const auto early = handshake->buffer.cdata();
-    if (early.size() > 0) partial.assign(static_cast<const char*>(early.data()), early.size());
+    std::string first(static_cast<const char*>(early.data()), early.size());
     handshake.reset();
     accepted = true;
     beast::error_code ignored;
@@ -288,11 +292,8 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     server.service->Open(id, peer.address().to_string() + ":" + std::to_string(peer.port()));
     server.FlushAll();
     if (closed) return;
-    if (!partial.empty()) {
-      OnReadable(false);
-    } else {
-      WaitReadable();
-    }
+    if (first.empty()) return WaitReadable();
+    if (Decode(first.data(), first.size())) ReadAvailable();
   }
 
   // A read that is always waiting, into the connection's small inbox: a move fits in it, so
@@ -306,83 +307,53 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void OnRead(const beast::error_code& error, std::size_t got) {
     if (closed) return;
     if (error) return End(error == net::error::eof ? "closed without a close frame" : error.message());
-    if (partial.empty() && got < inbox.size()) {
-      // The usual case: whole frames in the inbox, handled where they lie.
-      const std::size_t used = HandleFrames(inbox.data(), got);
-      if (closed) return;
-      if (used < got) {
-        partial = server.TakeBuffer();
-        partial.assign(inbox.data() + used, got - used);
-      }
-      return WaitReadable();
-    }
-    partial.append(inbox.data(), got);
-    OnReadable(got < inbox.size());
+    if (!Decode(inbox.data(), got)) return;
+    // A full inbox: more may be waiting.
+    if (got < inbox.size()) return WaitReadable();
+    ReadAvailable();
   }
 
-  // Reads all the socket has into the server's scratch buffer (after the bytes kept from
-  // before), handles every whole frame, keeps the rest for later.
-  void OnReadable(bool drained) {
+  // Reads all the socket has, through the server's scratch buffer; the decoder uses every byte
+  // of each read, so every read has the whole buffer.
+  void ReadAvailable() {
     std::vector<char>& scratch = server.readScratch;
-    std::size_t have = partial.size();
-    std::copy(partial.begin(), partial.end(), scratch.begin());
-    partial.clear();
     for (;;) {
-      const std::size_t used = HandleFrames(scratch.data(), have);
-      if (closed) return;
-      std::memmove(scratch.data(), scratch.data() + used, have - used);
-      have -= used;
-      if (drained) break;
       beast::error_code readError;
-      const std::size_t room = scratch.size() - have;
-      const std::size_t got = socket.read_some(net::buffer(scratch.data() + have, room), readError);
+      const std::size_t got = socket.read_some(net::buffer(scratch), readError);
       if (readError == net::error::would_block) break;
       if (readError) return End(readError == net::error::eof ? "closed without a close frame" : readError.message());
-      have += got;
-      drained = got < room;
-    }
-    if (have > 0) {
-      if (partial.capacity() == 0) partial = server.TakeBuffer();
-      partial.assign(scratch.data(), have);
-    } else {
-      server.GiveBack(partial);
+      if (!Decode(scratch.data(), got)) return;
+      if (got < scratch.size()) break;
     }
     WaitReadable();
   }
 
-  // Handles the whole frames at the start of data; returns how many bytes they took.
-  std::size_t HandleFrames(char* data, std::size_t size) {
-    std::size_t at = 0;
-    while (!closed && at < size) {
-      const auto header = WebSocketFrames::ReadHeader(std::string_view(data + at, size - at));
-      if (!header) break;
-      if (header->reserved || !header->masked) return Fail(CLOSE_PROTOCOL_ERROR, "bad frame"), size;
-      const bool control = header->opcode >= WebSocketFrames::CLOSE;
-      if (control && (header->length > 125 || !header->fin)) return Fail(CLOSE_PROTOCOL_ERROR, "bad frame"), size;
-      if (!control && header->length + message.size() > server.settings.maxFrameBytes) {
-        return Fail(CLOSE_TOO_BIG, "frame too large"), size;
+  // Hands a read to the decoder and handles every frame it completes; false once the
+  // connection is over.
+  bool Decode(char* data, std::size_t size) {
+    if (size > 0) Heard();
+    decoder.Feed(data, size);
+    while (!closed) {
+      const FrameDecoder::Result result = decoder.Next();
+      if (result.status == FrameDecoder::Status::NeedMore) return true;
+      if (result.status == FrameDecoder::Status::Close) {
+        Fail(result.closeCode, result.why);
+        return false;
       }
-      if (size - at - header->size < header->length) break;  // the payload is still coming
-      char* payload = data + at + header->size;
-      const auto length = static_cast<std::size_t>(header->length);
-      WebSocketFrames::Unmask(payload, length, header->mask);
-      at += header->size + length;
-      Heard();
-      HandleFrame(*header, std::string_view(payload, length));
+      HandleFrame(result.opcode, result.payload);
     }
-    return at;
+    return false;
   }
 
-  void HandleFrame(const WebSocketFrames::Header& header, std::string_view payload) {
-    switch (header.opcode) {
+  // A whole message or a control frame; the decoder has checked the framing rules.
+  void HandleFrame(std::uint8_t opcode, std::string_view payload) {
+    switch (opcode) {
       case WebSocketFrames::PING:
         if (!closeSent) {
           if (pending.capacity() == 0) pending = server.TakeBuffer();
           WebSocketFrames::Append(pending, WebSocketFrames::PONG, payload);
           Flush();
         }
-        return;
-      case WebSocketFrames::PONG:
         return;
       case WebSocketFrames::CLOSE:
         // The peer ends it: answer its close (unless ours went already) and cut the socket.
@@ -396,23 +367,9 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
         return End(closeReason ? "closed" : "closed by the client");
       case WebSocketFrames::TEXT:
       case WebSocketFrames::BINARY:
-        if (assembling) return Fail(CLOSE_PROTOCOL_ERROR, "new message inside a fragmented one");
-        if (header.fin) return Deliver(payload, header.opcode == WebSocketFrames::TEXT);
-        assembling = true;
-        messageIsText = header.opcode == WebSocketFrames::TEXT;
-        message.assign(payload);
+        return Deliver(payload, opcode == WebSocketFrames::TEXT);
+      default:  // a pong
         return;
-      case WebSocketFrames::CONTINUATION:
-        if (!assembling) return Fail(CLOSE_PROTOCOL_ERROR, "continuation without a message");
-        message.append(payload);
-        if (!header.fin) return;
-        assembling = false;
-        Deliver(message, messageIsText);
-        message.clear();
-        message.shrink_to_fit();
-        return;
-      default:
-        return Fail(CLOSE_PROTOCOL_ERROR, "unknown frame type");
     }
   }
 
@@ -475,16 +432,13 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   // server's scratch buffer.
   std::array<char, 384> inbox;
   std::string pending;  // frames queued, encoded, not yet written
-  std::string partial;  // bytes read that do not make a whole frame yet
-  std::string message;  // a fragmented message being put together
+  FrameDecoder decoder;
   std::optional<CloseReason> closeReason;
   bool accepted = false;
   bool waitingToWrite = false;
   bool closeSent = false;
   bool closed = false;
   bool pingSent = false;
-  bool assembling = false;
-  bool messageIsText = false;
 };
 
 bool RoomServer::Impl::Open(std::string& error) {
@@ -511,7 +465,8 @@ bool RoomServer::Impl::Open(std::string& error) {
     return false;
   }
   port = acceptor.local_endpoint().port();
-  // Room for the largest frame a client may send, and more to read ahead.
+  // Room for the largest message a client may send, and more to read ahead: such a message
+  // usually arrives in one read and is handled where it lies.
   readScratch.resize(settings.maxFrameBytes + 64 * 1024);
   service = std::make_unique<RoomService>(settings, *this, log);
   Log("listening on " + settings.listenAddress + ":" + std::to_string(port.load()));

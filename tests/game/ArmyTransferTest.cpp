@@ -10,6 +10,7 @@
 #include "armies/SoldierManager.h"
 #include "platform/headless/HeadlessGame.h"
 #include "rules/ArmyText.h"
+#include "tests/platform/FullDisk.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace horde {
@@ -25,6 +26,32 @@ class ArmyTransferTest : public ::testing::Test {
   rules::PieceCatalog catalog;
   ScratchFolder folder;
 };
+
+// An export that fails (here the disk is full) leaves the file it would replace as it was, and
+// no empty or half-written file where there was none.
+TEST_F(ArmyTransferTest, FailedExportLeavesTheEarlierFileWhole) {
+  rules::Army army;
+  std::string error;
+  ASSERT_TRUE(rules::ParseArmyText("4,0,BlueFlag\n4,1,Bomb\n", army, error));
+  const std::string earlier = folder / "armies/Mine.txt";
+  ASSERT_EQ(ArmyTransfer::Export(army, earlier), "");
+  const std::string written = ReadWholeFile(earlier);
+  rules::Army bigger = army;
+  bigger.entries.push_back({0, 3, "Zombie15"});
+  const std::string fresh = folder / "armies/New.txt";
+  {
+    FullDisk full;
+    EXPECT_NE(ArmyTransfer::Export(bigger, earlier), "") << "the failure is reported";
+    EXPECT_NE(ArmyTransfer::Export(bigger, fresh), "");
+  }
+  EXPECT_EQ(ReadWholeFile(earlier), written);
+  EXPECT_FALSE(std::filesystem::exists(fresh)) << "no 0-byte file";
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder / "armies")) ++files;
+  EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+  EXPECT_EQ(ArmyTransfer::Export(bigger, earlier), "");
+  EXPECT_EQ(ReadWholeFile(earlier), rules::ToArmyText(bigger));
+}
 
 TEST_F(ArmyTransferTest, ExportedArmyImportsAsTheSameArmy) {
   rules::Army army;

@@ -3,22 +3,31 @@
 // what is valid, names each entry it left out, and writes nothing back.
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "armies/SavedStrategy.h"
+#include "platform/services/Settings.h"
 #include "tests/game/EditorFixture.h"
+#include "tests/platform/FullDisk.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde {
 namespace {
 
+rules::Army Sorted(rules::Army army) {
+  std::sort(army.entries.begin(), army.entries.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.row, a.column, a.name) < std::tie(b.row, b.column, b.name);
+  });
+  return army;
+}
+
 class EditorStoreTest : public EditorFixture {
  protected:
   void SetUp() override { PreferenceStore::Shared().DeleteAll(); }
-  static rules::Army Sorted(rules::Army army) {
-    std::sort(army.entries.begin(), army.entries.end(), [](const auto& a, const auto& b) {
-      return std::tie(a.row, a.column, a.name) < std::tie(b.row, b.column, b.name);
-    });
-    return army;
-  }
 };
 
 TEST_P(EditorStoreTest, SavedArmyComesBackWithItsMoney) {
@@ -116,6 +125,171 @@ TEST_P(EditorStoreTest, AnArmySavedWithItsFlagLastIsPlayableOnceLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EditorStoreTest, ::testing::Values(EditPath::Pointer, EditPath::Keyboard), PathName);
+
+// The store on a real file, and what befalls it: another window holding its lock, a full
+// disk, a damaged file. Whatever happens, the player is told and nothing is lost.
+class EditorStoreFailureTest : public EditorFixture {
+ protected:
+  ScratchFolder folder;
+  std::string path = folder / "preferences.sqlite";
+  void SetUp() override { PreferenceStore::UseFile(path); }
+  void TearDown() override {
+    game.reset();
+    PreferenceStore::UseInMemory();
+  }
+  bool ErrorShown() { return Element("ErrorWindow")->ActiveInHierarchy(); }
+};
+
+// Another window saves, holding the store's write lock for `heldMs`; released by the
+// destructor at the latest.
+class OtherWindowSaving {
+ public:
+  OtherWindowSaving(const std::string& path, int heldMs) {
+    std::promise<void> locked;
+    auto isLocked = locked.get_future();
+    thread_ = std::thread([this, path, heldMs, locked = std::move(locked)]() mutable {
+      PreferenceStore other(path);
+      other.InTransaction([&] {
+        other.SetString("Username", "Other");
+        locked.set_value();
+        release_.wait_for(std::chrono::milliseconds(heldMs));
+      });
+    });
+    isLocked.wait();
+  }
+  ~OtherWindowSaving() {
+    stop_.set_value();
+    thread_.join();
+  }
+
+ private:
+  std::promise<void> stop_;
+  std::shared_future<void> release_ = stop_.get_future().share();
+  std::thread thread_;
+};
+
+TEST_P(EditorStoreFailureTest, SaveThatFailsKeepsTheEditorOpenWithTheArmyAndSaysSo) {
+  const struct {
+    const char* failure;
+    std::function<std::shared_ptr<void>()> begin;  // the failure lasts while the result lives
+    bool saved;
+  } cases[] = {
+      {"another window holds the lock for a moment: the save waits for it",
+       [&] { return std::make_shared<OtherWindowSaving>(path, 300); }, true},
+      {"another window holds the lock past the wait",
+       [&] { return std::make_shared<OtherWindowSaving>(path, 60 * 1000); }, false},
+      {"the disk is full", [] { return std::make_shared<FullDisk>(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    PreferenceStore::Shared().DeleteAll();
+    PreferenceStore::Shared().SetString("3,2", "Zombie15");
+    OpenMenu();
+    OpenEditScreen();
+    Buy("Btn_Bomb", 8, 3);
+    const rules::Army army = StrategyEditor::BoardArmy();
+    const int money = Money();
+    {
+      const auto failure = c.begin();
+      ASSERT_TRUE(game->ClickWidget("Btn_EditSave"));
+    }
+    if (c.saved) {
+      EXPECT_EQ(Globals::Instance()->CurrentScreen(), MenuScreens::Main);
+      EXPECT_FALSE(ErrorShown());
+      EXPECT_EQ(PreferenceStore::Shared().GetString("8,3"), "Bomb");
+      continue;
+    }
+    // The editor stays open with the army as it was built, and the window says why.
+    EXPECT_EQ(Globals::Instance()->CurrentScreen(), MenuScreens::Edit);
+    EXPECT_TRUE(StrategyEditor::IsInEdit);
+    ASSERT_TRUE(ErrorShown());
+    EXPECT_EQ(TextOf("ErrorTxt"), MenuLogic::SAVE_FAILED_TEXT);
+    EXPECT_EQ(StrategyEditor::BoardArmy(), army);
+    EXPECT_EQ(Money(), money);
+    EXPECT_EQ(PreferenceStore(path).GetString("8,3"), "") << "nothing of the failed save is stored";
+    EXPECT_EQ(PreferenceStore(path).GetString("3,2"), "Zombie15") << "the army saved before is whole";
+
+    // Confirming the window returns to the editor, and a second try saves.
+    ASSERT_TRUE(game->ClickWidget("Btn_ErrorOk"));
+    EXPECT_FALSE(ErrorShown());
+    EXPECT_EQ(Globals::Instance()->CurrentScreen(), MenuScreens::Edit);
+    ASSERT_TRUE(game->ClickWidget("Btn_EditSave"));
+    EXPECT_EQ(Globals::Instance()->CurrentScreen(), MenuScreens::Main);
+    OpenMenu();
+    EXPECT_EQ(Sorted(StrategyEditor::BoardArmy()), Sorted(army)) << "the army comes back at the next start";
+  }
+}
+
+TEST_P(EditorStoreFailureTest, DamagedStoreIsMovedAsideAndThePlayerToldWhereItIs) {
+  {
+    PreferenceStore store(path + ".whole");
+    store.SetString("Username", "Ann");
+    for (int row = 0; row < 5; ++row) store.SetString(SavedStrategy::Key(row, 1), "Zombie3");
+  }
+  const std::string whole = ReadWholeFile(path + ".whole");
+  const struct {
+    const char* damage;
+    std::string bytes;
+    bool armyKept;
+  } cases[] = {
+      {"header overwritten", std::string(100, '\x55') + whole.substr(100), true},
+      {"random bytes", std::string(whole.size(), '\x33'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    PreferenceStore::UseInMemory();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos) std::filesystem::remove(entry);
+    WriteWholeFile(path, c.bytes);
+    PreferenceStore::UseFile(path);
+    EXPECT_TRUE(PreferenceStore::Shared().IsPersistent()) << "the game plays on a new store, not in memory";
+    OpenMenu();
+    game->Advance(1);
+    ASSERT_TRUE(ErrorShown());
+    const std::string notice = TextOf("ErrorTxt");
+    EXPECT_NE(notice.find(PreferenceStore::DAMAGED_NOTICE), std::string::npos) << notice;
+    EXPECT_NE(notice.find(path + ".damaged-"), std::string::npos) << "the window names the kept file: " << notice;
+    EXPECT_EQ(NameAt(4, 1), c.armyKept ? "Zombie3" : "");
+    EXPECT_EQ(NameAt(0, 0), "BlueFlag");
+
+    // Saved again, the army is on the new store at the next start, which tells of nothing.
+    ASSERT_TRUE(game->ClickWidget("Btn_ErrorOk"));
+    OpenEditScreen();
+    Buy("Btn_Bomb", 8, 3);
+    ASSERT_TRUE(game->ClickWidget("Btn_EditSave"));
+    PreferenceStore::UseFile(path);
+    OpenMenu();
+    game->Advance(1);
+    EXPECT_FALSE(ErrorShown());
+    EXPECT_EQ(NameAt(8, 3), "Bomb");
+  }
+}
+
+// The settings file repaired at the start is told of in the same window, with the kept
+// copy's name and never a key.
+TEST_P(EditorStoreFailureTest, RepairedSettingsAreToldInTheMenu) {
+  const std::string settingsPath = folder / "settings.json";
+  WriteWholeFile(settingsPath, "{\"madeBy\": \"hidden-horde\", \"server\": \"embedded\", \"apiKey\": \"" +
+                                   std::string(64, 'c') + "\", \"secretKey\": \"" + std::string(64, 'd'));
+  Settings::UseFile(settingsPath);
+  OpenMenu();
+  game->Advance(1);
+  ASSERT_TRUE(ErrorShown());
+  const std::string notice = TextOf("ErrorTxt");
+  EXPECT_NE(notice.find(Settings::DAMAGED_NOTICE), std::string::npos) << notice;
+  EXPECT_NE(notice.find(settingsPath + ".damaged-"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find(std::string(64, 'c')), std::string::npos) << notice;
+  EXPECT_EQ(Settings::Shared().ApiKey(), std::string(64, 'c')) << "the readable key is kept";
+  Settings::UseGenerated();
+
+  // Told once a run: the next menu visit shows nothing.
+  ASSERT_TRUE(game->ClickWidget("Btn_ErrorOk"));
+  OpenMenu();
+  game->Advance(1);
+  EXPECT_FALSE(ErrorShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, EditorStoreFailureTest, ::testing::Values(EditPath::Pointer), PathName);
 
 }  // namespace
 }  // namespace horde

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include "platform/services/Log.h"
 #include "tests/platform/ScratchFolder.h"
@@ -181,19 +185,185 @@ TEST_F(PreferenceStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
 
 TEST_F(PreferenceStoreTest, UnusableFileFallsBackToMemoryWithOneLogLine) {
   WriteWholeFile(folder / "plain-file", "x");
-  WriteWholeFile(folder / "garbage.sqlite", std::string(4096, 'G'));
-  for (const std::string& bad : {folder / "plain-file/preferences.sqlite", folder / "garbage.sqlite"}) {
-    LogCapture log;
-    PreferenceStore store(bad);
-    ASSERT_EQ(log.Lines().size(), 1u) << bad;
-    EXPECT_TRUE(log.Contains(bad));
-    EXPECT_TRUE(log.Contains("in memory"));
-    EXPECT_FALSE(store.IsPersistent());
-    store.SetInt("MoneyBet", 5);
-    EXPECT_EQ(store.GetInt("MoneyBet"), 5);
+  const std::string bad = folder / "plain-file/preferences.sqlite";
+  LogCapture log;
+  PreferenceStore store(bad);
+  ASSERT_EQ(log.Lines().size(), 1u) << bad;
+  EXPECT_TRUE(log.Contains(bad));
+  EXPECT_TRUE(log.Contains("in memory"));
+  EXPECT_FALSE(store.IsPersistent());
+  store.SetInt("MoneyBet", 5);
+  EXPECT_EQ(store.GetInt("MoneyBet"), 5);
+  // The player learns that nothing will be kept, and where the game tried.
+  const std::string notice = store.TakeNotice();
+  EXPECT_NE(notice.find(PreferenceStore::NOT_KEPT_NOTICE), std::string::npos) << notice;
+  EXPECT_NE(notice.find(bad), std::string::npos) << notice;
+  EXPECT_EQ(store.TakeNotice(), "") << "told once";
+  EXPECT_EQ(ReadWholeFile(folder / "plain-file"), "x");
+}
+
+// Every file beside the store whose name starts with "preferences.sqlite.damaged-" (and is no
+// WAL or index of one).
+std::vector<std::string> DamagedCopies(const ScratchFolder& folder) {
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("preferences.sqlite.damaged-", 0) == 0 && name.find("-wal") == std::string::npos &&
+        name.find("-shm") == std::string::npos)
+      copies.push_back(entry.path().string());
   }
-  // A file we cannot read as a store is the player's data: it is left as it was.
-  EXPECT_EQ(ReadWholeFile(folder / "garbage.sqlite"), std::string(4096, 'G'));
+  return copies;
+}
+
+// A store of a few pages: the player's name, volumes and a whole saved army, and enough
+// named armies that it runs past 4 KiB.
+void FillLikeAPlayer(const std::string& path) {
+  PreferenceStore store(path);
+  store.SetString("Username", "Ann");
+  store.SetFloat("Music", 0.25f);
+  store.SetInt("MoneyBet", 3);
+  for (int row = 0; row < 9; ++row)
+    for (int column = 0; column < 4; ++column)
+      store.SetString(std::to_string(row) + "," + std::to_string(column), "Bomb");
+  for (int army = 0; army < 40; ++army) store.SetString("Army/" + std::to_string(army), std::string(200, 'z'));
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndWhatCanBeReadIsKept) {
+  const struct {
+    const char* damage;
+    std::function<std::string(const std::string&)> apply;
+    bool valuesKept;
+  } cases[] = {
+      {"random bytes", [](const std::string& bytes) { return std::string(bytes.size(), '\x5a'); }, false},
+      {"cut to 4 KiB", [](const std::string& bytes) { return bytes.substr(0, 4096); }, false},
+      {"header overwritten", [](const std::string& bytes) { return std::string(100, '\x7f') + bytes.substr(100); },
+       true},
+      {"name of the format broken", [](const std::string& bytes) { return "SQLite format 4" + bytes.substr(15); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    std::filesystem::remove_all(folder.Path());
+    std::filesystem::create_directories(folder.Path());
+    FillLikeAPlayer(path);
+    const std::string whole = ReadWholeFile(path);
+    ASSERT_GT(whole.size(), 8192u);
+    const std::string damaged = c.apply(whole);
+    WriteWholeFile(path, damaged);
+
+    LogCapture log;
+    PreferenceStore store(path);
+    EXPECT_TRUE(store.IsPersistent()) << "a new store starts on the file's own name";
+    const std::vector<std::string> copies = DamagedCopies(folder);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(copies[0]), damaged) << "the damaged file is kept as it was";
+    const std::string notice = store.TakeNotice();
+    EXPECT_NE(notice.find(PreferenceStore::DAMAGED_NOTICE), std::string::npos) << notice;
+    EXPECT_NE(notice.find(copies[0]), std::string::npos) << "the window names the kept file: " << notice;
+    EXPECT_TRUE(log.Contains(copies[0]));
+
+    if (c.valuesKept) {
+      EXPECT_EQ(store.GetString("Username"), "Ann");
+      EXPECT_EQ(store.GetFloat("Music"), 0.25f);
+      EXPECT_EQ(store.GetInt("MoneyBet"), 3);
+      EXPECT_EQ(store.GetString("8,3"), "Bomb");
+      EXPECT_EQ(store.KeysStartingWith("Army/").size(), 40u);
+      EXPECT_NE(notice.find("79 saved values"), std::string::npos) << notice;
+    } else {
+      EXPECT_NE(notice.find(PreferenceStore::NOTHING_READ_NOTICE), std::string::npos) << notice;
+    }
+    store.SetString("Username", "Bea");
+    PreferenceStore reopened(path);
+    EXPECT_EQ(reopened.GetString("Username"), "Bea") << "the new store keeps what is written";
+    EXPECT_EQ(reopened.TakeNotice(), "") << "a repaired store is whole at the next run";
+    EXPECT_EQ(DamagedCopies(folder).size(), 1u);
+  }
+}
+
+// Start `count` children at the same moment; each runs `child` and exits with its answer.
+// True when every child answered 0.
+bool RunAtOnce(int count, const std::function<int(int)>& child) {
+  int gate[2];
+  if (pipe(gate) != 0) return false;
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      close(gate[1]);
+      char byte;
+      while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      _exit(child(i));
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);  // every child wakes now
+  bool all = true;
+  for (pid_t pid : children) {
+    int status = 0;
+    all = waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && all;
+  }
+  return all;
+}
+
+// Two game windows started at once on a fresh installation, and more.
+TEST_F(PreferenceStoreTest, EightFirstRunsAtOnceAllGetTheRealStore) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    const std::string fresh = folder / ("round" + std::to_string(round) + "/hidden-horde/preferences.sqlite");
+    EXPECT_TRUE(RunAtOnce(8, [&](int i) {
+      PreferenceStore store(fresh);
+      if (!store.IsPersistent() || !store.TakeNotice().empty()) return 1;
+      store.SetInt("window" + std::to_string(i), i);
+      return store.GetInt("window" + std::to_string(i), -1) == i ? 0 : 2;
+    }));
+    PreferenceStore reopened(fresh);
+    EXPECT_EQ(reopened.KeysStartingWith("window").size(), 8u);
+  }
+}
+
+TEST_F(PreferenceStoreTest, CopiesFindingOneDamagedFileAtOnceRepairItOnce) {
+  FillLikeAPlayer(path);
+  const std::string whole = ReadWholeFile(path);
+  WriteWholeFile(path, std::string(64, '\x01') + whole.substr(64));
+  EXPECT_TRUE(RunAtOnce(4, [&](int i) {
+    PreferenceStore store(path);
+    if (!store.IsPersistent() || store.GetString("Username") != "Ann") return 1;
+    store.SetInt("window" + std::to_string(i), i);
+    return 0;
+  }));
+  EXPECT_EQ(DamagedCopies(folder).size(), 1u) << "one copy repaired it, the others opened the repaired store";
+  PreferenceStore reopened(path);
+  EXPECT_EQ(reopened.KeysStartingWith("window").size(), 4u);
+  EXPECT_EQ(reopened.GetString("Username"), "Ann");
+}
+
+// Another window's save holds the file's lock for a moment: a write waits for it rather than
+// failing, and gives up (false, nothing written) only when the lock outlasts the wait.
+TEST_F(PreferenceStoreTest, WriteWaitsForAnotherWindowsLock) {
+  PreferenceStore store(path);
+  store.SetString("0,0", "BlueFlag");
+  for (const int heldMs : {300, PreferenceStore::BUSY_TIMEOUT_MS + 1500}) {
+    SCOPED_TRACE(heldMs);
+    std::promise<void> locked;
+    std::thread otherWindow([&] {
+      PreferenceStore other(path);
+      other.InTransaction([&] {
+        other.SetString("Username", "Other");
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+      });
+    });
+    locked.get_future().wait();
+    const bool saved = store.InTransaction([&] { store.SetString("0,0", "Bomb"); });
+    otherWindow.join();
+    const bool outlasted = heldMs > PreferenceStore::BUSY_TIMEOUT_MS;
+    EXPECT_EQ(saved, !outlasted);
+    EXPECT_EQ(PreferenceStore(path).GetString("0,0"), outlasted ? "BlueFlag" : "Bomb");
+    store.SetString("0,0", "BlueFlag");
+  }
 }
 
 TEST_F(PreferenceStoreTest, DefaultPathFollowsTheDataFolder) {

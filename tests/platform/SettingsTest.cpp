@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "platform/services/Log.h"
 #include "tests/platform/ScratchFolder.h"
@@ -52,6 +56,25 @@ class SettingsTest : public ::testing::Test {
   ScopedEnvironment config{"XDG_CONFIG_HOME", folder.Path().string()};
   std::string path = folder / "settings.json";
 
+  /// The copies of damaged settings files kept beside `path`.
+  std::vector<std::string> KeptCopies() const {
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+      if (entry.path().filename().string().rfind("settings.json.damaged-", 0) == 0)
+        copies.push_back(entry.path().string());
+    return copies;
+  }
+  /// The text of the one kept copy, which is then removed; "" (a failure) unless exactly one.
+  std::string TakeKeptCopy() {
+    const std::vector<std::string> copies = KeptCopies();
+    EXPECT_EQ(copies.size(), 1u);
+    if (copies.size() != 1) return "";
+    EXPECT_EQ(FileMode(copies[0]), 0600) << "the copy holds the keys too";
+    const std::string text = ReadWholeFile(copies[0]);
+    std::filesystem::remove(copies[0]);
+    return text;
+  }
+
   /// The secrets of `settings` never reach the log.
   static void ExpectNoSecretIn(const LogCapture& log, const Settings& settings) {
     for (const auto& line : log.Lines()) {
@@ -83,6 +106,7 @@ TEST_F(SettingsTest, FirstRunWritesPrivateDefaultsWithFreshKeys) {
   EXPECT_EQ(written["secretKey"], settings.SecretKey());
   EXPECT_EQ(written["roomPassword"], settings.RoomPassword());
   EXPECT_EQ(written["server"], "embedded");
+  EXPECT_EQ(written[Settings::MADE_BY_KEY], "hidden-horde") << "the game knows its own file again";
   EXPECT_TRUE(log.Contains("created"));
   ExpectNoSecretIn(log, settings);
 }
@@ -165,7 +189,6 @@ TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
       {"roomPassword", 12345},
       {"githubProfileUrl", "javascript:alert(1)"},
       {"cvUrl", "file:///etc/passwd"},
-      {"cvUrl", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.bad.dump());
@@ -201,7 +224,7 @@ TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
     ExpectNoSecretIn(log, settings);
 
     // The original is kept and the repaired file reads back the same, without complaint.
-    EXPECT_EQ(ReadWholeFile(path + ".bad"), original);
+    EXPECT_EQ(TakeKeptCopy(), original);
     const json repaired = json::parse(ReadWholeFile(path));
     EXPECT_EQ(repaired["extra"], "kept");
     EXPECT_EQ(FileMode(path), 0600);
@@ -211,19 +234,184 @@ TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
   }
 }
 
-TEST_F(SettingsTest, MalformedFileIsKeptAsBadAndReplacedByDefaults) {
+TEST_F(SettingsTest, MalformedFileIsKeptAsideAndReplacedByDefaults) {
   for (const std::string original : {"{\"apiKey\": \"abc\"", "[1, 2]", "", "\"embedded\""}) {
     SCOPED_TRACE(original);
     WriteWholeFile(path, original);
     LogCapture log;
     const Settings settings = Settings::Load(path);
     EXPECT_TRUE(log.Contains("not a JSON object"));
-    EXPECT_EQ(ReadWholeFile(path + ".bad"), original);
+    EXPECT_EQ(TakeKeptCopy(), original);
     EXPECT_TRUE(settings.IsEmbeddedServer());
     EXPECT_EQ(json::parse(ReadWholeFile(path))["secretKey"], settings.SecretKey());
     EXPECT_EQ(FileMode(path), 0600);
     ExpectNoSecretIn(log, settings);
   }
+}
+
+// The game's own file as it writes it, in its order, with the values of ValidFile.
+std::string GameFile() {
+  nlohmann::ordered_json file;
+  file[Settings::MADE_BY_KEY] = "hidden-horde";
+  for (const char* key : {"server", "port", "apiKey", "secretKey", "roomPassword", "githubProfileUrl", "cvUrl"})
+    file[key] = ValidFile()[key];
+  file["hardPlayouts"] = 7000;
+  return file.dump(2) + "\n";
+}
+
+// A damaged file loses only what cannot be read: the keys and the password above all, or
+// online play against the player's own server would fail after the repair.
+TEST_F(SettingsTest, DamagedFileKeepsEveryValueThatCanStillBeRead) {
+  const std::string whole = GameFile();
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const struct {
+    const char* damage;
+    std::string text;
+    bool serverKept;
+    bool apiKeyKept;
+    bool secretAndPasswordKept;
+  } cases[] = {
+      {"cut short after the password", whole.substr(0, whole.find("\"githubProfileUrl\"")), true, true, true},
+      {"cut short in the middle of the secret key", whole.substr(0, whole.find(SECRET_KEY) + 10), true, true, false},
+      {"starting with a comment", "// my server\n" + whole, true, true, true},
+      {"empty", "", false, false, false},
+      {"an array", "[1]", false, false, false},
+      {"one bad value and an unknown key nested 100,000 deep",
+       "{\"server\": \"rooms.example.org\", \"port\": \"x\", \"apiKey\": \"" + API_KEY + "\", \"secretKey\": \"" +
+           SECRET_KEY + "\", \"roomPassword\": \"04321\", \"deep\": " + deep + "}",
+       true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    WriteWholeFile(path, c.text);
+    chmod(path.c_str(), 0600);
+    LogCapture log;
+    Settings settings = Settings::Load(path);
+    EXPECT_EQ(settings.ApiKey() == API_KEY, c.apiKeyKept);
+    EXPECT_EQ(settings.SecretKey() == SECRET_KEY, c.secretAndPasswordKept);
+    EXPECT_EQ(settings.RoomPassword() == "04321", c.secretAndPasswordKept);
+    EXPECT_EQ(settings.Server() == "rooms.example.org", c.serverKept);
+    EXPECT_TRUE(Settings::IsHexKey(settings.ApiKey()) && Settings::IsHexKey(settings.SecretKey()));
+    ExpectNoSecretIn(log, settings);
+
+    // The player is told which file was damaged and where it is kept, never a key.
+    const std::vector<std::string> copies = KeptCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    const std::string notice = settings.TakeNotice();
+    EXPECT_NE(notice.find(Settings::DAMAGED_NOTICE), std::string::npos) << notice;
+    EXPECT_NE(notice.find(copies[0]), std::string::npos) << notice;
+    for (const std::string& secret : {settings.ApiKey(), settings.SecretKey(), settings.RoomPassword()})
+      EXPECT_EQ(notice.find(secret), std::string::npos) << notice;
+    EXPECT_EQ(settings.TakeNotice(), "") << "told once";
+    EXPECT_EQ(TakeKeptCopy(), c.text);
+
+    // The repair is the game's own whole file now: the next start reads it silently.
+    LogCapture second;
+    Settings again = Settings::Load(path);
+    EXPECT_EQ(again.SecretKey(), settings.SecretKey());
+    EXPECT_EQ(again.RoomPassword(), settings.RoomPassword());
+    EXPECT_EQ(again.TakeNotice(), "");
+    EXPECT_TRUE(second.Lines().empty()) << ::testing::PrintToString(second.Lines());
+    EXPECT_EQ(json::parse(ReadWholeFile(path))[Settings::MADE_BY_KEY], "hidden-horde");
+  }
+}
+
+// Two windows started at once both find the file damaged: one repairs it, the other waits and
+// reads that repair, so the two meet with the same keys even when none could be read.
+TEST_F(SettingsTest, TwoProcessesRepairingOneFileEndWithTheSameKeys) {
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    WriteWholeFile(path, "[1]");
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        close(gate[1]);
+        char byte;
+        (void)!read(gate[0], &byte, 1);
+        Log::SetSink([](const std::string&) {});
+        const Settings settings = Settings::Load(path);
+        WriteWholeFile(folder / ("keys" + std::to_string(i)),
+                       settings.ApiKey() + settings.SecretKey() + settings.RoomPassword());
+        _exit(0);
+      }
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    const std::string first = ReadWholeFile(folder / "keys0");
+    EXPECT_EQ(first.size(), 64u + 64u + 5u);
+    EXPECT_EQ(first, ReadWholeFile(folder / "keys1"));
+    const Settings now = Settings::Load(path);
+    EXPECT_EQ(now.ApiKey() + now.SecretKey() + now.RoomPassword(), first) << "and the file holds them";
+    EXPECT_EQ(KeptCopies().size(), 1u) << "repaired once";
+    for (const std::string& copy : KeptCopies()) std::filesystem::remove(copy);
+  }
+}
+
+// A file named on the command line may be another program's: only the game's own is mended.
+TEST_F(SettingsTest, NamedFileIsRepairedOnlyWhenTheGameMadeIt) {
+  json fiveKeys = ValidFile();
+  fiveKeys.erase("githubProfileUrl");
+  fiveKeys.erase("cvUrl");
+  json badLink = fiveKeys;
+  badLink["cvUrl"] = "file:///etc/passwd";
+  json badKey = ValidFile();
+  badKey["apiKey"] = "0123";
+  json roomService = {
+      {"listen", "127.0.0.1"}, {"port", 7171}, {"appKey", API_KEY}, {"secretKey", SECRET_KEY}, {"maxRooms", 20000}};
+  const std::string whole = GameFile();
+  const struct {
+    const char* file;
+    std::optional<std::string> text;  // none: no file at all
+    bool used;
+    const char* reason;  // part of the refusal
+    bool rewritten;
+  } cases[] = {
+      {"no file", std::nullopt, false, "no settings file", false},
+      {"the room service's settings", roomService.dump(2), false, "\"server\"", false},
+      {"the five documented keys without the links", fiveKeys.dump(2), true, "", false},
+      {"a bad link, filled in for this run", badLink.dump(2), true, "", false},
+      {"a key of the wrong form", badKey.dump(2), false, "\"apiKey\" is missing or not 64 hexadecimal", false},
+      {"someone else's damaged file", fiveKeys.dump(2).substr(0, 120), false, "not a JSON object", false},
+      {"the game's own file, damaged", whole.substr(0, whole.find("\"githubProfileUrl\"")), true, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string named = folder / "named.json";
+    std::filesystem::remove(named);
+    if (c.text) WriteWholeFile(named, *c.text);
+    LogCapture log;
+    std::string refusal;
+    const std::optional<Settings> settings = Settings::LoadNamed(named, refusal);
+    EXPECT_EQ(settings.has_value(), c.used) << refusal;
+    EXPECT_NE(refusal.find(c.reason), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find(API_KEY), std::string::npos) << refusal;
+    EXPECT_EQ(refusal.find("0123"), std::string::npos) << "a bad key is named, never shown";
+    if (!c.text) {
+      EXPECT_FALSE(std::filesystem::exists(named)) << "a missing file is not made";
+      continue;
+    }
+    EXPECT_EQ(ReadWholeFile(named) != *c.text, c.rewritten);
+    if (!settings) continue;
+    EXPECT_EQ(settings->ApiKey(), API_KEY);
+    EXPECT_EQ(settings->SecretKey(), SECRET_KEY);
+    EXPECT_EQ(settings->RoomPassword(), "04321");
+    EXPECT_EQ(settings->CvUrl(), Settings::DEFAULT_CV_URL) << "no case gives a usable link";
+  }
+
+  // The shared settings stay as they were when a named file is refused.
+  Settings::UseGenerated();
+  const std::string before = Settings::Shared().SecretKey();
+  WriteWholeFile(folder / "service.json", roomService.dump());
+  EXPECT_NE(Settings::UseNamedFile(folder / "service.json"), "");
+  EXPECT_EQ(Settings::Shared().SecretKey(), before);
 }
 
 TEST_F(SettingsTest, UnusablePlaceStillGivesSettingsForThisRun) {

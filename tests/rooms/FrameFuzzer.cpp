@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -56,6 +57,8 @@ void Fuzz(const FuzzSettings& settings, unsigned seed, std::atomic<std::int64_t>
         bytes += RandomBytes(random);  // not even a frame
       } else if (kind == 1) {
         bytes += RawSocket::Frame(RandomBytes(random), static_cast<std::uint8_t>(random() % 16), random() % 2);
+      } else if (kind == 2) {
+        bytes += LyingFrame(random() % 2 ? seedFrame : RandomBytes(random), random);
       } else {
         bytes += RawSocket::Frame(kind < 6 ? seedFrame : Mutate(seedFrame, random));
       }
@@ -133,6 +136,35 @@ std::string Mutate(std::string text, std::mt19937& random) {
     }
   }
   return text;
+}
+
+std::string LyingFrame(const std::string& text, std::mt19937& random) {
+  constexpr std::uint64_t TOP_BIT = std::uint64_t{1} << 63;
+  static const std::uint64_t edges[] = {
+      ~std::uint64_t{0}, ~std::uint64_t{0} - 1, TOP_BIT, TOP_BIT - 1, 0xffffffff, 0x10000, 0xffff, 126, 125, 0};
+  std::uint64_t length = 0;
+  switch (random() % 4) {
+    case 0:
+      length = edges[random() % std::size(edges)];
+      break;
+    case 1:
+      length = (std::uint64_t{random()} << 32) | random();
+      break;
+    case 2: {
+      const auto off = static_cast<std::int64_t>(random() % 17) - 8;
+      length = static_cast<std::uint64_t>(std::max<std::int64_t>(0, static_cast<std::int64_t>(text.size()) + off));
+      break;
+    }
+    default:
+      length = std::uint64_t{1} << (random() % 64);
+      break;
+  }
+  static const std::uint8_t opcodes[] = {0x0, 0x1, 0x2, 0x8, 0x9, 0xa};
+  const std::uint8_t opcode = opcodes[random() % std::size(opcodes)];
+  static const int forms[] = {0, 2, 8};
+  std::string frame = RawSocket::FrameDeclaring(length, text, opcode, random() % 4 != 0, forms[random() % 3]);
+  if (random() % 2) frame = RawSocket::Frame(text.substr(0, random() % 8), 0x1, false) + frame;
+  return frame;
 }
 
 std::string RandomBytes(std::mt19937& random) {

@@ -1,6 +1,7 @@
 // Throws random and mutated frames at a room service over many raw connections, and ends
 // connections in every rude way (resets in the middle of the replies, half-closes, plain
-// closes), to show that nothing the wire can carry crashes the service or leaks a socket. The
+// closes), to show that nothing the wire can carry crashes the service, holds it up or leaks a
+// socket. The
 // suite runs a small round of it; bench/rooms runs a million frames.
 #pragma once
 
@@ -35,6 +36,10 @@ FuzzReport RunFrameFuzz(const FuzzSettings& settings);
 std::vector<std::string> FuzzSeeds(const std::string& appKey, const std::string& secretKey);
 /// A few random edits of text: bytes changed, cut, inserted, tokens of JSON put in.
 std::string Mutate(std::string text, std::mt19937& random);
+/// text in a frame whose length field lies: the largest lengths, a top bit set, a few bytes
+/// off, any number, in any of the three forms; often as the continuation of a message under
+/// way, so that the lie adds to what came before.
+std::string LyingFrame(const std::string& text, std::mt19937& random);
 /// Up to 64 random bytes.
 std::string RandomBytes(std::mt19937& random);
 

@@ -46,26 +46,41 @@ TEST_F(FramingTest, AFragmentedRequestWithAPingBetweenIsReadAsOne) {
 
 TEST_F(FramingTest, FramesThatBreakTheRulesCloseWithTheirCode) {
   const std::string tooLong(service.Config().maxFrameBytes / 2 + 1, ' ');
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"unmasked", RawSocket::Frame("{}", WebSocketFrames::TEXT, true, false)},
-      {"reserved bit", std::string(1, '\xc1') + RawSocket::Frame("{}").substr(1)},
-      {"unknown opcode", RawSocket::Frame("{}", 0x3)},
-      {"continuation first", RawSocket::Frame("{}", WebSocketFrames::CONTINUATION)},
-      {"fragmented ping", RawSocket::Frame("x", WebSocketFrames::PING, false)},
+  const std::string fragment = RawSocket::Frame("{\"op\":", WebSocketFrames::TEXT, false);
+  constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint16_t code;
+  };
+  const std::vector<Case> cases = {
+      {"unmasked", RawSocket::Frame("{}", WebSocketFrames::TEXT, true, false), 1002},
+      {"reserved bit", std::string(1, '\xc1') + RawSocket::Frame("{}").substr(1), 1002},
+      {"unknown opcode", RawSocket::Frame("{}", 0x3), 1002},
+      {"continuation first", RawSocket::Frame("{}", WebSocketFrames::CONTINUATION), 1002},
+      {"fragmented ping", RawSocket::Frame("x", WebSocketFrames::PING, false), 1002},
       {"text message not UTF-8, split in two fragments",
        RawSocket::Frame("{\"op\":\"getRooms\",\"x\":\"\xc3", WebSocketFrames::TEXT, false) +
-           RawSocket::Frame("(\"}", WebSocketFrames::CONTINUATION)},
-      {"message too large in two fragments", RawSocket::Frame(tooLong, WebSocketFrames::TEXT, false) +
-                                                 RawSocket::Frame(tooLong, WebSocketFrames::CONTINUATION)},
+           RawSocket::Frame("(\"}", WebSocketFrames::CONTINUATION),
+       1007},
+      {"message too large in two fragments",
+       RawSocket::Frame(tooLong, WebSocketFrames::TEXT, false) +
+           RawSocket::Frame(tooLong, WebSocketFrames::CONTINUATION),
+       1009},
+      // Lengths that only a hostile peer declares: the sum with the message so far would wrap.
+      {"continuation declaring 2^64-1",
+       fragment + RawSocket::FrameDeclaring(~std::uint64_t{0}, "x", WebSocketFrames::CONTINUATION), 1002},
+      {"length with its top bit set", RawSocket::FrameDeclaring(topBit, "x"), 1002},
+      {"continuation declaring 2^63-1",
+       fragment + RawSocket::FrameDeclaring(topBit - 1, "x", WebSocketFrames::CONTINUATION), 1009},
   };
-  for (const auto& [name, bytes] : cases) {
+  for (const auto& [name, bytes, code] : cases) {
     RawSocket client(service.Port());
     client.SendBytes(bytes);
     const auto frames = FramesOf(client.Receive());
     ASSERT_EQ(frames.size(), 2u) << name;
     EXPECT_EQ(frames[1].opcode, WebSocketFrames::CLOSE) << name;
-    const int expected = name.rfind("message", 0) == 0 ? 1009 : name.rfind("text", 0) == 0 ? 1007 : 1002;
-    EXPECT_EQ(WebSocketFrames::CloseCode(frames[1].payload), expected) << name;
+    EXPECT_EQ(WebSocketFrames::CloseCode(frames[1].payload), code) << name;
   }
   // A close from the client is answered with the same code.
   RawSocket client(service.Port());
@@ -73,6 +88,26 @@ TEST_F(FramingTest, FramesThatBreakTheRulesCloseWithTheirCode) {
   const auto frames = FramesOf(client.Receive());
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(WebSocketFrames::CloseCode(frames[1].payload), 1000);
+}
+
+// A peer that has not connected declares an endless continuation and keeps sending: it is
+// closed on the header, and the service goes on answering new clients.
+TEST_F(FramingTest, APeerDeclaringAnEndlessFrameDoesNotHoldUpTheService) {
+  for (const std::uint64_t declared : {~std::uint64_t{0}, ~std::uint64_t{0} - 16, std::uint64_t{1} << 62}) {
+    RawSocket hostile(service.Port());
+    hostile.SendBytes(RawSocket::Frame("{\"op\":", WebSocketFrames::TEXT, false) +
+                      RawSocket::FrameDeclaring(declared, "", WebSocketFrames::CONTINUATION));
+    // More than the service's read buffer holds, had it kept waiting for the frame's end. The
+    // service closes with 1002 or 1009 (the table above); here its close may be lost to the
+    // reset that bytes sent after it cause, so only the service's own state is checked.
+    hostile.SendBytes(std::string(service.Config().maxFrameBytes + 128 * 1024, 'z'));
+    hostile.Receive(std::chrono::milliseconds(50));
+
+    RawSocket fresh(service.Port());  // throws when the handshake gets no answer
+    const auto hello = FramesOf(fresh.Receive(std::chrono::milliseconds(100)));
+    ASSERT_FALSE(hello.empty()) << declared;
+    EXPECT_EQ(json::parse(hello[0].payload).value("event", ""), "hello") << declared;
+  }
 }
 
 }  // namespace

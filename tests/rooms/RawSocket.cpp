@@ -68,6 +68,22 @@ std::string RawSocket::Frame(const std::string& text, std::uint8_t opcode, bool 
   return frame;
 }
 
+std::string RawSocket::FrameDeclaring(std::uint64_t length, const std::string& text, std::uint8_t opcode, bool fin,
+                                      int lengthBytes) {
+  std::string frame;
+  frame.push_back(static_cast<char>((fin ? 0x80 : 0) | opcode));
+  if (lengthBytes == 0) {
+    frame.push_back(static_cast<char>(0x80 | (length & 0x7f) % 126));
+  } else {
+    frame.push_back(static_cast<char>(0x80 | (lengthBytes == 2 ? 126 : 127)));
+    for (int shift = 8 * lengthBytes - 8; shift >= 0; shift -= 8) frame.push_back(static_cast<char>(length >> shift));
+  }
+  const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+  frame.append(mask, 4);
+  for (std::size_t i = 0; i < text.size(); ++i) frame.push_back(static_cast<char>(text[i] ^ mask[i % 4]));
+  return frame;
+}
+
 void RawSocket::SendFrames(const std::vector<std::string>& texts) {
   std::string bytes;
   for (const auto& text : texts) bytes += Frame(text);

@@ -37,6 +37,11 @@ class RawSocket {
 
   /// A masked frame as a client sends it (text unless told; fin false for a fragment).
   static std::string Frame(const std::string& text, std::uint8_t opcode = 0x1, bool fin = true, bool masked = true);
+  /// A masked frame whose header declares length whatever text holds: a peer that lies about
+  /// its lengths. lengthBytes is the form of the length field: 8, 2, or 0 for the seven bits
+  /// of the second byte (the length is cut to fit).
+  static std::string FrameDeclaring(std::uint64_t length, const std::string& text, std::uint8_t opcode = 0x1,
+                                    bool fin = true, int lengthBytes = 8);
 
  private:
   int fd = -1;

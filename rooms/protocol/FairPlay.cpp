@@ -110,7 +110,8 @@ FairPlay::Sealed FairPlay::Seal(const Bytes& seed, std::string_view matchId, int
   Sealed sealed;
   for (std::size_t i = 0; i < kinds.size() && i < ranks.size(); ++i) {
     const int piece = static_cast<int>(i);
-    sealed.commitments.push_back(Commitment(matchId, side, piece, kinds[i], ranks[i], Salt(seed, matchId, side, piece)));
+    sealed.commitments.push_back(
+        Commitment(matchId, side, piece, kinds[i], ranks[i], Salt(seed, matchId, side, piece)));
   }
   sealed.drawCommitment = DrawCommitment(matchId, side, DrawSeed(seed, matchId, side));
   return sealed;

@@ -9,8 +9,8 @@
 
 namespace horde::rooms {
 
-using rules::Cell;
 using horde::GameSide;
+using rules::Cell;
 using rules::Square;
 
 namespace {
@@ -201,7 +201,8 @@ std::optional<FairVerdict> FairMatch::Check(Clock::time_point now, bool& endBegu
   for (const int side : {LEFT, RIGHT}) {
     owes[side] = phase == Phase::Fighting ? !record.fights.back().openings[side] : !record.sides[side].seed;
   }
-  const std::string what = phase == Phase::Fighting ? "did not open its piece in time" : "did not open its seed in time";
+  const std::string what =
+      phase == Phase::Fighting ? "did not open its piece in time" : "did not open its seed in time";
   FairVerdict verdict{FairEnd::Forfeit, std::nullopt, std::nullopt, what};
   if (owes[LEFT] != owes[RIGHT]) verdict.winner = owes[LEFT] ? RIGHT : LEFT;
   return Finish(verdict);

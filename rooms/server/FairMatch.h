@@ -87,7 +87,7 @@ class FairMatch {
   FairRecord record;
   Timing timing;
   Phase phase = Phase::Committing;
-  rules::Position board;  // unopened pieces stand as rank 0 zombies of their side
+  rules::Position board;                              // unopened pieces stand as rank 0 zombies of their side
   std::array<std::int8_t, rules::SQUARES> pieceAt{};  // the piece's index in its side's layout, -1 none
   Clock::time_point turnEnds{};
   Clock::time_point deadline{};  // of the owed openings or seeds

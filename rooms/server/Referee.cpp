@@ -33,9 +33,7 @@ namespace {
 GameSide SideOf(int side) { return side == LEFT ? GameSide::LeftSide : GameSide::RightSide; }
 int NumberOf(GameSide side) { return side == GameSide::LeftSide ? LEFT : RIGHT; }
 
-FairVerdict Cheat(int side, std::string rule) {
-  return {FairEnd::Cheat, Opponent(side), side, std::move(rule)};
-}
+FairVerdict Cheat(int side, std::string rule) { return {FairEnd::Cheat, Opponent(side), side, std::move(rule)}; }
 
 const rules::PieceType* TypeOf(const rules::PieceCatalog& catalog, FairPiece piece) {
   for (const auto& type : catalog.Types()) {
@@ -65,8 +63,7 @@ std::optional<std::string> SealFault(const FairRecord& record, int side) {
   }
   for (const FairFight& fight : record.fights) {
     const auto& opening = fight.openings[side];
-    if (opening &&
-        !FairPlay::Equal(FairPlay::DrawProof(drawSeed, record.matchId, fight.number), opening->drawProof)) {
+    if (opening && !FairPlay::Equal(FairPlay::DrawProof(drawSeed, record.matchId, fight.number), opening->drawProof)) {
       return "the draw of fight " + std::to_string(fight.number) + " does not come from its seed";
     }
   }

@@ -123,7 +123,8 @@ ResultCode Room::UpdateProperties(const nlohmann::json& set, const std::vector<s
 }
 
 nlohmann::json Room::Summary() const {
-  nlohmann::json summary = {{"id", id}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers}, {"turnTime", turnTime}};
+  nlohmann::json summary = {
+      {"id", id}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers}, {"turnTime", turnTime}};
   if (fair) summary["fair"] = true;
   return summary;
 }

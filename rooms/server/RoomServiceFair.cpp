@@ -216,15 +216,15 @@ RoomService::Answer RoomService::Handle(Connection& connection, const OpenPieceR
   }
   const FairFight& fight = match.LastFight();
   const int attacker = fight.attacker;
-  NotifyPlayers(*room, ServiceMessages::Event(
-                           "fightOpened",
-                           {{"roomId", room->Id()},
-                            {"fight", fight.number},
-                            {"attacker", OpeningFields(*fight.openings[attacker], fight.attackerPiece)},
-                            {"defender", OpeningFields(*fight.openings[Opponent(attacker)], fight.defenderPiece)},
-                            {"drawnRank", fight.drawnRank},
-                            {"result", ResultName(fight.result)},
-                            {"nextTurn", match.State() == FairMatch::Phase::Playing ? room->TurnUser() : ""}}));
+  NotifyPlayers(
+      *room, ServiceMessages::Event(
+                 "fightOpened", {{"roomId", room->Id()},
+                                 {"fight", fight.number},
+                                 {"attacker", OpeningFields(*fight.openings[attacker], fight.attackerPiece)},
+                                 {"defender", OpeningFields(*fight.openings[Opponent(attacker)], fight.defenderPiece)},
+                                 {"drawnRank", fight.drawnRank},
+                                 {"result", ResultName(fight.result)},
+                                 {"nextTurn", match.State() == FairMatch::Phase::Playing ? room->TurnUser() : ""}}));
   if (match.State() == FairMatch::Phase::Ending) BeginEnd(*room, match.EndTrigger());
   return {ResultCode::Success};
 }

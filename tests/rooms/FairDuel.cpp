@@ -163,8 +163,8 @@ void FairDuel::Commit() {
       const Square placed = army.layout[i];
       const Square square = side == LEFT ? placed : Square(placed.row, rules::COLUMNS - 1 - placed.column);
       const auto gameSide = side == LEFT ? GameSide::LeftSide : GameSide::RightSide;
-      position.Put(square, rules::Cell::Piece(static_cast<rules::PieceKind>(army.pieces[i].kind),
-                                              army.pieces[i].rank, gameSide));
+      position.Put(square, rules::Cell::Piece(static_cast<rules::PieceKind>(army.pieces[i].kind), army.pieces[i].rank,
+                                              gameSide));
       pieceAt[square.Index()] = static_cast<std::int8_t>(i);
     }
   }
@@ -234,8 +234,8 @@ bool FairDuel::PlayMove(std::optional<rules::Move> forced) {
     const int attackerPiece = pieceAt[move.from.Index()], defenderPiece = pieceAt[move.to.Index()];
     result = rules::Play(position, move, draws ? opened.value("drawnRank", 0) : rules::NO_DRAW);
     const rules::Cell after = position.At(move.to);
-    pieceAt[move.to.Index()] = static_cast<std::int8_t>(
-        after.IsEmpty() ? -1 : (after.Side() == moverSide ? attackerPiece : defenderPiece));
+    pieceAt[move.to.Index()] =
+        static_cast<std::int8_t>(after.IsEmpty() ? -1 : (after.Side() == moverSide ? attackerPiece : defenderPiece));
   } else {
     result = rules::Play(position, move);
     pieceAt[move.to.Index()] = pieceAt[move.from.Index()];

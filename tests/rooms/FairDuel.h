@@ -101,7 +101,7 @@ class FairDuel {
   std::array<std::unique_ptr<FairPlayer>, 2> players;
   std::unique_ptr<WsTestClient> watcher;
   std::string room;
-  rules::Position position;  // the full board, as the director knows it
+  rules::Position position;                 // the full board, as the director knows it
   std::vector<std::pair<int, int>> fought;  // (side, piece) of every fighter
   int fights = 0;
   int moves = 0;

@@ -25,8 +25,8 @@ class FairMatchTest : public RoomsFixture {
  protected:
   FairMatchTest() : RoomsFixture(QuickOpenings()) {}
 
-  std::unique_ptr<FairDuel> Duel(rules::Army left = BuiltInArmy(), rules::Army right = BuiltInArmy(),
-                                 unsigned seed = 1, int turnTime = 30) {
+  std::unique_ptr<FairDuel> Duel(rules::Army left = BuiltInArmy(), rules::Army right = BuiltInArmy(), unsigned seed = 1,
+                                 int turnTime = 30) {
     auto duel = std::make_unique<FairDuel>(service, FairArmyOf(left), FairArmyOf(right), seed);
     duel->turnTime = turnTime;
     duel->OpenMatch();
@@ -72,7 +72,7 @@ TEST_F(FairMatchTest, ACopycatFightsWithTheRankOfBothSidesDraws) {
 struct CheatCase {
   const char* name;
   int cheater;
-  const char* end;  // "cheat" or "forfeit"
+  const char* end;   // "cheat" or "forfeit"
   const char* rule;  // the start of the rule named
 };
 
@@ -155,8 +155,8 @@ TEST_P(FairCheatTest, IsCaughtWithTheRightVerdict) {
   const json ended = PlayCheat(cheat.name, *duel);
   SCOPED_TRACE(ended.dump());
   ASSERT_FALSE(ended.is_null());
-  const std::string cheater = duel->players[cheat.cheater] ? duel->players[cheat.cheater]->user
-                                                           : (cheat.cheater == LEFT ? "Ann#1" : "Bob#2");
+  const std::string cheater =
+      duel->players[cheat.cheater] ? duel->players[cheat.cheater]->user : (cheat.cheater == LEFT ? "Ann#1" : "Bob#2");
   const std::string honest = duel->players[Opponent(cheat.cheater)]->user;
   EXPECT_EQ(ended.value("end", ""), cheat.end);
   EXPECT_EQ(ended.value("winner", ""), honest);
@@ -249,7 +249,7 @@ TEST_F(FairMatchTest, NobodyButThePlayersSeesAnArmyAPasswordOrAMove) {
   EXPECT_TRUE(info["room"].value("fair", false));
   EXPECT_EQ(info.value("turn", ""), "Bob#2");
   const std::string leaks[] = {"moveCompleted", "fightOpened", "gameStarted", "matchOpened", "propertiesChanged",
-                               "12345", "BlueFlag", "salt", "commitments"};
+                               "12345",         "BlueFlag",    "salt",        "commitments"};
   for (const std::string& frame : wes.Received()) {
     for (const std::string& leak : leaks) EXPECT_EQ(frame.find(leak), std::string::npos) << frame;
   }
@@ -280,7 +280,8 @@ TEST_F(FairMatchTest, TheArmyCannotBeChangedOnceCommittedAndNoMoveCarriesARankOr
     std::string move;
   };
   const Refused refused[] = {
-      {"a drawn rank of its own", R"({"oldTileRow":2,"oldTileColumn":3,"newTileRow":2,"newTileColumn":4,"RandomRank":15})"},
+      {"a drawn rank of its own",
+       R"({"oldTileRow":2,"oldTileColumn":3,"newTileRow":2,"newTileColumn":4,"RandomRank":15})"},
       {"a quit message", R"({"GameQuit":"Your flag was captured. You lost."})"},
       {"two tiles away", R"({"oldTileRow":2,"oldTileColumn":3,"newTileRow":2,"newTileColumn":5})"},
       {"onto its own piece", R"({"oldTileRow":2,"oldTileColumn":2,"newTileRow":2,"newTileColumn":3})"},

@@ -23,11 +23,11 @@ TEST(FairPlay, ACommitmentChangesWithEachOfItsInputs) {
   EXPECT_TRUE(FairPlay::Opens(match, 0, 3, FairPlay::ZOMBIE, 7, salt, base));
   const FairPlay::Bytes others[] = {
       FairPlay::Commitment(std::string(32, 'b'), 0, 3, FairPlay::ZOMBIE, 7, salt),  // another match
-      FairPlay::Commitment(match, 1, 3, FairPlay::ZOMBIE, 7, salt),                  // the other side
-      FairPlay::Commitment(match, 0, 4, FairPlay::ZOMBIE, 7, salt),                  // another piece
-      FairPlay::Commitment(match, 0, 3, FairPlay::BOMB, 0, salt),                    // another kind
-      FairPlay::Commitment(match, 0, 3, FairPlay::ZOMBIE, 8, salt),                  // another rank
-      FairPlay::Commitment(match, 0, 3, FairPlay::ZOMBIE, 7, Filled(8)),             // another salt
+      FairPlay::Commitment(match, 1, 3, FairPlay::ZOMBIE, 7, salt),                 // the other side
+      FairPlay::Commitment(match, 0, 4, FairPlay::ZOMBIE, 7, salt),                 // another piece
+      FairPlay::Commitment(match, 0, 3, FairPlay::BOMB, 0, salt),                   // another kind
+      FairPlay::Commitment(match, 0, 3, FairPlay::ZOMBIE, 8, salt),                 // another rank
+      FairPlay::Commitment(match, 0, 3, FairPlay::ZOMBIE, 7, Filled(8)),            // another salt
   };
   for (const auto& other : others) EXPECT_FALSE(FairPlay::Equal(base, other));
 }
@@ -73,12 +73,18 @@ TEST(FairPlay, PieceTextsAndHexReadBackAndRefuseTheRest) {
     bool good;
     int kind, rank;
   };
-  const Case cases[] = {{"Z7", true, FairPlay::ZOMBIE, 7}, {"Z15", true, FairPlay::ZOMBIE, 15},
-                        {"Z0", true, FairPlay::ZOMBIE, 0}, {"B", true, FairPlay::BOMB, 0},
-                        {"F", true, FairPlay::FLAG, 0},    {"Z16", false, 0, 0},
-                        {"Z07", false, 0, 0},              {"Z", false, 0, 0},
-                        {"z7", false, 0, 0},               {"B1", false, 0, 0},
-                        {"Z-1", false, 0, 0},              {"", false, 0, 0}};
+  const Case cases[] = {{"Z7", true, FairPlay::ZOMBIE, 7},
+                        {"Z15", true, FairPlay::ZOMBIE, 15},
+                        {"Z0", true, FairPlay::ZOMBIE, 0},
+                        {"B", true, FairPlay::BOMB, 0},
+                        {"F", true, FairPlay::FLAG, 0},
+                        {"Z16", false, 0, 0},
+                        {"Z07", false, 0, 0},
+                        {"Z", false, 0, 0},
+                        {"z7", false, 0, 0},
+                        {"B1", false, 0, 0},
+                        {"Z-1", false, 0, 0},
+                        {"", false, 0, 0}};
   for (const Case& c : cases) {
     int kind = -1, rank = -1;
     EXPECT_EQ(FairPlay::ParsePieceText(c.text, kind, rank), c.good) << c.text;

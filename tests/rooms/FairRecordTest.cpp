@@ -173,8 +173,8 @@ TEST(FairRecord, UnrevealedRanksLeaveNoTraceInAnyFrame) {
   EXPECT_EQ(FirstDifference(Masked(first.records, first.matchId), Masked(second.records, second.matchId)), "");
   EXPECT_EQ(CommitmentsGuessed(first.records, first.matchId), 0);
   // The commitments alone tell the plays apart, and only those of the permuted pieces.
-  const std::string difference = FirstDifference(Masked(first.records, first.matchId, false),
-                                                 Masked(second.records, second.matchId, false));
+  const std::string difference =
+      FirstDifference(Masked(first.records, first.matchId, false), Masked(second.records, second.matchId, false));
   EXPECT_NE(difference.find("gameStarted"), std::string::npos) << difference;
 }
 

@@ -468,7 +468,9 @@ TEST_F(OnlinePairing, TheAdapterPassesFailuresOnAndHandlesLeavesAndPropertyMaps)
   auto left = [&](const std::string& user) {
     RoomEvent event;
     event.kind = RoomEventKind::UserLeft;
-    event.room.id = "7";
+    // Moved in from a string: GCC 12 at -O3 misreads the copy of a literal here as an
+    // overlapping one (-Wrestrict).
+    event.room.id = std::string("7");
     event.user = user;
     Link().Push(event);
     game->Advance();

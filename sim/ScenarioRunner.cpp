@@ -17,6 +17,7 @@
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
+#include "platform/services/JsonNesting.h"
 #include "platform/services/Random.h"
 #include "presentation/Globals.h"
 #include "rules/ArmyCheck.h"
@@ -90,6 +91,12 @@ bool ParseSide(const nlohmann::json& value, GameSide& side) {
 
 // Reads the scenario; false with `error` naming the first fault.
 bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
+  // A value nested far deeper than any scenario needs would overrun the stack when a fault
+  // quotes it.
+  if (JsonNesting::DeeperThan(text)) {
+    error = "nested deeper than " + std::to_string(JsonNesting::MAX_DEPTH) + " levels";
+    return false;
+  }
   auto data = nlohmann::json::parse(text, nullptr, false);
   if (data.is_discarded() || !data.is_object()) {
     error = "not a JSON object";

@@ -20,6 +20,7 @@
 #include "platform/services/DamagedFile.h"
 #include "platform/services/Device.h"
 #include "platform/services/FileLock.h"
+#include "platform/services/JsonNesting.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserFolders.h"
 
@@ -147,33 +148,7 @@ Settings Settings::Generated() {
 
 namespace {
 
-// Deeper than this a settings file is damaged: the game's own is one level deep, and copying
-// or freeing a JSON value nested a hundred thousand levels would overrun the stack.
-constexpr int MAX_DEPTH = 64;
 constexpr const char* MADE_BY_GAME = "hidden-horde";
-
-// Whether `text` opens more than `limit` arrays or objects inside one another, looked at
-// before any parsing; brackets inside strings do not count.
-bool NestedDeeperThan(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > limit) return true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 std::size_t SkipSpace(const std::string& text, std::size_t at) {
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
@@ -224,8 +199,9 @@ FileRead ReadSettingsFile(const std::string& path) {
   read.text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
   read.readable = input.is_open() && !input.bad();
   if (!read.readable) return read;
-  if (NestedDeeperThan(read.text, MAX_DEPTH)) {
-    read.damage = "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
+  // The game's own file is one level deep; a far deeper one is damage, and is never parsed.
+  if (JsonNesting::DeeperThan(read.text)) {
+    read.damage = "nested deeper than " + std::to_string(JsonNesting::MAX_DEPTH) + " levels";
   } else {
     Json parsed = Json::parse(read.text, nullptr, false);
     if (parsed.is_object()) {

@@ -11,6 +11,7 @@
 
 #include "platform/services/PreferenceStore.h"
 #include "sim/ScenarioRunner.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde {
 namespace {
@@ -68,6 +69,18 @@ TEST(ScenarioFilesTest, BadScenariosAreRefusedWithAClearMessage) {
   std::ostringstream out, err;
   EXPECT_EQ(RunScenario(std::string(HORDE_SCENARIO_DIR) + "/no_such_file.json", out, err), 2);
   EXPECT_NE(err.str().find("cannot read"), std::string::npos);
+}
+
+// A value nested 100,000 deep, where a fault would quote it, is refused before it is read.
+TEST(ScenarioFilesTest, DeeplyNestedScenarioIsRefused) {
+  ScratchFolder folder;
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  const std::string path = folder / "deep.json";
+  WriteWholeFile(path, R"({"armies": {"LeftSide": [], "RightSide": []}, "moves": )" + deep + "}");
+  std::ostringstream out, err;
+  EXPECT_EQ(RunScenario(path, out, err), 2);
+  EXPECT_NE(err.str().find("bad scenario: nested deeper than"), std::string::npos) << err.str().substr(0, 200);
+  EXPECT_TRUE(out.str().empty());
 }
 
 // The same scenario run twice prints the same lines: seeds and simulated time only.

@@ -101,6 +101,15 @@ bool SoldierManager::HasZombies(GameSide gameSide) const {
   return board && board->Rules().CanStep(gameSide);
 }
 
+int SoldierManager::DeathsToShow(GameSide gameSide) const {
+  TileManager* board = TileManager::Instance();
+  if (!board) return 0;
+  int onBoard = 0;
+  for (Zombie* zombie : FindObjectsOfType<Zombie>())
+    if (zombie->CurrentSide() == gameSide && !zombie->Object().IsDestroyRequested()) ++onBoard;
+  return onBoard - board->Rules().Position().Zombies(gameSide);
+}
+
 void SoldierManager::BuildPosition(GameSide turn) {
   TileManager* board = TileManager::Instance();
   if (!board) return;

@@ -89,6 +89,10 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   /// The army playing `gameSide` has a zombie that can make a step: a question about the
   /// position, whatever is selected.
   bool HasZombies(GameSide gameSide) const;
+  /// Deaths of `gameSide` that the position has decided and the board has not finished
+  /// showing: zombies of that side still on the board (fighting, or dying and not yet gone)
+  /// that the position no longer holds.
+  int DeathsToShow(GameSide gameSide) const;
   /// Builds the position of the match from the pieces on the board, with `turn` to move:
   /// every piece's kind, rank, side and whether it has been revealed.
   void BuildPosition(GameSide turn);

@@ -218,8 +218,9 @@ Sequence Zombie::Die() {
   }
 
   co_await WaitSeconds(DEATH_SECONDS);
-  if (MatchRules* current = MatchRules::Instance()) current->CheckWin(CurrentSide());
+  // Gone first, so the check counts this death as shown.
   Destroy(Object());
+  if (MatchRules* current = MatchRules::Instance()) current->CheckWin(CurrentSide());
   co_await NextFrame();
 }
 

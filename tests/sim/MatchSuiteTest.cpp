@@ -25,6 +25,34 @@ std::string Ending(const MatchResult& result) {
   return result.how + (result.winner.empty() ? "" : " " + result.winner);
 }
 
+// What is wrong with the end of a "no movable zombie" win, or empty: the loser's every attack
+// has been shown (its fight or bomb) and its last death has played its 3 s before the win.
+std::string LateDeathFault(const MatchResult& result) {
+  if (result.how != "no movable zombie") return "";
+  std::string loser;
+  double lastLoserDeath = -1;
+  int attacksStarted = 0, attacksShown = 0;
+  std::vector<nlohmann::json> events;
+  for (const auto& line : result.events) events.push_back(nlohmann::json::parse(line));
+  for (const auto& event : events)
+    if (event.value("event", "") == "win") loser = event["side"] == "LeftSide" ? "RightSide" : "LeftSide";
+  if (loser.empty()) return "no win event";
+  for (const auto& event : events) {
+    const std::string kind = event.value("event", "");
+    if (kind == "win") {
+      if (attacksShown != attacksStarted) return "an attack of the loser was never shown";
+      if (lastLoserDeath < 0) return "the loser lost without a death";
+      const double after = event["time"].get<double>() - lastLoserDeath;
+      if (after < 2.99 || after > 3.03) return "the win came " + std::to_string(after) + " s after the last death";
+      return "";
+    }
+    if (kind == "step" && event["attack"] == true && event["piece"]["side"] == loser) ++attacksStarted;
+    if ((kind == "fight" || kind == "bomb") && event["attacker"]["side"] == loser) ++attacksShown;
+    if (kind == "death" && event["piece"]["side"] == loser) lastLoserDeath = event["time"].get<double>();
+  }
+  return "no win event";
+}
+
 class MatchSuite : public ::testing::TestWithParam<Shard> {};
 
 TEST_P(MatchSuite, SeededMatchesAllEndWithoutAFault) {
@@ -34,13 +62,15 @@ TEST_P(MatchSuite, SeededMatchesAllEndWithoutAFault) {
   const Shard shard = GetParam();
   std::map<std::string, int> endings;
   for (int i = 0; i < shard.matches; ++i) {
-    const auto result = PlayMatch(army, shard.firstSeed + static_cast<std::uint32_t>(i), shard.play, false);
+    // The event log is kept for the check of how the match ended.
+    const auto result = PlayMatch(army, shard.firstSeed + static_cast<std::uint32_t>(i), shard.play);
     ASSERT_NE(result.how, "fault") << ResultLine(result, i);
     EXPECT_GT(result.moves, 0) << ResultLine(result, i);
     if (result.how != "stalled") {
       EXPECT_FALSE(result.winner.empty()) << ResultLine(result, i);
       EXPECT_EQ(result.title, result.winner == "local" ? "You Won !" : "You Lost !") << ResultLine(result, i);
     }
+    EXPECT_EQ(LateDeathFault(result), "") << ResultLine(result, i);
     ++endings[Ending(result)];
   }
   std::ostringstream summary;
@@ -56,6 +86,29 @@ INSTANTIATE_TEST_SUITE_P(Shards, MatchSuite,
                          ::testing::Values(Shard{1000, 60, StandInPlay::Forward}, Shard{2000, 60, StandInPlay::Forward},
                                            Shard{3000, 60, StandInPlay::Forward}, Shard{4000, 60, StandInPlay::Forward},
                                            Shard{5000, 20, StandInPlay::Random}));
+
+// A side that loses its last movable zombie in a fight loses once the scene has shown that
+// fight and the death: the match had decided it at the move, but the win window must not
+// come while the deciding fight is still ahead on the board. Another death of the same side
+// finishing meanwhile must not end the match early.
+TEST(MatchRun, ANoMovableZombieWinComesAfterTheDecidingDeath) {
+  struct Case {
+    std::vector<ArmyEntry> army;
+    std::uint32_t seed;
+    const char* why;
+  };
+  const std::vector<ArmyEntry> small = {{4, 0, "BlueFlag"}, {4, 3, "Zombie15"}, {5, 3, "Zombie2"}};
+  for (const Case& c : {
+           Case{small, 2019, "the last zombie, a 2, attacks a 4 while the 15's death is still playing"},
+           Case{small, 32, "the last zombie attacks a bomb while the other's death is still playing"},
+           Case{small, 5, "the last zombie dies while the other's death is still playing"},
+       }) {
+    const auto result = PlayMatch(c.army, c.seed, StandInPlay::Forward);
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(result.how, "no movable zombie") << ResultLine(result, 0);
+    EXPECT_EQ(LateDeathFault(result), "") << ResultLine(result, 0);
+  }
+}
 
 TEST(MatchRun, ABadArmyFileIsRefusedBeforeAnyMatch) {
   MatchOptions options;

@@ -11,7 +11,6 @@
 
 #include "platform/services/PreferenceStore.h"
 #include "sim/ScenarioRunner.h"
-#include "tests/platform/ScratchFolder.h"
 
 namespace horde {
 namespace {
@@ -71,18 +70,15 @@ TEST(ScenarioFilesTest, BadScenariosAreRefusedWithAClearMessage) {
   EXPECT_NE(err.str().find("cannot read"), std::string::npos);
 }
 
-<<<<<<< HEAD
 // A value nested 100,000 deep, where a fault would quote it, is refused before it is read.
 TEST(ScenarioFilesTest, DeeplyNestedScenarioIsRefused) {
-  ScratchFolder folder;
   const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
-  const std::string path = folder / "deep.json";
-  WriteWholeFile(path, R"({"armies": {"LeftSide": [], "RightSide": []}, "moves": )" + deep + "}");
   std::ostringstream out, err;
-  EXPECT_EQ(RunScenario(path, out, err), 2);
-  EXPECT_NE(err.str().find("bad scenario: nested deeper than"), std::string::npos) << err.str().substr(0, 200);
+  EXPECT_EQ(RunScenarioText(R"({"armies": {"LeftSide": [], "RightSide": []}, "moves": )" + deep + "}", out, err), 2);
+  EXPECT_EQ(err.str(), "horde-sim: bad scenario: nested deeper than 64 levels\n");
   EXPECT_TRUE(out.str().empty());
-=======
+}
+
 // Input that would otherwise be dropped without a word is refused: a key given twice, a side
 // that is neither, a move's key that is none of its three; and a scenario needs its armies.
 // A side's list may be left out (no pieces of that side), and so may the moves.
@@ -128,7 +124,6 @@ TEST(ScenarioFilesTest, TheMovesWaitsCountTowardTheTimeCap) {
   std::ostringstream out, err;
   EXPECT_EQ(RunScenarioText(text, out, err), 1);
   EXPECT_EQ(err.str(), "horde-sim: the scenario waited past 600 s of game time\n");
->>>>>>> main
 }
 
 // The same scenario run twice prints the same lines: seeds and simulated time only.

@@ -322,7 +322,8 @@ void Settings::Repair(const std::string& damage, const Json& keep, const Checked
   std::error_code copyError;
   std::filesystem::copy_file(path, aside, copyError);
   if (!copyError) chmod(aside.c_str(), 0600);
-  const bool saved = !copyError && WholeFile::Write(path, AsJson(keep), WholeFile::Mode::Replace, SECRET_FILE_MODE) == WholeFile::Result::Written;
+  const bool saved = !copyError && WholeFile::Write(path, AsJson(keep), WholeFile::Mode::Replace, SECRET_FILE_MODE) ==
+                                       WholeFile::Result::Written;
   if (saved)
     Log::Write("Settings: kept the previous " + path + " as " + aside + " and saved the repaired values");
   else

@@ -21,8 +21,7 @@ void SyncFolder(const std::string& file) {
 
 }  // namespace
 
-WholeFile::Result WholeFile::Write(const std::string& path, const std::string& text, Mode mode,
-                                   unsigned permissions) {
+WholeFile::Result WholeFile::Write(const std::string& path, const std::string& text, Mode mode, unsigned permissions) {
   const std::string temporary = path + ".tmp" + std::to_string(getpid());
   unlink(temporary.c_str());
   const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -61,8 +62,14 @@ while IFS= read -r line; do
 done
 )";
 
+// Named after the test program's process, so that suites run side by side (other build
+// folders) never write over each other's bot or log.
+std::string InTempDir(const std::string& name) {
+  return ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
+}
+
 std::string TinyBot() {
-  const std::string path = ::testing::TempDir() + "/tiny_bot.sh";
+  const std::string path = InTempDir("tiny_bot.sh");
   std::ofstream(path) << TINY_BOT;
   chmod(path.c_str(), 0700);
   return path;
@@ -136,7 +143,7 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
 // events say by "fight" and "bomb" lines. The lines are read back as the bot would, and the
 // concealed pieces counted against the position's own.
 TEST(BotMatch, ABotIsNeverToldARankItHasNotSeen) {
-  const std::string log = ::testing::TempDir() + "/tiny_bot_heard.txt";
+  const std::string log = InTempDir("tiny_bot_heard.txt");
   std::remove(log.c_str());
   MatchSeats seats;
   seats.playerBot = TinyBot() + " play " + log;

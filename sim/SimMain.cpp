@@ -13,7 +13,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
     "  --seed N      seed of the first match (match i uses N + i); default 1\n"
-    "  --matches N   how many matches to play; default 1\n"
+    "  --matches N   how many matches to play, 1 to 10000000; default 1\n"
     "  --army FILE   the local army, one \"row,column,name\" a line; default assets/armies/default.txt\n"
     "  --player P    the local stand-in: random (any step), forward (attacks first, then\n"
     "                steps toward the opponent) or a computer level: easy, normal, hard;\n"

@@ -97,16 +97,20 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
   const std::string bot = TinyBot();
   struct Case {
     const char* mode;
+    int answerMs;
     const char* reason;
   };
-  for (const Case& c : {Case{"nonsense", "the bot answered \"hello\" to go"}, Case{"late", "no answer within 0.3 s to go"},
-                        Case{"exit", "the bot exited (exit status 3) before its answer to go"}}) {
+  // Only the late bot is given a short time, so that a loaded machine cannot make the others
+  // late instead.
+  for (const Case& c : {Case{"nonsense", 5000, "the bot answered \"hello\" to go"},
+                        Case{"late", 300, "no answer within 0.3 s to go"},
+                        Case{"exit", 5000, "the bot exited (exit status 3) before its answer to go"}}) {
     for (const bool playerSeat : {true, false}) {
       MatchOptions options;
       options.matches = 2;
       options.quiet = true;
       options.play = StandInPlay::Forward;
-      options.seats.botAnswerTime = std::chrono::milliseconds(300);
+      options.seats.botAnswerTime = std::chrono::milliseconds(c.answerMs);
       (playerSeat ? options.seats.playerBot : options.seats.computerBot) = bot + " " + c.mode;
       std::ostringstream out, err;
       EXPECT_EQ(RunMatches(options, out, err), 0) << c.mode << ": a bot's fault is the bot's loss, not the run's";

@@ -30,6 +30,12 @@ enum class ClientEventKind {
   ConnectionLost,     ///< the connection ended without a disconnect request
 };
 
+/// An event of a fair room's match (protocol 4).
+constexpr bool IsFairMatchEvent(ClientEventKind kind) {
+  return kind == ClientEventKind::MatchOpened || kind == ClientEventKind::FightOpened ||
+         kind == ClientEventKind::MatchEnding || kind == ClientEventKind::MatchEnded;
+}
+
 /// Room data as searches, replies and notifications carry it.
 struct RoomData {
   std::string id;

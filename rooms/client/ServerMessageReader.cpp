@@ -81,10 +81,7 @@ std::optional<ClientEvent> ServerMessageReader::Read(std::string_view frame) {
     auto kind = EventKinds().find(TextOf(message, "event"));
     if (kind == EventKinds().end()) return std::nullopt;
     event.kind = kind->second;
-    static constexpr ClientEventKind WHOLE[] = {ClientEventKind::GameStarted, ClientEventKind::MatchOpened,
-                                                ClientEventKind::FightOpened, ClientEventKind::MatchEnding,
-                                                ClientEventKind::MatchEnded};
-    if (std::find(std::begin(WHOLE), std::end(WHOLE), event.kind) != std::end(WHOLE)) event.fields = message;
+    if (IsFairMatchEvent(event.kind) || event.kind == ClientEventKind::GameStarted) event.fields = message;
   }
   if (auto room = message.find("room"); room != message.end()) event.room = RoomOf(*room);
   event.roomId = message.contains("roomId") ? TextOf(message, "roomId") : event.room.id;

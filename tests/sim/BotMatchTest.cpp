@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -62,14 +63,25 @@ while IFS= read -r line; do
 done
 )";
 
-// Named after the test program's process, so that suites run side by side (other build
-// folders) never write over each other's bot or log.
-std::string InTempDir(const std::string& name) {
-  return ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
+// A folder of this test process's own, removed at its end: other checkouts' suites may run
+// at the same time.
+const std::string& OwnFolder() {
+  static const struct Folder {
+    std::string path;
+    Folder() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "horde-bot-test-XXXXXX").string();
+      path = mkdtemp(pattern.data());
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  return folder.path;
 }
 
 std::string TinyBot() {
-  const std::string path = InTempDir("tiny_bot.sh");
+  const std::string path = OwnFolder() + "/tiny_bot.sh";
   std::ofstream(path) << TINY_BOT;
   chmod(path.c_str(), 0700);
   return path;
@@ -91,8 +103,8 @@ TEST(BotMatch, ATinyBotPlaysWholeMatchesInEitherSeat) {
   for (const Case& c : {Case{"player", 3}, Case{"computer", 4}}) {
     MatchSeats seats;
     (std::string(c.seat) == "player" ? seats.playerBot : seats.computerBot) = bot;
-    const auto result = PlayMatch(DefaultArmy(), c.seed, StandInPlay::Forward, false, AssetsFolder::Find(),
-                                  computer::Level::Easy, seats);
+    const auto result =
+        PlayMatch(DefaultArmy(), c.seed, StandInPlay::Forward, false, AssetsFolder::Find(), computer::Level::Easy, seats);
     SCOPED_TRACE(std::string(c.seat) + ": " + ResultLine(result, 0));
     EXPECT_TRUE(result.how == "flag" || result.how == "no movable zombie" || result.how == "stalled") << result.how;
     EXPECT_GT(result.moves, 10);
@@ -104,17 +116,20 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
   const std::string bot = TinyBot();
   struct Case {
     const char* mode;
+    int answerMs;
     const char* reason;
   };
-  for (const Case& c :
-       {Case{"nonsense", "the bot answered \"hello\" to go"}, Case{"late", "no answer within 0.3 s to go"},
-        Case{"exit", "the bot exited (exit status 3) before its answer to go"}}) {
+  // Only the late bot is given a short time, so that a loaded machine cannot make the others
+  // late instead.
+  for (const Case& c : {Case{"nonsense", 5000, "the bot answered \"hello\" to go"},
+                        Case{"late", 300, "no answer within 0.3 s to go"},
+                        Case{"exit", 5000, "the bot exited (exit status 3) before its answer to go"}}) {
     for (const bool playerSeat : {true, false}) {
       MatchOptions options;
       options.matches = 2;
       options.quiet = true;
       options.play = StandInPlay::Forward;
-      options.seats.botAnswerTime = std::chrono::milliseconds(300);
+      options.seats.botAnswerTime = std::chrono::milliseconds(c.answerMs);
       (playerSeat ? options.seats.playerBot : options.seats.computerBot) = bot + " " + c.mode;
       std::ostringstream out, err;
       EXPECT_EQ(RunMatches(options, out, err), 0) << c.mode << ": a bot's fault is the bot's loss, not the run's";
@@ -143,7 +158,7 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
 // events say by "fight" and "bomb" lines. The lines are read back as the bot would, and the
 // concealed pieces counted against the position's own.
 TEST(BotMatch, ABotIsNeverToldARankItHasNotSeen) {
-  const std::string log = InTempDir("tiny_bot_heard.txt");
+  const std::string log = OwnFolder() + "/tiny_bot_heard.txt";
   std::remove(log.c_str());
   MatchSeats seats;
   seats.playerBot = TinyBot() + " play " + log;
@@ -201,8 +216,7 @@ TEST(BotText, TheViewLineHidesWhatTheViewerHasNotSeen) {
   const computer::PlayerView again(*back, GameSide::LeftSide, computer::ArmyLimits::OfPlayer());
   EXPECT_EQ(computer::bot::ViewLine(again), line);
   EXPECT_EQ(computer::bot::LostLine(again), "lost R3");
-  for (const char* bad : {"view left . .", "view up", "lost"})
-    EXPECT_FALSE(computer::bot::ReadView(bad, "lost", error)) << bad;
+  for (const char* bad : {"view left . .", "view up", "lost"}) EXPECT_FALSE(computer::bot::ReadView(bad, "lost", error)) << bad;
 }
 
 }  // namespace

@@ -23,11 +23,11 @@ enum class ClientEventKind {
   MoveCompleted,      ///< sender moved (move); nextTurn moves next. Own moves come back too
                       ///< with protocol 1 only
   // A fair room's match (protocol 4); `fields` holds the whole notification.
-  MatchOpened,   ///< the match's id and sides: commit now
-  FightOpened,   ///< both openings of a fight, its drawn rank and result
-  MatchEnding,   ///< play is over: open the seed and the army
-  MatchEnded,    ///< the service's verdict
-  ConnectionLost,     ///< the connection ended without a disconnect request
+  MatchOpened,     ///< the match's id and sides: commit now
+  FightOpened,     ///< both openings of a fight, its drawn rank and result
+  MatchEnding,     ///< play is over: open the seed and the army
+  MatchEnded,      ///< the service's verdict
+  ConnectionLost,  ///< the connection ended without a disconnect request
 };
 
 /// An event of a fair room's match (protocol 4).

@@ -103,8 +103,8 @@ TEST(BotMatch, ATinyBotPlaysWholeMatchesInEitherSeat) {
   for (const Case& c : {Case{"player", 3}, Case{"computer", 4}}) {
     MatchSeats seats;
     (std::string(c.seat) == "player" ? seats.playerBot : seats.computerBot) = bot;
-    const auto result =
-        PlayMatch(DefaultArmy(), c.seed, StandInPlay::Forward, false, AssetsFolder::Find(), computer::Level::Easy, seats);
+    const auto result = PlayMatch(DefaultArmy(), c.seed, StandInPlay::Forward, false, AssetsFolder::Find(),
+                                  computer::Level::Easy, seats);
     SCOPED_TRACE(std::string(c.seat) + ": " + ResultLine(result, 0));
     EXPECT_TRUE(result.how == "flag" || result.how == "no movable zombie" || result.how == "stalled") << result.how;
     EXPECT_GT(result.moves, 10);
@@ -121,9 +121,9 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
   };
   // Only the late bot is given a short time, so that a loaded machine cannot make the others
   // late instead.
-  for (const Case& c : {Case{"nonsense", 5000, "the bot answered \"hello\" to go"},
-                        Case{"late", 300, "no answer within 0.3 s to go"},
-                        Case{"exit", 5000, "the bot exited (exit status 3) before its answer to go"}}) {
+  for (const Case& c :
+       {Case{"nonsense", 5000, "the bot answered \"hello\" to go"}, Case{"late", 300, "no answer within 0.3 s to go"},
+        Case{"exit", 5000, "the bot exited (exit status 3) before its answer to go"}}) {
     for (const bool playerSeat : {true, false}) {
       MatchOptions options;
       options.matches = 2;
@@ -216,7 +216,8 @@ TEST(BotText, TheViewLineHidesWhatTheViewerHasNotSeen) {
   const computer::PlayerView again(*back, GameSide::LeftSide, computer::ArmyLimits::OfPlayer());
   EXPECT_EQ(computer::bot::ViewLine(again), line);
   EXPECT_EQ(computer::bot::LostLine(again), "lost R3");
-  for (const char* bad : {"view left . .", "view up", "lost"}) EXPECT_FALSE(computer::bot::ReadView(bad, "lost", error)) << bad;
+  for (const char* bad : {"view left . .", "view up", "lost"})
+    EXPECT_FALSE(computer::bot::ReadView(bad, "lost", error)) << bad;
 }
 
 }  // namespace

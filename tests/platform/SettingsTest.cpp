@@ -454,6 +454,12 @@ TEST_F(SettingsTest, UnusablePlaceStillGivesSettingsForThisRun) {
     EXPECT_TRUE(settings.IsEmbeddedServer());
     EXPECT_TRUE(Settings::IsHexKey(settings.SecretKey()));
     ExpectNoSecretIn(log, settings);
+    // The player learns that the keys last this run only, and where the game tried.
+    Settings told = settings;
+    const std::string notice = told.TakeNotice();
+    EXPECT_NE(notice.find(Settings::NOT_KEPT_NOTICE), std::string::npos) << notice;
+    EXPECT_NE(notice.find(unusable), std::string::npos) << notice;
+    EXPECT_EQ(notice.find(settings.SecretKey()), std::string::npos) << notice;
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "folder-named-settings.json"));
 }

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
+    "                 [--record FILE]\n"
     "  --seed N      seed of the first match (match i uses N + i); default 1\n"
     "  --matches N   how many matches to play; default 1\n"
     "  --army FILE   the local army, one \"row,column,name\" a line; default assets/armies/default.txt\n"
@@ -19,7 +20,9 @@ constexpr const char* USAGE =
     "                steps toward the opponent) or a computer level: easy, normal, hard;\n"
     "                default random\n"
     "  --computer L  the computer's level: easy, normal or hard; default easy\n"
-    "  --quiet       print only each match's result line and the summary\n";
+    "  --quiet       print only each match's result line and the summary\n"
+    "  --record FILE write the match's replay to FILE (with --matches N, FILE is a folder\n"
+    "                that gets one file a match, seed-S.replay)\n";
 
 bool ReadCount(const std::string& text, std::uint64_t limit, std::uint64_t& value) {
   if (text.empty() || text.size() > 10) return false;
@@ -81,6 +84,8 @@ int SimMain(int argc, char** argv) {
       ++i;
     } else if (arg == "--computer" && hasValue && ReadLevel(argv[i + 1], options.computer)) {
       ++i;
+    } else if (arg == "--record" && hasValue) {
+      options.record = argv[++i];
     } else if (arg == "--army" && hasValue) {
       options.armyFile = argv[++i];
     } else if (arg == "--help" || arg == "-h") {

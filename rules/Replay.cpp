@@ -308,6 +308,9 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error) {
       inRecord = true;
       continue;
     }
+    if (first.front() >= '0' && first.front() <= '9') return fail("a record line starts with its time, \"27.620\"");
+    for (char c : first)
+      if (c < 'a' || c > 'z') return fail("not a header line (a key in small letters) nor a record line");
     if (inRecord) return fail("a header line after the record began");
     if (const char* why = ParseHeader(first, rest, replay, names, armies)) return fail(why);
   }

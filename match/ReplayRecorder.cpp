@@ -1,5 +1,6 @@
 #include "match/ReplayRecorder.h"
 
+#include <cctype>
 #include <chrono>
 #include <ctime>
 
@@ -67,7 +68,9 @@ void ReplayRecorder::Begin() {
     replay_.names[static_cast<int>(computer)] = COMPUTER_NAME;
     replay_.names[static_cast<int>(replay_.player)] =
         PreferenceStore::Shared().GetString(PlayerSettings::USERNAME_KEY, PlayerSettings::DEFAULT_USERNAME);
+    // In small letters, as horde-sim's --computer names the levels.
     replay_.level = computer::LevelName(SoldierManager::ChosenLevel());
+    for (char& c : replay_.level) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   } else if (const OnlineMatch* online = OnlineMatch::Instance()) {
     replay_.mode = "online";
     replay_.player = online->PlayerSide();

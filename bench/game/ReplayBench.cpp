@@ -22,7 +22,7 @@ std::string LongReplay() {
   ArmyFile::Parse(text, army, error);
   for (std::uint32_t seed = 1;; ++seed) {
     MatchResult match = PlayMatch(army, seed, StandInPlay::Random, false, AssetsFolder::Find(),
-                                  computer::Level::Easy, true);
+                                  computer::Level::Easy, {}, true);
     if (match.moves >= MOVES && match.moves < 2 * MOVES && match.how != "fault") return match.replay;
   }
 }

@@ -126,6 +126,14 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   EXPECT_EQ(TextOf("ReasonWinner"), "The flag was taken.");
   EXPECT_EQ(TextOf("MsgWinner"), "");
   EXPECT_EQ(TextOf("TurnTxt"), "") << "a decided match has no turn";
+  // An end with a message (online: the clock, a quit, a lost connection) says it once.
+  for (const char* message : {"You didn't make a move!", "Bob gave up", "Bob's turn time is over"}) {
+    Manager().ResetMatch();
+    Manager().WinGame(LocalSide(), message);
+    game->Advance();
+    EXPECT_EQ(TextOf("ReasonWinner"), "") << message;
+    EXPECT_EQ(TextOf("MsgWinner"), message);
+  }
   Manager().ResetMatch();
   Manager().CheckWin(LocalSide());
   // The built-in army can move: no end. A side left without movable zombies ends it.

@@ -89,7 +89,7 @@ TEST_F(ReplayFiles, AReplayGivesTheMatchsOwnEventsForEveryKindOfEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const MatchResult match = PlayMatch(c.army, c.seed, c.play, true, AssetsFolder::Find(), c.computer, true);
+    const MatchResult match = PlayMatch(c.army, c.seed, c.play, true, AssetsFolder::Find(), c.computer, {}, true);
     if (c.how) {
       ASSERT_EQ(match.how, c.how) << ResultLine(match, 0);
     }
@@ -119,7 +119,7 @@ std::size_t FindRecord(const std::vector<std::string>& lines, const std::string&
 
 TEST_F(ReplayFiles, ADamagedReplayIsRefusedWithItsLine) {
   const MatchResult match =
-      PlayMatch(DefaultArmy(), 1, StandInPlay::Forward, false, AssetsFolder::Find(), computer::Level::Easy, true);
+      PlayMatch(DefaultArmy(), 1, StandInPlay::Forward, false, AssetsFolder::Find(), computer::Level::Easy, {}, true);
   const std::vector<std::string> original = Lines(match.replay);
   ASSERT_GT(original.size(), 100u);
   struct Damage {
@@ -213,7 +213,7 @@ TEST_F(ReplayFiles, ADamagedReplayIsRefusedWithItsLine) {
 // A match cut off before its end is kept with an end that names no winner; it replays up to there.
 TEST_F(ReplayFiles, AnUnfinishedMatchReplaysUpToWhereItStopped) {
   const MatchResult match =
-      PlayMatch(DefaultArmy(), 2, StandInPlay::Forward, false, AssetsFolder::Find(), computer::Level::Easy, true);
+      PlayMatch(DefaultArmy(), 2, StandInPlay::Forward, false, AssetsFolder::Find(), computer::Level::Easy, {}, true);
   std::vector<std::string> lines = Lines(match.replay);
   const std::size_t move = FindRecord(lines, "move", 40);
   lines.resize(move + 1);

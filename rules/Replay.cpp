@@ -2,17 +2,11 @@
 
 #include <charconv>
 
+#include "rules/SideText.h"
+
 namespace horde::rules {
 
 namespace {
-
-const char* SideWord(GameSide side) { return side == GameSide::LeftSide ? "LeftSide" : "RightSide"; }
-
-std::optional<GameSide> ParseSide(std::string_view word) {
-  if (word == "LeftSide") return GameSide::LeftSide;
-  if (word == "RightSide") return GameSide::RightSide;
-  return std::nullopt;
-}
 
 // A name as a line can hold it: no control character may break the line apart.
 std::string OneLine(std::string_view text) {
@@ -94,7 +88,7 @@ const char* ParseRecord(std::string_view kind, std::string_view rest, ReplayLine
     }
   } else if (kind == "turn") {
     line.kind = ReplayLineKind::Turn;
-    const auto side = ParseSide(NextWord(rest));
+    const auto side = ParseSideText(NextWord(rest));
     if (!side) return "a turn names LeftSide or RightSide";
     line.side = *side;
   } else if (kind == "end") {
@@ -102,7 +96,7 @@ const char* ParseRecord(std::string_view kind, std::string_view rest, ReplayLine
     const std::string_view winner = NextWord(rest);
     line.reason = std::string(Trimmed(rest));
     if (winner != "-") {
-      const auto side = ParseSide(winner);
+      const auto side = ParseSideText(winner);
       if (!side) return "an end names its winner, LeftSide or RightSide, or - for none";
       line.side = *side;
       line.hasWinner = true;
@@ -145,11 +139,11 @@ const char* ParseHeader(std::string_view key, std::string_view rest, Replay& rep
     if (value != "single" && value != "online") return "the mode is single or online";
     replay.mode = std::string(value);
   } else if (key == "player") {
-    const auto side = ParseSide(value);
+    const auto side = ParseSideText(value);
     if (!side) return "the player's side is LeftSide or RightSide";
     replay.player = *side;
   } else if (key == "name" || key == "army") {
-    const auto side = ParseSide(NextWord(rest));
+    const auto side = ParseSideText(NextWord(rest));
     if (!side) return "a name or an army starts with its side, LeftSide or RightSide";
     const int slot = static_cast<int>(*side);
     if (key == "name") {
@@ -165,7 +159,7 @@ const char* ParseHeader(std::string_view key, std::string_view rest, Replay& rep
       replay.armies[slot].entries.push_back(std::move(entry));
     }
   } else if (key == "first") {
-    const auto side = ParseSide(value);
+    const auto side = ParseSideText(value);
     if (!side) return "the first side to move is LeftSide or RightSide";
     replay.first = *side;
   } else if (key == "level") {
@@ -221,15 +215,15 @@ std::string WriteReplay(const Replay& replay) {
   std::string text = std::string(REPLAY_MAGIC) + " " + std::to_string(replay.version) + "\n";
   text += "date " + OneLine(replay.date) + "\n";
   text += "mode " + OneLine(replay.mode) + "\n";
-  text += std::string("player ") + SideWord(replay.player) + "\n";
+  text += std::string("player ") + SideText(replay.player) + "\n";
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide})
-    text += std::string("name ") + SideWord(side) + " " + OneLine(replay.names[static_cast<int>(side)]) + "\n";
+    text += std::string("name ") + SideText(side) + " " + OneLine(replay.names[static_cast<int>(side)]) + "\n";
   if (!replay.level.empty()) text += "level " + OneLine(replay.level) + "\n";
   if (replay.seed) text += "seed " + std::to_string(*replay.seed) + "\n";
   text += "start " + MillisText(replay.startMillis) + "\n";
-  text += std::string("first ") + SideWord(replay.first) + "\n";
+  text += std::string("first ") + SideText(replay.first) + "\n";
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
-    text += std::string("army ") + SideWord(side);
+    text += std::string("army ") + SideText(side);
     for (const auto& entry : replay.armies[static_cast<int>(side)].entries) text += " " + ToText(entry);
     text += "\n";
   }
@@ -237,7 +231,7 @@ std::string WriteReplay(const Replay& replay) {
     text += MillisText(line.millis);
     switch (line.kind) {
       case ReplayLineKind::Turn:
-        text += std::string(" turn ") + SideWord(line.side);
+        text += std::string(" turn ") + SideText(line.side);
         break;
       case ReplayLineKind::Move:
         text += " move " + ToText(line.move);
@@ -259,7 +253,7 @@ std::string WriteReplay(const Replay& replay) {
         text += " bomb " + ToText(line.square) + " " + ResultWord(line.result);
         break;
       case ReplayLineKind::End:
-        text += std::string(" end ") + (line.hasWinner ? SideWord(line.side) : "-") + " " + OneLine(line.reason);
+        text += std::string(" end ") + (line.hasWinner ? SideText(line.side) : "-") + " " + OneLine(line.reason);
         break;
     }
     text += "\n";

@@ -5,12 +5,11 @@
 #include "rules/ArmyPlacement.h"
 #include "rules/MatchEnd.h"
 #include "rules/MoveCheck.h"
+#include "rules/SideText.h"
 
 namespace horde::rules {
 
 namespace {
-
-const char* SideWord(GameSide side) { return side == GameSide::LeftSide ? "LeftSide" : "RightSide"; }
 
 const char* KindWord(EventKind kind) {
   switch (kind) {
@@ -78,7 +77,7 @@ class Checker {
     for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
       const Army& army = replay_.armies[static_cast<int>(side)];
       const std::string fault = PlaceArmy(position_, army, catalog_, side);
-      if (!fault.empty()) return Fail(nullptr, std::string("the army of ") + SideWord(side) + ": " + fault);
+      if (!fault.empty()) return Fail(nullptr, std::string("the army of ") + SideText(side) + ": " + fault);
       for (std::size_t i = 0; i < army.entries.size(); ++i)
         owners_[Square(army.entries[i].row, army.entries[i].column).Index()] = {side, static_cast<int>(i)};
     }

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   }
   horde::CommandLine args(argc, argv, {"scenario", "replay"});
   auto errors = args.Errors();
-  for (const auto& option : args.Unknown({"scenario", "replay", "scenes", "help"})) errors.push_back("unknown option " + option);
+  for (const auto& option : args.Unknown({"scenario", "replay", "scenes", "help"}))
+    errors.push_back("unknown option " + option);
   if (!errors.empty()) {
     for (auto& error : errors) std::cerr << "horde-sim: " << error << "\n";
     std::cerr << USAGE;

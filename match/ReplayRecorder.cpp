@@ -57,7 +57,8 @@ void ReplayRecorder::Begin() {
         if (!tile) continue;
         const rules::Cell cell = position.At(rules::Square(tile->Row(), tile->Column()));
         if (cell.IsEmpty()) continue;
-        replay_.armies[static_cast<int>(cell.Side())].entries.push_back({tile->Row(), tile->Column(), piece->PieceName()});
+        replay_.armies[static_cast<int>(cell.Side())].entries.push_back(
+            {tile->Row(), tile->Column(), piece->PieceName()});
       }
   }
   if (Globals::IS_SINGLE_PLAYER) {

@@ -229,7 +229,9 @@ class Checker {
 
 }  // namespace
 
-DrawRule DrawRuleOf(const Replay& replay) { return replay.mode == "online" ? DrawRule::OnAnyAttack : DrawRule::OnZombie; }
+DrawRule DrawRuleOf(const Replay& replay) {
+  return replay.mode == "online" ? DrawRule::OnAnyAttack : DrawRule::OnZombie;
+}
 
 CheckedReplay CheckReplay(const Replay& replay, const PieceCatalog& catalog) { return Checker(replay, catalog).Run(); }
 

@@ -315,8 +315,8 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
   int won = 0, lost = 0, left = 0, faults = 0;
   for (auto& match : matches) {
     if (!options.record.empty()) {
-      const std::string path = options.matches == 1 ? options.record
-                                                    : options.record + "/match-" + std::to_string(match->index) + ".replay";
+      const std::string path =
+          options.matches == 1 ? options.record : options.record + "/match-" + std::to_string(match->index) + ".replay";
       if (options.matches > 1) std::filesystem::create_directories(options.record, code);
       std::ofstream file(path, std::ios::binary | std::ios::trunc);
       file << match->replay;

@@ -148,8 +148,7 @@ int RunReplay(const std::string& path, std::ostream& out, std::ostream& err, con
   for (const auto& line : ReplayEventLines(replay, checked)) out << line << "\n";
   const rules::ReplayLine* end = replay.End();
   std::string winner;
-  if (end->hasWinner)
-    winner = end->side == replay.player ? "local" : replay.mode == "single" ? "computer" : "opponent";
+  if (end->hasWinner) winner = end->side == replay.player ? "local" : replay.mode == "single" ? "computer" : "opponent";
   nlohmann::ordered_json result = {{"match", 0}};
   if (replay.seed) result["seed"] = *replay.seed;
   result["winner"] = winner;

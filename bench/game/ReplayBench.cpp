@@ -21,8 +21,8 @@ std::string LongReplay() {
   ArmyFile::ReadText(AssetsFolder::Find() + "/" + ArmyFile::DEFAULT_ARMY, text, error);
   ArmyFile::Parse(text, army, error);
   for (std::uint32_t seed = 1;; ++seed) {
-    MatchResult match = PlayMatch(army, seed, StandInPlay::Random, false, AssetsFolder::Find(),
-                                  computer::Level::Easy, {}, true);
+    MatchResult match =
+        PlayMatch(army, seed, StandInPlay::Random, false, AssetsFolder::Find(), computer::Level::Easy, {}, true);
     if (match.moves >= MOVES && match.moves < 2 * MOVES && match.how != "fault") return match.replay;
   }
 }

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,8 +206,7 @@ TEST_F(ReplayFiles, ADamagedReplayIsRefusedWithItsLine) {
   cut = cut.substr(0, cut.rfind('\n') + 5);
   std::string out, err;
   EXPECT_EQ(Replay(cut, out, err), 2);
-  EXPECT_NE(err.find("line " + std::to_string(Lines(cut).size()) + ": the line is cut off"), std::string::npos)
-      << err;
+  EXPECT_NE(err.find("line " + std::to_string(Lines(cut).size()) + ": the line is cut off"), std::string::npos) << err;
 }
 
 // A match cut off before its end is kept with an end that names no winner; it replays up to there.

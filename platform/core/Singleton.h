@@ -80,8 +80,10 @@ class Singleton : public Base {
 
  private:
   // Per engine: the managers made so far that may still be bound, and the bound one.
+  // The candidates are held as this base: a manager registers from this constructor, before
+  // the rest of its class is made, so it cannot yet be named as a T.
   struct Binding {
-    std::vector<Ref<T>> candidates;
+    std::vector<Ref<Singleton>> candidates;
     Ref<T> stored;
   };
 
@@ -89,18 +91,18 @@ class Singleton : public Base {
   // manager component of every other live one.
   [[gnu::noinline]] static T* Rebind(Binding& binding) {
     auto& candidates = binding.candidates;
-    std::erase_if(candidates, [](const Ref<T>& ref) { return !ref; });
+    std::erase_if(candidates, [](const Ref<Singleton>& ref) { return !ref; });
     if (!binding.stored) {
       binding.stored.Reset();
       for (auto& candidate : candidates)
         if (IsLive(*candidate)) {
-          binding.stored = candidate;
+          binding.stored = Ref<T>(static_cast<T*>(candidate.Get()));
           break;
         }
       return binding.stored.Get();
     }
     for (auto it = candidates.begin(); it != candidates.end();) {
-      T* candidate = it->Get();
+      Singleton* candidate = it->Get();
       if (candidate != binding.stored.Get() && IsLive(*candidate)) {
         DestroyComponent(*candidate);
         it = candidates.erase(it);
@@ -112,11 +114,11 @@ class Singleton : public Base {
   }
 
   void Register() {
-    Engine::CurrentSlots().Get<Binding>().candidates.push_back(Ref<T>(static_cast<T*>(this)));
+    Engine::CurrentSlots().Get<Binding>().candidates.push_back(Ref<Singleton>(this));
     if constexpr (!std::is_same_v<Base, Component>) ManagerInterface<Base>::Link([]() -> Base* { return Instance(); });
   }
   static Base* InstanceAs() { return Instance(); }
-  static bool IsLive(const T& candidate) {
+  static bool IsLive(const Singleton& candidate) {
     if (!candidate.HasObject() || candidate.DestroyRequested()) return false;
     const SceneObject& object = candidate.Object();
     return !object.IsTemplate() && !object.IsDestroyRequested() && object.ActiveInHierarchy();

@@ -54,6 +54,11 @@ struct ClientEvent {
   std::string sender;                                    ///< PropertiesChanged, GameStarted, MoveCompleted
   std::string nextTurn;                                  ///< GameStarted, MoveCompleted
   std::optional<std::string> move;                       ///< MoveCompleted: the move text
+  /// UserLeft: the user's connection ended without a leave or a disconnect (the service's
+  /// "lost").
+  bool lost = false;
+  /// ConnectionLost: the service closed the connection because it shut down (close code 1001).
+  bool serviceStopped = false;
   /// A failure of this side in words, for the player: why there is no connection ("connection
   /// refused by 127.0.0.1:7171", "127.0.0.1:8080 is not a room service: ..."). Set on replies
   /// answered ConnectionFailed and on ConnectionLost; empty on the service's own answers.

@@ -136,6 +136,10 @@ class RoomClient::Impl {
     tcpStream.socket().set_option(tcp::no_delay(true), ignored);
     auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeouts.handshake_timeout = std::chrono::milliseconds(settings.connectTimeoutMs);
+    // Without it a connection cut without a FIN (a pulled cable, a frozen router) would look
+    // like a long wait for the opponent's move, for ever.
+    timeouts.idle_timeout = std::chrono::milliseconds(settings.idleTimeoutMs);
+    timeouts.keep_alive_pings = true;
     stream->set_option(timeouts);
     auto response = std::make_shared<websocket::response_type>();
     stream->async_handshake(*response, settings.host + ":" + std::to_string(settings.port), "/",
@@ -218,6 +222,8 @@ class RoomClient::Impl {
           lost.kind = ClientEventKind::ConnectionLost;
           lost.code = ResultCode::ConnectionFailed;
           lost.reason = reason;
+          lost.serviceStopped =
+              error == websocket::error::closed && stream->reason().code == websocket::close_code::going_away;
           Push(std::move(lost));
         }
         return Fail(reason);

@@ -23,6 +23,10 @@ struct RoomClientSettings {
   std::string appKey;     ///< the installation's keys, 64 hexadecimal characters each; they
   std::string secretKey;  ///< sign the connect and are never sent
   int connectTimeoutMs = 5000;
+  /// A connection that has been silent this long is taken as lost (ConnectionLost). The client
+  /// pings the service once it has been silent half of it, so only a dead or cut connection
+  /// stays silent; the service's own pings (every 3 s of silence) count as signs of life too.
+  int idleTimeoutMs = 6000;
   /// The newest protocol version this client may speak (docs/protocol.md, "Protocol
   /// versions"); the newest by default. The connect names the newest version that both this
   /// and the service (its hello) speak. From version 2 on an accepted move gets no answer.

@@ -37,7 +37,8 @@ struct RoomClientSettings {
 class RoomClient {
  public:
   explicit RoomClient(RoomClientSettings settings);
-  /// Closes the connection without a disconnect request and stops the network thread.
+  /// Closes the connection and stops the network thread. A Disconnect asked for just before
+  /// is given up to half a second to reach the service (and its close to come back).
   ~RoomClient();
   RoomClient(const RoomClient&) = delete;
   RoomClient& operator=(const RoomClient&) = delete;

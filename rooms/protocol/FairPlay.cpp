@@ -141,7 +141,11 @@ std::optional<FairPlay::Bytes> FairPlay::FromHex(std::string_view text) {
 std::string FairPlay::PieceText(int kind, int rank) {
   if (kind == BOMB) return "B";
   if (kind == FLAG) return "F";
-  return "Z" + std::to_string(rank);
+  // Appended, not "Z" + text: GCC 12 at -O3 misreads the latter as an overlapping copy
+  // (-Wrestrict).
+  std::string text = "Z";
+  text += std::to_string(rank);
+  return text;
 }
 
 bool FairPlay::ParsePieceText(std::string_view text, int& kind, int& rank) {

@@ -224,7 +224,12 @@ std::string WriteReplay(const Replay& replay) {
   text += std::string("first ") + SideText(replay.first) + "\n";
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
     text += std::string("army ") + SideText(side);
-    for (const auto& entry : replay.armies[static_cast<int>(side)].entries) text += " " + ToText(entry);
+    // Appended piece by piece, not " " + text: GCC 12 at -O3 misreads that as an overlapping
+    // copy (-Wrestrict).
+    for (const auto& entry : replay.armies[static_cast<int>(side)].entries) {
+      text += ' ';
+      text += ToText(entry);
+    }
     text += "\n";
   }
   for (const auto& line : replay.lines) {

@@ -58,7 +58,9 @@ std::optional<std::string> LevelBot::Hear(const std::string& line, std::string& 
     std::string answer = "army";
     for (rules::ArmyEntry entry : player.Setup(chance_, words[1]).entries) {
       entry.column = ComputerSetup::BACK_COLUMN - entry.column;
-      answer += " " + rules::ToText(entry);
+      // Appended in two steps: GCC 12 at -O3 misreads " " + text as an overlapping copy.
+      answer += ' ';
+      answer += rules::ToText(entry);
     }
     return answer;
   }

@@ -68,7 +68,8 @@ std::string ReplayShelf::FileName(const std::string& date, const std::string& op
   std::replace(name.begin(), name.end(), ':', '-');
   std::string who;
   for (char c : opponent) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool kept =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (kept && who.size() < MAX_NAME_CHARACTERS) who += c;
   }
   return name + " " + (who.empty() ? "opponent" : who) + EXTENSION;

@@ -256,7 +256,8 @@ TEST_F(ReplayFiles, TheGameKeepsEachMatchInItsReplayFolder) {
   // All but the date, which each recorder reads from the clock, and the seed, which only
   // horde-sim's own record knows.
   auto withoutDate = [](std::vector<std::string> lines) {
-    std::erase_if(lines, [](const std::string& line) { return line.rfind("date ", 0) == 0 || line.rfind("seed ", 0) == 0; });
+    std::erase_if(lines,
+                  [](const std::string& line) { return line.rfind("date ", 0) == 0 || line.rfind("seed ", 0) == 0; });
     return lines;
   };
   EXPECT_EQ(withoutDate(Lines(text)), withoutDate(Lines(match.replay)));

@@ -135,7 +135,7 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   void InitEnemyBoard(const std::vector<std::string>& enemySoldiers);
   /// Applies one move of the online opponent, which has passed rules::CheckMove against
   /// TileManager::Rules().Position(), with the copycat's rank `draw` it brought
-  /// (rules::NO_DRAW for none). The step ends the turn (ChangeTurn, through the match).
+  /// (rules::NO_DRAW for none). The step ends the turn (through the match).
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
   /// Why PlayReceivedMove waits: the move's own tiles are still showing an earlier fight, which
   /// the sender's device has shown already. Try again in the next frame.

@@ -37,7 +37,7 @@ void SetElementActive(const std::string& name, bool active) {
 
 void GameManager::ChangeGameState(GameScreens newScreen) {
   // A decided match shows its result window until it is reset or left.
-  if (isDecided) return;
+  if (IsDecided()) return;
   prevScreen = currentScreen;
   switch (currentScreen) {
     case GameScreens::Options:

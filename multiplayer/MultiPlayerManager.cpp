@@ -445,7 +445,6 @@ void MultiPlayerManager::StartMatch(const std::string& opponent) {
     Log::Write("The opponent's army was refused: " + (problem.empty() ? "it is missing" : problem));
     return RefuseBeforeMatch(BAD_ARMY_TEXT);
   }
-  GameManager::CURRENT_TURN = GameSide::LeftSide;
   isMyTurn = currentUsernameTurn == username;
   playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
   soldiers->InitEnemyBoard(entries);

@@ -156,11 +156,16 @@ const char* SoldierManager::PlayReceivedMove(rules::Move move, int draw) {
   Tile* from = board->TileAt(move.from.row, move.from.column);
   Tile* to = board->TileAt(move.to.row, move.to.column);
   if (!from || !to) return "the tile is off the board";
-  if (position.IsUnsettled(*from) || position.IsUnsettled(*to)) return RECEIVED_MOVE_WAITS;
   auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
   if (!zombie || zombie->IsDying()) return "no zombie on that tile";
   MakeEnemyMove(*zombie, *to, draw);
   return nullptr;
+}
+
+bool SoldierManager::IsBoardAtRest() const {
+  for (Zombie* zombie : FindObjectsOfType<Zombie>())
+    if (zombie->IsWalking() || zombie->IsDying() || zombie->IsFightUndecided()) return false;
+  return true;
 }
 
 void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw) {

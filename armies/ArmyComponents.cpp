@@ -25,6 +25,12 @@ bool ReadSoldierManager(SceneObject& object, const nlohmann::json& data) {
   manager.bombPrototypeName = json_read::Value<std::string>(data, "bombPrototype", "");
   manager.enemyFlagPrototypeName = json_read::Value<std::string>(data, "enemyFlagPrototype", "");
   manager.localFlagPrototypeName = json_read::Value<std::string>(data, "localFlagPrototype", "");
+  // The computer's wait before each step, by the speed chosen in the options; a speed the
+  // data leaves out waits as long as Normal.
+  if (auto wait = data.find("thinkingSeconds"); wait != data.end() && wait->is_object()) {
+    manager.normalThinkingSeconds = json_read::Value<double>(*wait, "Normal", SoldierManager::PC_THINKING_SECONDS);
+    manager.fastThinkingSeconds = json_read::Value<double>(*wait, "Fast", manager.normalThinkingSeconds);
+  }
   return true;
 }
 

@@ -43,6 +43,7 @@ void SoldierManager::Awake() {
   DontDestroyOnLoad(Object());
   ResolvePrototypes();
   pcHardSettings.playouts = Settings::Shared().HardPlayouts();
+  pcHardSettings.threads = Settings::Shared().ComputerThreads();
 }
 
 void SoldierManager::ResolvePrototypes() {

@@ -25,7 +25,9 @@ class Zombie;
 class Bomb;
 class Flag;
 class Tile;
+class TileManager;
 class ComputerThinker;
+class OutsideComputer;
 
 /// The piece as the position holds it: its kind, rank (zombies only) and side, not yet
 /// revealed and not yet moved.
@@ -37,7 +39,8 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   static constexpr int PC_MIN_MONEY_TO_BUY = 2;
   /// The computer stops buying when its army holds this many pieces: the whole enemy area.
   static constexpr int PC_MAX_PIECES = 36;
-  /// Seconds the computer thinks before its step.
+  /// Seconds the computer thinks before its step (at "Normal" speed, when the scene data does
+  /// not say).
   static constexpr double PC_THINKING_SECONDS = 2;
   /// Seconds the revealed opponent pieces' tiles show their side colour.
   static constexpr double ENEMY_TILES_SHOWN_SECONDS = 2;
@@ -47,6 +50,8 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   static constexpr const char* CONCEALED_LOOK_CHILD = "ConcealedLook";
   /// The preference that holds the computer's level ("Easy", "Normal" or "Hard").
   static constexpr const char* DIFFICULTY_KEY = "Difficulty";
+  /// The preference that holds how quickly the computer moves ("Normal" or "Fast").
+  static constexpr const char* COMPUTER_SPEED_KEY = "ComputerSpeed";
 
   std::vector<Ref<Zombie>> zombiePrototypes;
   Ref<Bomb> bombPrototype;
@@ -60,10 +65,17 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   /// The computer's level in the match being played, read from the preferences as its army
   /// is built.
   computer::Level pcLevel = computer::Level::Easy;
+  /// Seconds the computer waits before each step at "Normal" and at "Fast" speed (scene data).
+  double normalThinkingSeconds = PC_THINKING_SECONDS;
+  double fastThinkingSeconds = PC_THINKING_SECONDS;
+  /// The wait of the match being played, read from the preferences with the level.
+  double pcThinkingSeconds = PC_THINKING_SECONDS;
   /// How hard Hard thinks (its playout budget and safety cap).
   computer::HardSettings pcHardSettings;
   /// Hard's search while it runs on its worker thread.
   std::shared_ptr<ComputerThinker> pcThinker;
+  /// When set (horde-sim against a bot), the computer's army and moves come from outside.
+  std::shared_ptr<OutsideComputer> pcOutside;
 
   /// Template names from the scene data, resolved when the manager is created.
   std::vector<std::string> zombiePrototypeNames;
@@ -118,11 +130,17 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   Sequence MakeRandomMove();
   /// The level chosen in the preferences; Easy when none or an unknown one is stored.
   static computer::Level ChosenLevel();
+  /// The wait of the speed stored under COMPUTER_SPEED_KEY ("Normal" for anything else).
+  double ChosenThinkingSeconds() const;
   /// The computer's planned army (Normal and Hard) on the enemy area.
   void PlacePlannedArmy();
   /// The move of Normal or Hard: Hard searches a copy of the position on a worker thread from
   /// the start of the 2-second wait, and the step waits frame by frame until it has answered.
   Sequence MakeLevelMove();
+  /// The move of an outside computer: after the wait, once the board is at rest.
+  Sequence MakeOutsideMove();
+  /// Plays the computer's chosen step as the scene does every computer step.
+  void PlayPcStep(TileManager& board, rules::Move move);
   /// Hard's search is running.
   bool IsPcThinking() const;
   /// Blocks until Hard's search is done: for headless runners, which may not let game time run

@@ -42,6 +42,7 @@ bool HasFreeTile(const std::vector<Tile*>& tiles) {
 void SoldierManager::InitPcBoard() {
   Random::InitState(MatchRules::NextSeed());
   pcLevel = ChosenLevel();
+  pcThinkingSeconds = ChosenThinkingSeconds();
   if (pcLevel != computer::Level::Easy) {
     PlacePlannedArmy();
     return;
@@ -96,11 +97,15 @@ bool IsChoosable(const PlayerSoldier* piece, const TileManager& board, std::vect
 }  // namespace
 
 Sequence SoldierManager::MakeRandomMove() {
+  if (pcOutside) {
+    co_await MakeOutsideMove();
+    co_return;
+  }
   if (pcLevel != computer::Level::Easy) {
     co_await MakeLevelMove();
     co_return;
   }
-  co_await WaitSeconds(PC_THINKING_SECONDS);
+  co_await WaitSeconds(pcThinkingSeconds);
   MatchRules* manager = MatchRules::Instance();
   TileManager* board = TileManager::Instance();
   if (!manager || !board || !HasZombies(manager->PcSide())) {

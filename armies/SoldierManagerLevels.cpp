@@ -6,6 +6,7 @@
 
 #include "armies/ComputerThinker.h"
 #include "armies/GameChance.h"
+#include "armies/OutsideComputer.h"
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
@@ -49,11 +50,23 @@ computer::Level SoldierManager::ChosenLevel() {
   return computer::ParseLevel(stored).value_or(computer::Level::Easy);
 }
 
+double SoldierManager::ChosenThinkingSeconds() const {
+  const std::string speed = PreferenceStore::Shared().GetString(COMPUTER_SPEED_KEY, "Normal");
+  return speed == "Fast" ? fastThinkingSeconds : normalThinkingSeconds;
+}
+
 void SoldierManager::PlacePlannedArmy() {
   TileManager* board = TileManager::Instance();
   if (!board || !enemyFlagPrototype) return;
   GameChance chance;
-  const rules::Army army = computer::ComputerSetup::Plan(Catalog(), chance, enemyFlagPrototype->Object().Name());
+  rules::Army army;
+  if (const auto own = pcOutside ? pcOutside->OwnArmy() : std::nullopt) {
+    // An army file's form, its back on column 0: the computer's back is column 11.
+    army = *own;
+    for (rules::ArmyEntry& entry : army.entries) entry.column = rules::COLUMNS - 1 - entry.column;
+  } else {
+    army = computer::ComputerSetup::Plan(Catalog(), chance, enemyFlagPrototype->Object().Name());
+  }
   for (const rules::ArmyEntry& entry : army.entries)
     if (const PlayerSoldier* prototype = FindPrototype(entry.name))
       if (Tile* tile = board->TileAt(entry.row, entry.column)) PlaceSoldier(*tile, *prototype, true);
@@ -80,7 +93,7 @@ Sequence SoldierManager::MakeLevelMove() {
     if (!pcThinker) pcThinker = std::make_shared<ComputerThinker>();
     pcThinker->Start(ComputerView(*board, side), values, computer::HardLevel::DrawSeed(chance), pcHardSettings);
   }
-  co_await WaitSeconds(PC_THINKING_SECONDS);
+  co_await WaitSeconds(pcThinkingSeconds);
   while (hard && IsPcThinking()) co_await NextFrame();
 
   manager = MatchRules::Instance();
@@ -109,14 +122,18 @@ Sequence SoldierManager::MakeLevelMove() {
     board = TileManager::Instance();
     if (!board) co_return;
   }
-  Tile* from = board->TileAt(decision.move.from.row, decision.move.from.column);
-  Tile* target = board->TileAt(decision.move.to.row, decision.move.to.column);
-  auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
-  if (!zombie) co_return;
-  zombie->TilesToStep(board->GetClosestTiles(*from, *zombie));
+  PlayPcStep(*board, decision.move);
+  co_await NextFrame();
+}
+
+void SoldierManager::PlayPcStep(TileManager& board, rules::Move move) {
+  Tile* from = board.TileAt(move.from.row, move.from.column);
+  Tile* target = board.TileAt(move.to.row, move.to.column);
+  auto* zombie = from ? dynamic_cast<Zombie*>(from->Soldier()) : nullptr;
+  if (!zombie || !target) return;
+  zombie->TilesToStep(board.GetClosestTiles(*from, *zombie));
   target->ReadyToStep(*zombie, true);
   target->MakeStep();
-  co_await NextFrame();
 }
 
 }  // namespace horde

@@ -26,6 +26,14 @@ namespace {
 
 // The clock's last ten seconds tick; above this they are silent.
 constexpr std::int32_t LAST_TICKING_SECOND = 10;
+
+// The online clock's seconds; the ticking seconds show in red, so the clock is seen to run out.
+void ShowClock(std::int32_t secondsLeft) {
+  GameView::SetText("ClockTimeTxt", std::to_string(secondsLeft));
+  const bool runningOut = secondsLeft <= LAST_TICKING_SECOND;
+  GameView::SetTextColor("ClockTimeTxt", runningOut ? GameView::RedColor.ToColor() : Color{});
+}
+
 // The fade back to the menu runs at this speed.
 constexpr float QUIT_FADE_DAMPING = 2.0f;
 
@@ -198,7 +206,7 @@ Sequence GameManager::CountTime() {
   auto* multi = OnlineMatch::Instance();
   if (!multi || !multi->IsMyTurn()) {
     currentTurnSecondsLeft = Globals::MAX_TURN_TIME;
-    GameView::SetText("ClockTimeTxt", std::to_string(Globals::MAX_TURN_TIME));
+    ShowClock(Globals::MAX_TURN_TIME);
     co_await NextFrame();
     co_return;
   }
@@ -218,7 +226,7 @@ Sequence GameManager::CountTime() {
     co_await NextFrame();
     co_return;
   }
-  GameView::SetText("ClockTimeTxt", std::to_string(currentTurnSecondsLeft));
+  ShowClock(currentTurnSecondsLeft);
   co_await CountTime();
 }
 

@@ -23,6 +23,8 @@ namespace {
 constexpr float INFO_BUBBLE_OFFSET = 70;
 // Seconds of game time the bubble stays open.
 constexpr double INFO_BUBBLE_SECONDS = 3;
+// Canvas pixels the pause window keeps below the lowest control of the screen it shows.
+constexpr float PAUSE_WINDOW_MARGIN = 45;
 
 SceneObject* Element(const std::string& name) {
   auto* globals = Globals::Instance();
@@ -31,6 +33,23 @@ SceneObject* Element(const std::string& name) {
 
 void SetElementActive(const std::string& name, bool active) {
   if (auto* element = Element(name)) element->SetActive(active);
+}
+
+// The pause window ends a margin below the lowest shown control of `screen`, centred where it
+// stood: online the pause screen has no restart button, and no empty place is left for it.
+void FitPauseWindowTo(const std::string& screen) {
+  SceneObject* window = Element("PauseWindow");
+  SceneObject* content = Element(screen);
+  auto* frame = window ? window->GetComponent<Widget>() : nullptr;
+  if (!frame || !content) return;
+  const Rect before = frame->CanvasRect();
+  float lowest = before.y;
+  for (SceneObject* child : content->Children())
+    if (auto* widget = child->GetComponent<Widget>(); widget && child->ActiveSelf())
+      lowest = std::max(lowest, widget->CanvasRect().y + widget->rect.h);
+  const float height = lowest - before.y + PAUSE_WINDOW_MARGIN;
+  frame->rect.h = height;
+  frame->SetCanvasPosition({before.x, before.y + (before.h - height) / 2});
 }
 
 }  // namespace
@@ -62,6 +81,7 @@ void GameManager::ChangeGameState(GameScreens newScreen) {
       break;
     case GameScreens::Options:
       SetElementActive("ScreenOptions", true);
+      FitPauseWindowTo("ScreenOptions");
       GameView::SetText("TitlePause", "Settings");
       break;
     case GameScreens::Default:
@@ -75,6 +95,7 @@ void GameManager::PauseGame() {
   SetElementActive("PauseWindow", true);
   SetElementActive("ScreenOptions", false);
   SetElementActive("ScreenPause", true);
+  FitPauseWindowTo("ScreenPause");
   GameView::DisableButton("PauseBtn");
   GameView::SetText("TitlePause", "Game Paused");
   GameView::MakeScreenDark();

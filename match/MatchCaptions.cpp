@@ -56,7 +56,7 @@ void SetTextIfChanged(const Ref<SceneObject>& element, const std::string& value)
 // The lower edge of the match title in canvas pixels (0 without one).
 float TitleBottom() {
   SceneObject* title = Element(MATCH_TITLE);
-  auto* widget = title && title->ActiveInHierarchy() ? title->GetComponent<Widget>() : nullptr;
+  auto* widget = title ? title->GetComponent<Widget>() : nullptr;
   if (!widget) return 0;
   const Rect r = widget->CanvasRect();
   return r.y + r.h;
@@ -79,7 +79,8 @@ std::string MatchCaptions::FightText(int attackerRank, int defenderRank, const s
 std::string MatchCaptions::ReasonText(const std::string& result) {
   if (result == "flag") return "The flag was taken.";
   if (result == "no movable zombie") return "No zombie left that can move.";
-  return result;
+  // Said once, on the message line: repeated in the narrow reason line it was shrunk unreadable.
+  return "";
 }
 
 void MatchCaptions::Awake() {

@@ -37,8 +37,8 @@ class MatchCaptions : public ComponentOf<MatchCaptions> {
   static std::string TurnText(GameSide turn, GameSide localSide, const std::string& otherName);
   /// "14 beats 9", "9 loses to 14" or "9 ties 9": the attacker's rank first.
   static std::string FightText(int attackerRank, int defenderRank, const std::string& result);
-  /// How a match ended, from the result the match reports ("flag", "no movable zombie" or the
-  /// message of an online end).
+  /// How a match ended, from the result the match reports ("flag", "no movable zombie"); empty
+  /// for the message of an online end, which the window's message line shows already.
   static std::string ReasonText(const std::string& result);
 
  private:

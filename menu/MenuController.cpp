@@ -42,6 +42,19 @@ bool ElementShown(const std::string& name) {
 constexpr const char* FULL_SCREEN_LABEL = "Btn_FullScreen_Label";
 constexpr const char* DIFFICULTY_LABEL = "Btn_Difficulty_Label";
 constexpr const char* DEFAULT_DIFFICULTY = "Easy";
+constexpr const char* COMPUTER_SPEED_LABEL = "Btn_ComputerSpeed_Label";
+constexpr const char* DEFAULT_COMPUTER_SPEED = "Normal";
+
+// The next of `choices` after the one stored under `key` (the first for anything else).
+template <std::size_t N>
+void StoreNextChoice(const char* key, const char* fallback, const char* const (&choices)[N]) {
+  PreferenceStore& store = PreferenceStore::Shared();
+  const std::string now = store.GetString(key, fallback);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < N; ++i)
+    if (now == choices[i]) next = (i + 1) % N;
+  store.SetString(key, choices[next]);
+}
 
 MenuLogic* Logic() { return MenuLogic::Instance(); }
 
@@ -75,7 +88,8 @@ void MenuController::RegisterHandlers() {
                                                   {"MoveSfxSlider", &MenuController::MoveSfxSlider},
                                                   {"MoveMoneySlider", &MenuController::MoveMoneySlider},
                                                   {"ToggleFullScreen", &MenuController::ToggleFullScreen},
-                                                  {"ChangeDifficulty", &MenuController::ChangeDifficulty}});
+                                                  {"ChangeDifficulty", &MenuController::ChangeDifficulty},
+                                                  {"ChangeComputerSpeed", &MenuController::ChangeComputerSpeed}});
   ControlHandlers::RegisterOwnerWithControl<MenuController>(
       "MenuController", {{"PlayerSelectedInEditMode", &MenuController::PlayerSelectedInEditMode}});
 }
@@ -243,12 +257,13 @@ void MenuController::ToggleFullScreen() {
 
 void MenuController::ChangeDifficulty() {
   PlayButtonSound();
-  PreferenceStore& store = PreferenceStore::Shared();
-  const std::string now = store.GetString(SoldierManager::DIFFICULTY_KEY, DEFAULT_DIFFICULTY);
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < std::size(DIFFICULTIES); ++i)
-    if (now == DIFFICULTIES[i]) next = (i + 1) % std::size(DIFFICULTIES);
-  store.SetString(SoldierManager::DIFFICULTY_KEY, DIFFICULTIES[next]);
+  StoreNextChoice(SoldierManager::DIFFICULTY_KEY, DEFAULT_DIFFICULTY, DIFFICULTIES);
+  ShowOptionLabels();
+}
+
+void MenuController::ChangeComputerSpeed() {
+  PlayButtonSound();
+  StoreNextChoice(SoldierManager::COMPUTER_SPEED_KEY, DEFAULT_COMPUTER_SPEED, COMPUTER_SPEEDS);
   ShowOptionLabels();
 }
 
@@ -261,6 +276,10 @@ void MenuController::ShowOptionLabels() {
   if (globals->StageObjects().count(DIFFICULTY_LABEL))
     GameView::SetText(DIFFICULTY_LABEL, "Computer: " + PreferenceStore::Shared().GetString(
                                                            SoldierManager::DIFFICULTY_KEY, DEFAULT_DIFFICULTY));
+  if (globals->StageObjects().count(COMPUTER_SPEED_LABEL))
+    GameView::SetText(COMPUTER_SPEED_LABEL,
+                      "Computer speed: " + PreferenceStore::Shared().GetString(SoldierManager::COMPUTER_SPEED_KEY,
+                                                                               DEFAULT_COMPUTER_SPEED));
 }
 
 void MenuController::PlayerSelectedInEditMode(SceneObject& soldierSelected) {

@@ -20,6 +20,8 @@ class MenuController : public ComponentOf<MenuController> {
   /// The computer's levels in turn on the options screen (stored under
   /// `SoldierManager::DIFFICULTY_KEY`, which each match's start reads).
   static constexpr const char* DIFFICULTIES[] = {"Easy", "Normal", "Hard"};
+  /// How quickly the computer moves, in turn (stored under `SoldierManager::COMPUTER_SPEED_KEY`).
+  static constexpr const char* COMPUTER_SPEEDS[] = {"Normal", "Fast"};
 
   Ref<Slider> moneySlider;
   Ref<Slider> musicSlider;
@@ -70,6 +72,8 @@ class MenuController : public ComponentOf<MenuController> {
   void ToggleFullScreen();
   /// The next of "Easy", "Normal", "Hard", stored under "Difficulty" and shown on the button.
   void ChangeDifficulty();
+  /// The other of "Normal" and "Fast", stored under "ComputerSpeed" and shown on the button.
+  void ChangeComputerSpeed();
 
  private:
   void PlayButtonSound();

@@ -52,6 +52,10 @@ ServiceEvent<const RoomEvent&>& Listener::OnMoveCompleted() { return Events().on
 Listener::Listener(MultiPlayerManager& owner) : owner(&owner) {}
 
 void Listener::Deliver(const RoomEvent& event) {
+  // The events carry only whether a request succeeded; the manager keeps why one failed (or
+  // why the connection ended) for the handler that follows.
+  if (!event.IsSuccess() || event.kind == RoomEventKind::ConnectionLost)
+    if (MultiPlayerManager* manager = owner.Get()) manager->NoteFailure(event);
   switch (event.kind) {
     case RoomEventKind::UserJoined:
       return OnUserJoinedRoom(event.room, event.user);

@@ -35,9 +35,14 @@ constexpr const char* STATUS_TIME_TEXT = "StatusTimeTxt";
 constexpr const char* STATUS_WINDOW = "StatusConnectionWindow";
 constexpr const char* MATCH_SCENE = "Game_Scene";
 
-// What the player reads when pairing or a match cannot go on.
-constexpr const char* CONNECT_FAILED_TEXT = "The room service cannot be reached.";
+// What the player reads when pairing or a match cannot go on; the failures of the pairing
+// add their reason (WithReason).
+constexpr const char* CONNECT_FAILED_TEXT = "The room service cannot be reached";
+constexpr const char* CONNECT_REFUSED_TEXT = "The room service refused the connection";
+constexpr const char* SEARCH_FAILED_TEXT = "The room search failed";
+constexpr const char* CREATE_FAILED_TEXT = "The room could not be created";
 constexpr const char* CONNECTION_LOST_TEXT = "The connection to the room service was lost.";
+constexpr const char* PAIRING_CONNECTION_LOST_TEXT = "The connection to the room service was lost";
 constexpr const char* BAD_ARMY_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_MOVE_TEXT = "The opponent's game sent a move that cannot be played.";
 constexpr const char* MOVE_REFUSED_TEXT = "Your move did not reach the opponent.";
@@ -187,7 +192,22 @@ bool MultiPlayerManager::IsInMatchRoom(const std::string& room) const {
 // --- status window --------------------------------------------------------------------------
 
 void MultiPlayerManager::ShowStatus(const std::string& text) {
+  status = text;
   if (Element(STATUS_TEXT)) GameView::SetText(STATUS_TEXT, text);
+}
+
+void MultiPlayerManager::NoteFailure(const RoomEvent& event) {
+  failureIsConnection = event.kind == RoomEventKind::ConnectionLost || event.code == RoomEvent::CONNECTION_FAILED;
+  if (!event.reason.empty())
+    failure = event.reason;
+  else if (failureIsConnection)
+    failure.clear();
+  else
+    failure = "the service answered code " + std::to_string(static_cast<unsigned>(event.code));
+}
+
+std::string MultiPlayerManager::WithReason(const std::string& message) const {
+  return message + (failure.empty() ? "" : ": " + failure) + ".";
 }
 
 void MultiPlayerManager::EnterPhase(Phase next, const std::string& status) {
@@ -223,6 +243,7 @@ void MultiPlayerManager::ConnectGame() {
   roomId.clear();
   opponentUser.clear();
   queuedMoves.clear();
+  failure.clear();
   // This window's name: another window of the same installation may have stored its own since.
   realUsername = CleanPlayerName(PlayerSettings::WindowName());
   username = ServiceUsername(realUsername, tickText);
@@ -249,7 +270,8 @@ void MultiPlayerManager::StoreLocalArmy(const std::string& key) {
 void MultiPlayerManager::OnConnectOccured(bool _IsSuccess) {
   if (phase != Phase::Connecting) return;
   Log::Write(std::string("OnConnect: ") + TrueFalse(_IsSuccess));
-  if (!_IsSuccess) return EnterPhase(Phase::Idle, CONNECT_FAILED_TEXT);
+  if (!_IsSuccess)
+    return EnterPhase(Phase::Idle, WithReason(failureIsConnection ? CONNECT_FAILED_TEXT : CONNECT_REFUSED_TEXT));
   EnterPhase(Phase::Searching, "Getting Rooms in range...");
   link->GetRoomsInRange(MIN_USERS_SEARCHED, MAX_USERS_SEARCHED);
 }
@@ -257,7 +279,7 @@ void MultiPlayerManager::OnConnectOccured(bool _IsSuccess) {
 void MultiPlayerManager::OnDisconnectOccured(bool _IsSuccess) {
   // A disconnection asked for by the player is over once asked; only a lost one matters.
   if (_IsSuccess || phase == Phase::Idle || phase == Phase::Over) return;
-  if (phase != Phase::InMatch) return RefuseBeforeMatch(CONNECTION_LOST_TEXT);
+  if (phase != Phase::InMatch) return RefuseBeforeMatch(WithReason(PAIRING_CONNECTION_LOST_TEXT));
   if (RunningMatch()) return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
   // Lost while this device was still switching to the match: the end waits for the scene.
   queuedMoves.push_back({});
@@ -273,7 +295,8 @@ void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent*
   if (phase != Phase::Searching) return;
   if (!_IsSuccess || !eventObj) {
     Log::Write("OnRoomsInRangeOccured: connection failed!");
-    return;
+    // The pairing cannot go on from here: say why instead of waiting with the last stage shown.
+    return RefuseBeforeMatch(WithReason(SEARCH_FAILED_TEXT));
   }
   rooms.clear();
   for (const RoomSummary& room : eventObj->rooms) {
@@ -377,7 +400,7 @@ void MultiPlayerManager::OnJoinRoomOccured(bool _IsSuccess, const std::string& _
 void MultiPlayerManager::OnCreateRoomOccured(bool _IsSuccess, const std::string& _RoomId) {
   if (phase != Phase::Creating) return;
   Log::Write(std::string("OnCreateRoom ") + TrueFalse(_IsSuccess) + " " + _RoomId);
-  if (!_IsSuccess) return;
+  if (!_IsSuccess) return RefuseBeforeMatch(WithReason(CREATE_FAILED_TEXT));
   roomId = _RoomId;
   EnterPhase(Phase::Waiting, "Created Room!");
   nextLook = Time().unscaledTime + LOOK_AGAIN_SECONDS;

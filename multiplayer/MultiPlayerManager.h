@@ -74,6 +74,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   Phase CurrentPhase() const { return phase; }
   /// The room of the match being played or being started.
   const std::string& RoomId() const { return roomId; }
+  /// What the status window shows (or would show, in a scene without one): the stage of the
+  /// pairing, or why it ended.
+  const std::string& Status() const { return status; }
 
   /// Survives scene switches, then sets up the link to the room service.
   void Awake() override;
@@ -116,6 +119,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void OnGameStoppedOccured(const std::string& _Sender, const std::string& _RoomId);
 
   // --- told by the adapter --------------------------------------------------------------
+  /// A request failed or the connection ended: `event` says why, for the status window of
+  /// the handler that follows (the adapter's events carry only whether it succeeded).
+  void NoteFailure(const RoomEvent& event);
   /// The service refused a sent move.
   void OnMoveRefused(std::uint8_t result);
   /// The service refused a request without reading it (its rate): during the match it was a
@@ -149,11 +155,19 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void ApplyMove(const RoomEvent& move);
   void EndMatchWithMessage(GameSide winSide, const std::string& message);
   void RefuseBeforeMatch(const std::string& message);
+  /// `message` followed by the noted failure's reason: "The room search failed: too many
+  /// requests."
+  std::string WithReason(const std::string& message) const;
 
   std::unique_ptr<RoomLink> link;
   Phase phase = Phase::Idle;
   std::string tickText;
   std::string roomId;
+  std::string status;
+  /// Why the last request failed or the connection ended, in words; see NoteFailure.
+  std::string failure;
+  /// The last failure was this side's (no connection), not a refusal of the service.
+  bool failureIsConnection = false;
   /// The service user name of the opponent, once known.
   std::string opponentUser;
   /// Moves that came before the match scene was running, oldest first.

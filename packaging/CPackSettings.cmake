@@ -11,9 +11,9 @@ another person online; every enemy piece looks alike until it fights. With the r
 horde-rooms (a systemd unit) and the headless simulator horde-sim.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/hidden-horde")
 # The shared libraries the programs link, found by dpkg-shlibdeps; the text font is read as a
 # file, so it is named by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,5 +1,7 @@
 #include "sim/LocalStandIn.h"
 
+#include "sim/BotPlayer.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/headless/HeadlessGame.h"
 #include "platform/render/Animator.h"
 #include "platform/services/Log.h"
+#include "platform/services/Settings.h"
 #include "presentation/Globals.h"
 #include "rules/computer/ArmyLimits.h"
 #include "rules/computer/EasyLevel.h"
@@ -50,8 +53,11 @@ class StandInChance final : public computer::Chance {
 
 }  // namespace
 
-LocalStandIn::LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay play)
-    : game_(game), random_(seed), play_(play) {}
+LocalStandIn::LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay play, BotPlayer* bot)
+    : game_(game), random_(seed), play_(play), bot_(bot) {
+  hardSettings.playouts = Settings::Shared().HardPlayouts();
+  hardSettings.threads = Settings::Shared().ComputerThreads();
+}
 
 bool LocalStandIn::SideCanMove(GameSide side) const {
   game_.GetEngine().MakeCurrent();
@@ -73,8 +79,12 @@ bool LocalStandIn::ChooseByLevel(GameSide local, Choice& choice) {
   const computer::PlayerView view(board->Rules().Position(), local, limits);
   StandInChance chance(random_);
   computer::Decision decision;
-  if (play_ == StandInPlay::Hard) {
-    decision = computer::HardLevel::Decide(view, *values_, chance, computer::HardSettings{});
+  if (play_ == StandInPlay::Bot) {
+    const auto move = bot_ ? bot_->ChooseMove(board->Rules().Position(), local) : std::nullopt;
+    decision.found = move.has_value();
+    if (move) decision.move = *move;
+  } else if (play_ == StandInPlay::Hard) {
+    decision = computer::HardLevel::Decide(view, *values_, chance, hardSettings);
     // Only a cut search can make two runs of a seed differ: say so in the match's log.
     if (decision.cutByTime)
       Log::Write("stand-in: the search was cut by its time cap after " + std::to_string(decision.playouts) +

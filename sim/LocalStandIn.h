@@ -9,10 +9,12 @@
 
 #include "core/GameSide.h"
 #include "platform/core/Ref.h"
+#include "rules/computer/HardSettings.h"
 #include "rules/computer/PieceValues.h"
 
 namespace horde {
 
+class BotPlayer;
 class HeadlessGame;
 class Tile;
 class Zombie;
@@ -29,11 +31,15 @@ enum class StandInPlay {
   Easy,
   Normal,
   Hard,
+  /// A bot program (BotPlayer) chooses, told the position as the local player knows it once
+  /// the board is at rest; the stand-in presses its zombie and tile.
+  Bot,
 };
 
 class LocalStandIn {
  public:
-  LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay play = StandInPlay::Random);
+  LocalStandIn(HeadlessGame& game, std::uint32_t seed, StandInPlay play = StandInPlay::Random,
+               BotPlayer* bot = nullptr);
 
   /// On the local player's turn, presses a zombie and one of its tiles (running the frames the
   /// presses take). False when it is not the local turn or the presses were not taken; the
@@ -41,6 +47,9 @@ class LocalStandIn {
   bool TryMove();
   /// The side has a zombie that can step.
   bool SideCanMove(GameSide side) const;
+
+  /// How a Hard stand-in thinks: as the installation's Hard computer unless changed.
+  computer::HardSettings hardSettings;
 
  private:
   struct Choice {
@@ -56,6 +65,7 @@ class LocalStandIn {
   HeadlessGame& game_;
   std::mt19937 random_;
   StandInPlay play_;
+  BotPlayer* bot_;
   std::optional<computer::PieceValues> values_;
 };
 

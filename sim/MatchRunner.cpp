@@ -1,6 +1,8 @@
 #include "sim/MatchRunner.h"
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -15,6 +17,7 @@
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
 #include "scenes/GameComponents.h"
+#include "sim/BotPlayer.h"
 #include "sim/LocalStandIn.h"
 #include "sim/SimArmy.h"
 
@@ -38,25 +41,81 @@ std::string WithMatchIndex(const std::string& json, int matchIndex) {
 
 // The menu scene brings the board, both armies' manager and the sounds; the match scene
 // follows as a player's start would open it. Runs the frames until the match has begun.
-bool StartMatchScene(HeadlessGame& game) {
+bool StartMatchScene(HeadlessGame& game, const std::function<void()>& beforeStart) {
   if (!game.LoadScene(MENU_SCENE)) return false;
   game.Advance();
+  beforeStart();
   if (!SinglePlayerStart::Begin()) return false;
   // One frame switches the scene, the next runs the match's start.
   game.Advance(2);
   return game.GetEngine().ActiveSceneName() == SinglePlayerStart::MATCH_SCENE;
 }
 
+// The templates and the two flags' names, as the menu scene holds them, for a bot's handshake.
+bool ReadTemplates(const std::string& assetsDir, rules::PieceCatalog& catalog, std::string& localFlag,
+                   std::string& enemyFlag) {
+  HeadlessGame game(assetsDir);
+  auto* soldiers = game.LoadScene(MENU_SCENE) ? SoldierManager::Instance() : nullptr;
+  if (!soldiers) return false;
+  catalog = soldiers->Catalog();
+  localFlag = soldiers->localFlagPrototypeName;
+  enemyFlag = soldiers->enemyFlagPrototypeName;
+  return true;
+}
+
+// A Hard of `threads` threads with the default budget of that many.
+void UseThreads(computer::HardSettings& hard, int threads) {
+  if (threads <= 0) return;
+  hard.threads = threads;
+  hard.playouts = computer::HardSettings::DefaultPlayouts(threads);
+}
+
 }  // namespace
 
 MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play, bool keepEvents,
-                      const std::string& assetsDir, computer::Level computerLevel) {
+                      const std::string& assetsDir, computer::Level computerLevel, const MatchSeats& seats) {
   MatchResult result;
   result.seed = seed;
   RegisterGameComponents();
   PreferenceStore::UseInMemory();
-  ArmyFile::StoreAsStrategy(army);
-  PreferenceStore::Shared().SetString(SoldierManager::DIFFICULTY_KEY, computer::LevelName(computerLevel));
+
+  // Bots first: a bot may bring its own army, and one that fails its handshake has lost.
+  std::unique_ptr<BotPlayer> playerBot;
+  std::shared_ptr<BotPlayer> computerBot;
+  auto endBots = [&](const std::string& localOutcome, const std::string& computerOutcome, const std::string& how) {
+    if (playerBot) playerBot->End(localOutcome, how);
+    if (computerBot) computerBot->End(computerOutcome, how);
+  };
+  std::vector<ArmyEntry> localArmy = army;
+  if (!seats.playerBot.empty() || !seats.computerBot.empty()) {
+    rules::PieceCatalog catalog;
+    std::string localFlag, enemyFlag;
+    if (!ReadTemplates(assetsDir, catalog, localFlag, enemyFlag)) {
+      result.how = "fault";
+      result.fault = std::string("the scene ") + MENU_SCENE + " could not be built";
+      return result;
+    }
+    auto lostHandshake = [&](bool playerSeat, const BotPlayer& bot) {
+      result.winner = playerSeat ? "computer" : "local";
+      result.how = "bot fault";
+      result.reason = bot.Fault();
+      endBots(playerSeat ? "loss" : "win", playerSeat ? "win" : "loss", "bot fault");
+      return result;
+    };
+    if (!seats.playerBot.empty()) {
+      playerBot = std::make_unique<BotPlayer>(seats.playerBot, seats.botAnswerTime);
+      if (!playerBot->Begin(catalog, localFlag)) return lostHandshake(true, *playerBot);
+      if (const auto own = playerBot->OwnArmy()) localArmy = own->entries;
+    }
+    if (!seats.computerBot.empty()) {
+      computerBot = std::make_shared<BotPlayer>(seats.computerBot, seats.botAnswerTime);
+      if (!computerBot->Begin(catalog, enemyFlag)) return lostHandshake(false, *computerBot);
+    }
+  }
+  ArmyFile::StoreAsStrategy(localArmy);
+  // A bot in the computer's seat builds its army to the plan when it brings none.
+  PreferenceStore::Shared().SetString(SoldierManager::DIFFICULTY_KEY,
+                                      computer::LevelName(computerBot ? computer::Level::Normal : computerLevel));
 
   HeadlessGame game(assetsDir);
   GameManager::seedSource = [seed] { return seed; };
@@ -81,15 +140,24 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
     MatchEvents::RemoveListener(listener);
     result.how = std::move(how);
     result.fault = std::move(fault);
+    const bool decided = !result.winner.empty();
+    endBots(!decided ? "draw" : result.winner == "local" ? "win" : "loss",
+            !decided ? "draw" : result.winner == "local" ? "loss" : "win", result.how);
     if (keepEvents)
       for (const auto& line : log.Lines()) result.events.push_back(nlohmann::json({{"log", line}}).dump());
     return result;
   };
 
-  if (!StartMatchScene(game)) return finish("fault", "the match scene could not be started");
+  const bool started = StartMatchScene(game, [&] {
+    auto* soldiers = SoldierManager::Instance();
+    if (!soldiers) return;
+    soldiers->pcOutside = computerBot;
+    UseThreads(soldiers->pcHardSettings, seats.computerThreads);
+  });
+  if (!started) return finish("fault", "the match scene could not be started");
   auto* manager = GameManager::Instance();
   if (!manager) return finish("fault", "no GameManager in the match scene");
-  if (SoldierManager::Instance()->LocalPlayerList().size() != army.size())
+  if (SoldierManager::Instance()->LocalPlayerList().size() != localArmy.size())
     return finish("fault", "an army entry names no piece template");
   const double start = Time().time;
   if (keepEvents)
@@ -98,13 +166,31 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
                                                  {"time", start},
                                                  {"seed", seed},
                                                  {"pcSide", MatchEvents::SideName(manager->PcSide())},
-                                                 {"localPieces", army.size()}})
+                                                 {"localPieces", localArmy.size()}})
                              .dump());
-  LocalStandIn standIn(game, seed, play);
+  LocalStandIn standIn(game, seed, playerBot ? StandInPlay::Bot : play, playerBot.get());
+  UseThreads(standIn.hardSettings, seats.playerThreads);
+  if (playerBot)
+    playerBot->StartMatch(Opposite(manager->PcSide()), !computerBot && computerLevel == computer::Level::Easy
+                                                           ? computer::ArmyLimits::OfEasyComputer()
+                                                           : computer::ArmyLimits::OfPlayer());
+  if (computerBot) computerBot->StartMatch(manager->PcSide(), computer::ArmyLimits::OfPlayer());
+  // A bot that failed has lost; the match ends there.
+  auto botFault = [&]() -> const BotPlayer* {
+    if (playerBot && playerBot->Failed()) return playerBot.get();
+    if (computerBot && computerBot->Failed()) return computerBot.get();
+    return nullptr;
+  };
 
   int movesAtLastCheck = result.moves;
   double lastProgress = start;
   while (!manager->IsPaused()) {
+    if (const BotPlayer* failed = botFault()) {
+      result.winner = failed == playerBot.get() ? "computer" : "local";
+      result.reason = failed->Fault();
+      result.gameSeconds = Time().time - start;
+      return finish("bot fault");
+    }
     const double now = Time().time;
     result.gameSeconds = now - start;
     if (now - start > MAX_MATCH_GAME_SECONDS) return finish("fault", "the match did not end in time");
@@ -140,6 +226,7 @@ std::string ResultLine(const MatchResult& result, int matchIndex) {
       {"match", matchIndex}, {"seed", result.seed},   {"winner", result.winner},
       {"how", result.how},   {"moves", result.moves}, {"gameSeconds", std::round(result.gameSeconds * 100) / 100}};
   if (!result.fault.empty()) line["fault"] = result.fault;
+  if (!result.reason.empty()) line["reason"] = result.reason;
   return line.dump();
 }
 
@@ -152,10 +239,10 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
     err << "horde-sim: " << error << "\n";
     return 2;
   }
-  int local = 0, computer = 0, stalled = 0, faults = 0;
+  int local = 0, computer = 0, stalled = 0, faults = 0, botFaults = 0;
   for (int i = 0; i < options.matches; ++i) {
     const auto result = PlayMatch(army, options.seed + static_cast<std::uint32_t>(i), options.play, !options.quiet,
-                                  options.assetsDir, options.computer);
+                                  options.assetsDir, options.computer, options.seats);
     if (!options.quiet)
       for (const auto& event : result.events) out << WithMatchIndex(event, i) << "\n";
     out << ResultLine(result, i) << "\n";
@@ -164,20 +251,26 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
       err << "horde-sim: match " << i << " (seed " << result.seed << "): " << result.fault << "\n";
     } else if (result.how == "stalled") {
       ++stalled;
+    } else if (result.how == "bot fault") {
+      ++botFaults;
+      ++(result.winner == "local" ? local : computer);
+      err << "horde-sim: match " << i << " (seed " << result.seed << "): the bot lost: " << result.reason << "\n";
     } else if (result.winner == "local") {
       ++local;
     } else {
       ++computer;
     }
   }
-  out << nlohmann::ordered_json({{"summary",
+  nlohmann::ordered_json summary({{"summary",
                                   {{"matches", options.matches},
                                    {"local", local},
                                    {"computer", computer},
                                    {"stalled", stalled},
-                                   {"faults", faults}}}})
-             .dump()
-      << "\n";
+                                   {"faults", faults}}}});
+  // Only a run with a bot seated can lose by a bot's fault.
+  if (!options.seats.playerBot.empty() || !options.seats.computerBot.empty())
+    summary["summary"]["botFaults"] = botFaults;
+  out << summary.dump() << "\n";
   return faults ? 1 : 0;
 }
 

@@ -4,6 +4,7 @@
 // against the computer, in simulated time. Prints each match's event log and its result as
 // JSON lines.
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -15,6 +16,20 @@
 #include "sim/LocalStandIn.h"
 
 namespace horde {
+
+/// Bot programs in a match's seats (docs/bot.md), and how a Hard of either seat thinks.
+struct MatchSeats {
+  /// The command of a bot that plays the local player; empty for the stand-in of `play`.
+  std::string playerBot;
+  /// The command of a bot that plays the computer; empty for the computer of its level.
+  std::string computerBot;
+  /// The time a bot has for each answer.
+  std::chrono::milliseconds botAnswerTime = std::chrono::milliseconds(5000);
+  /// Threads of a Hard computer and of a Hard stand-in, with them their default budgets;
+  /// 0 for the installation's.
+  int computerThreads = 0;
+  int playerThreads = 0;
+};
 
 struct MatchOptions {
   /// Seed of the first match; match i plays with seed + i.
@@ -30,6 +45,7 @@ struct MatchOptions {
   computer::Level computer = computer::Level::Easy;
   /// Where assets/ is (scenes, the built-in army).
   std::string assetsDir = AssetsFolder::Find();
+  MatchSeats seats;
 };
 
 /// How one match ended.
@@ -39,8 +55,11 @@ struct MatchResult {
   std::string winner;
   /// "flag" (a flag was captured), "no movable zombie" (the loser could not move after a
   /// death), "stalled" (the side to move has no zombie that can move and nothing can end the
-  /// match: the rules leave only reset or leaving), or "fault".
+  /// match: the rules leave only reset or leaving), "bot fault" (a bot answered late or
+  /// wrongly, or exited: it lost), or "fault".
   std::string how;
+  /// How the bot failed when `how` is "bot fault".
+  std::string reason;
   /// What went wrong when `how` is "fault".
   std::string fault;
   /// What the result window's "TitleWinner" reads at the end ("You Won !" or "You Lost !").
@@ -55,7 +74,7 @@ struct MatchResult {
 /// computer with `seed`. The event log is kept only if `keepEvents`.
 MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play = StandInPlay::Random,
                       bool keepEvents = true, const std::string& assetsDir = AssetsFolder::Find(),
-                      computer::Level computerLevel = computer::Level::Easy);
+                      computer::Level computerLevel = computer::Level::Easy, const MatchSeats& seats = {});
 
 /// Runs the matches of `options`, writing JSON lines to `out` and problems to `err`.
 /// 0 if every match ended without a fault, 1 if one faulted, 2 for bad options or army.

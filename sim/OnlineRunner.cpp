@@ -207,7 +207,8 @@ bool Step(OnlinePlay& match, const OnlineOptions& options) {
     return false;
   }
   if (multi->CurrentPhase() == MultiPlayerManager::Phase::Idle) {
-    Fault(match, "pairing ended: " + TextOf("StatusTxt"));
+    // The simulator's scene has no status window; the manager keeps what it would show.
+    Fault(match, "pairing ended: " + multi->Status());
     return false;
   }
   if (!running) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -90,9 +91,25 @@ bool ParseSide(const nlohmann::json& value, GameSide& side) {
 
 // Reads the scenario; false with `error` naming the first fault.
 bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
-  auto data = nlohmann::json::parse(text, nullptr, false);
+  // A key given twice would keep only its last value: the reader notes the first such key.
+  std::vector<std::set<std::string>> keysOfOpenObjects;
+  std::string twice;
+  auto noteKeys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::object_start) keysOfOpenObjects.emplace_back();
+    if (event == Event::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
+    if (event == Event::key && !keysOfOpenObjects.empty() && !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second &&
+        twice.empty())
+      twice = parsed.get<std::string>();
+    return true;
+  };
+  auto data = nlohmann::json::parse(text, noteKeys, false);
   if (data.is_discarded() || !data.is_object()) {
     error = "not a JSON object";
+    return false;
+  }
+  if (!twice.empty()) {
+    error = "the key \"" + twice + "\" is given twice in one object";
     return false;
   }
   if (auto it = data.find("seed"); it != data.end()) {
@@ -118,6 +135,11 @@ bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
     error = "\"armies\" must be an object with the lists \"LeftSide\" and \"RightSide\"";
     return false;
   }
+  for (const auto& [key, list] : armies->items())
+    if (key != "LeftSide" && key != "RightSide") {
+      error = "\"armies\" has the list \"" + key + "\": a side is \"LeftSide\" or \"RightSide\"";
+      return false;
+    }
   for (auto [key, list] : {std::pair{"LeftSide", &scenario.left}, std::pair{"RightSide", &scenario.right}}) {
     auto entries = armies->find(key);
     if (entries == armies->end()) continue;
@@ -150,6 +172,11 @@ bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
         error = where + " needs \"from\" and \"to\" as \"row,column\" on the board";
         return false;
       }
+      for (const auto& [key, ignored] : value.items())
+        if (key != "from" && key != "to" && key != "after") {
+          error = where + " has the key \"" + key + "\": a move has only \"from\", \"to\" and \"after\"";
+          return false;
+        }
       if (auto after = value.find("after"); after != value.end()) {
         if (!after->is_number() || after->get<double>() < 0 || after->get<double>() > MAX_SCENARIO_SECONDS) {
           error = where + ": \"after\" must be seconds from 0 to 600";
@@ -271,7 +298,10 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
             ? runUntil([&, until = Time().time + *move.after - FRAME_SECONDS / 2] { return Time().time >= until; })
             : runUntil([&] { return AtRest(engine); });
     if (!rested) {
-      err << "horde-sim: the scenario did not come to rest within " << MAX_SCENARIO_SECONDS << " s\n";
+      // The cap is on the whole run: waits of "after" count toward it as well.
+      err << "horde-sim: the scenario "
+          << (move.after ? "waited past " : "did not come to rest within ") << MAX_SCENARIO_SECONDS
+          << " s of game time\n";
       return 1;
     }
     Tile& from = *board.TileAt(move.from.row, move.from.column);
@@ -297,7 +327,7 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     flush();
   }
   if (!runUntil([&] { return AtRest(engine); })) {
-    err << "horde-sim: the scenario did not come to rest within " << MAX_SCENARIO_SECONDS << " s\n";
+    err << "horde-sim: the scenario did not come to rest within " << MAX_SCENARIO_SECONDS << " s of game time\n";
     return 1;
   }
   flush();

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "rules/computer/HardSettings.h"
 #include "sim/MatchRunner.h"
 
 namespace horde {
@@ -11,14 +12,18 @@ namespace horde {
 namespace {
 
 constexpr const char* USAGE =
-    "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
+    "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L]\n"
+    "                         [--computer-threads N] [--player-threads N] [--quiet]\n"
     "  --seed N      seed of the first match (match i uses N + i); default 1\n"
-    "  --matches N   how many matches to play; default 1\n"
+    "  --matches N   how many matches to play, 1 to 10000000; default 1\n"
     "  --army FILE   the local army, one \"row,column,name\" a line; default assets/armies/default.txt\n"
     "  --player P    the local stand-in: random (any step), forward (attacks first, then\n"
     "                steps toward the opponent) or a computer level: easy, normal, hard;\n"
-    "                default random\n"
-    "  --computer L  the computer's level: easy, normal or hard; default easy\n"
+    "                default random; or bot:CMD, a bot program (docs/bot.md)\n"
+    "  --computer L  the computer's level: easy, normal or hard, or bot:CMD; default easy\n"
+    "  --computer-threads N, --player-threads N\n"
+    "                threads of a Hard computer or stand-in (1 to 64), with the default\n"
+    "                budget of that many; default the settings file's\n"
     "  --quiet       print only each match's result line and the summary\n";
 
 bool ReadCount(const std::string& text, std::uint64_t limit, std::uint64_t& value) {
@@ -40,6 +45,13 @@ bool ReadLevel(const std::string& text, computer::Level& level) {
     level = computer::Level::Hard;
   else
     return false;
+  return true;
+}
+
+// "bot:CMD": the command of a bot program, which may not be empty.
+bool ReadBot(const std::string& text, std::string& command) {
+  if (text.rfind("bot:", 0) != 0 || text.size() == 4) return false;
+  command = text.substr(4);
   return true;
 }
 
@@ -77,9 +89,16 @@ int SimMain(int argc, char** argv) {
     } else if (arg == "--matches" && hasValue && ReadCount(argv[i + 1], 10'000'000, number) && number > 0) {
       options.matches = static_cast<int>(number);
       ++i;
-    } else if (arg == "--player" && hasValue && ReadPlay(argv[i + 1], options.play)) {
+    } else if (arg == "--player" && hasValue &&
+               (ReadBot(argv[i + 1], options.seats.playerBot) || ReadPlay(argv[i + 1], options.play))) {
       ++i;
-    } else if (arg == "--computer" && hasValue && ReadLevel(argv[i + 1], options.computer)) {
+    } else if (arg == "--computer" && hasValue &&
+               (ReadBot(argv[i + 1], options.seats.computerBot) || ReadLevel(argv[i + 1], options.computer))) {
+      ++i;
+    } else if ((arg == "--computer-threads" || arg == "--player-threads") && hasValue &&
+               ReadCount(argv[i + 1], computer::HardSettings::MAX_THREADS, number) && number > 0) {
+      (arg == "--computer-threads" ? options.seats.computerThreads : options.seats.playerThreads) =
+          static_cast<int>(number);
       ++i;
     } else if (arg == "--army" && hasValue) {
       options.armyFile = argv[++i];

@@ -4,13 +4,20 @@
 // and on request Hard's time per move on one core and the peak memory of a Hard match.
 //
 //   level_tournament [--pairs normal-easy,hard-normal,hard-easy] [--matches 400] [--seed 1]
-//                    [--jobs 8] [--playouts N] [--timing MATCHES] [--memory]
+//                    [--jobs 8] [--playouts N] [--threads N] [--timing MATCHES] [--memory]
+//                    [--second-army FILE]
+//
+// --second-army FILE has the second level of each pair play that army file, as a player
+// brings one, instead of its own army.
+// --threads N gives Hard that many threads and, without --playouts, the default budget of
+// that many; --timing then times each decision by the clock, as the player waits for it.
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -19,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "rules/ArmyText.h"
 #include "rules/computer/ComputerPlayer.h"
 #include "rules/computer/LevelMatch.h"
 
@@ -77,9 +85,10 @@ long PeakKilobytes() {
 
 int main(int argc, char** argv) {
   std::string pairs = "normal-easy,hard-normal,hard-easy";
-  int matches = 400, jobs = 8, timing = 0, playouts = HardSettings::DEFAULT_PLAYOUTS;
+  int matches = 400, jobs = 8, timing = 0, playouts = -1, threads = 1;
   std::uint64_t seed = 1;
   bool memory = false;
+  std::string secondArmy;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
@@ -93,8 +102,12 @@ int main(int argc, char** argv) {
       jobs = std::max(1, std::stoi(argv[++i]));
     else if (arg == "--playouts" && more)
       playouts = std::stoi(argv[++i]);
+    else if (arg == "--threads" && more)
+      threads = std::clamp(std::stoi(argv[++i]), 1, HardSettings::MAX_THREADS);
     else if (arg == "--timing" && more)
       timing = std::stoi(argv[++i]);
+    else if (arg == "--second-army" && more)
+      secondArmy = argv[++i];
     else if (arg == "--memory")
       memory = true;
     else {
@@ -104,7 +117,8 @@ int main(int argc, char** argv) {
   }
   const auto catalog = ReadCatalog(std::string(HORDE_ASSETS_DIR) + "/scenes/pieces.json");
   HardSettings hard;
-  hard.playouts = playouts;
+  hard.threads = threads;
+  hard.playouts = playouts > 0 ? playouts : HardSettings::DefaultPlayouts(threads);
   hard.timeCapMs = 0;  // a benchmark measures the budget, not the safety cap
 
   if (memory) {
@@ -117,14 +131,16 @@ int main(int argc, char** argv) {
   }
 
   if (timing > 0) {
-    // One thread: each of Hard's decisions timed on one core.
+    // Each of Hard's decisions timed: processor time on one thread, the time it took on
+    // several (what the player waits).
     const ComputerPlayer a(Level::Hard, catalog, hard), b(Level::Normal, catalog, hard);
     std::vector<double> times;
     int cut = 0;
     for (int m = 0; m < timing; ++m) {
       LevelMatch::Play(a, b, catalog, seed + m, LevelMatch::DEFAULT_MOVE_LIMIT,
-                       [&](GameSide side, const Decision& decision, double, double processor) {
-                         if (side == GameSide::LeftSide && decision.playouts > 0) times.push_back(processor * 1000);
+                       [&](GameSide side, const Decision& decision, double wall, double processor) {
+                         if (side == GameSide::LeftSide && decision.playouts > 0)
+                           times.push_back((threads > 1 ? wall : processor) * 1000);
                          cut += decision.cutByTime;
                        });
     }
@@ -134,8 +150,9 @@ int main(int argc, char** argv) {
     };
     std::printf(
         "{\"timing\":{\"matches\":%d,\"searches\":%zu,\"p50ms\":%.1f,\"p90ms\":%.1f,\"p99ms\":%.1f,\"maxms\":%.1f,"
-        "\"playouts\":%d}}\n",
-        timing, times.size(), at(0.5), at(0.9), at(0.99), times.empty() ? 0 : times.back(), playouts);
+        "\"playouts\":%d,\"threads\":%d,\"clock\":\"%s\"}}\n",
+        timing, times.size(), at(0.5), at(0.9), at(0.99), times.empty() ? 0 : times.back(), hard.playouts, threads,
+        threads > 1 ? "wall" : "processor");
     return 0;
   }
 
@@ -148,7 +165,19 @@ int main(int argc, char** argv) {
       std::cerr << "level_tournament: bad pair " << pair << "\n";
       return 2;
     }
-    const ComputerPlayer a(*first, catalog, hard), b(*second, catalog, hard);
+    const ComputerPlayer a(*first, catalog, hard);
+    ComputerPlayer b(*second, catalog, hard);
+    if (!secondArmy.empty()) {
+      std::ifstream file(secondArmy);
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      horde::rules::Army army;
+      std::string error;
+      if (!file || !horde::rules::ParseArmyText(text, army, error)) {
+        std::cerr << "level_tournament: " << secondArmy << ": " << error << "\n";
+        return 2;
+      }
+      b.UseArmy(army);
+    }
     Tally tally;
     std::mutex lock;
     std::atomic<int> next{0};

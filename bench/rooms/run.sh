@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures the room service: starts horde-rooms pinned to one core (taskset -c 0) for each
-# scenario, puts horde-rooms-load on other cores, and prints the figures that
-# docs/benchmarks.md ("Room service") quotes. Bounded: about a minute in all.
+# Measures the room service: starts horde-rooms pinned to one core (taskset -c 0, or
+# SERVER_CORE) for each scenario, puts horde-rooms-load on other cores (LOAD_CORES), and
+# prints the figures that docs/benchmarks.md ("Room service") quotes. Bounded: about a minute
+# in all.
 #
 #   bench/rooms/run.sh [BUILD_DIR]   (default: build; needs horde-rooms, horde-rooms-load,
 #                                    horde-rooms-floor and horde-rooms-fuzz)
@@ -24,9 +25,20 @@ ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 work=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 key() { od -An -tx1 -N32 /dev/urandom | tr -d ' \n'; }
-# A port nobody listens on (other services may run on this machine).
-port=$((20000 + RANDOM % 20000))
-while ss -ltn 2>/dev/null | awk '{ print $4 }' | grep -q ":$port\$"; do port=$((20000 + RANDOM % 20000)); done
+# A port nobody listens on (other services may run on this machine), outside the kernel's
+# range of ephemeral ports: the generators open thousands of connections, and any of them may
+# be given the port the service is about to bind.
+read -r ephemeralLow ephemeralHigh < /proc/sys/net/ipv4/ip_local_port_range || { ephemeralLow=32768; ephemeralHigh=60999; }
+below=$((ephemeralLow > 10000 ? ephemeralLow - 10000 : 0))  # 10000 up to the range
+above=$((ephemeralHigh < 65535 ? 65535 - ephemeralHigh : 0))  # past the range up to 65535
+((below + above > 0)) || { echo "no port outside the ephemeral range $ephemeralLow-$ephemeralHigh" >&2; exit 1; }
+pickPort() {
+  local pick=$((RANDOM * 32768 + RANDOM))
+  pick=$((pick % (below + above)))
+  if ((pick < below)); then echo $((10000 + pick)); else echo $((ephemeralHigh + 1 + pick - below)); fi
+}
+port=$(pickPort)
+while ss -ltn 2>/dev/null | awk '{ print $4 }' | grep -q ":$port\$"; do port=$(pickPort); done
 # The bench plays far faster than a person, so the per-connection rate bound is lifted;
 # everything else keeps its default.
 cat > "$work/settings.json" <<JSON
@@ -41,6 +53,7 @@ nice=${NICE:--10}
 if ! nice -n "$nice" true 2>/dev/null; then nice=0; fi
 if [[ -n ${RUN_PREFIX:-} ]]; then read -ra run <<< "$RUN_PREFIX"; else run=(nice -n "$nice"); fi
 cores=$(nproc)
+serverCore=${SERVER_CORE:-0}
 loadCores=${LOAD_CORES:-"1-$((cores > 8 ? 8 : cores - 1))"}  # the generator stays off the server's core
 
 wanted() { [[ -z ${ONLY:-} || $1 == *"$ONLY"* ]]; }
@@ -52,7 +65,7 @@ scenario() {
   local title=$1
   shift
   wanted "$title" || return 0
-  "${run[@]}" taskset -c 0 "$server" --config "$work/settings.json" > "$work/server.log" &
+  "${run[@]}" taskset -c "$serverCore" "$server" --config "$work/settings.json" > "$work/server.log" 2>&1 &
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
   echo "== $title"
@@ -79,7 +92,7 @@ if wanted "$title"; then
   echo "== $title"
   sed 's/"maxConnections"/"pingIntervalMs": 1000, "maxConnections"/' "$work/settings.json" > "$work/crowd.json"
   chmod 600 "$work/crowd.json"
-  "${run[@]}" taskset -c 0 "$server" --config "$work/crowd.json" > "$work/server.log" &
+  "${run[@]}" taskset -c "$serverCore" "$server" --config "$work/crowd.json" > "$work/server.log" 2>&1 &
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
   "${run[@]}" taskset -c "$loadCores" "$load" --settings "$work/crowd.json" --server-pid "$pid" --port "$port" \
@@ -99,7 +112,7 @@ for mode in relay echo; do
   title="floor: a bare epoll $mode on the same core, 1,000 pairs, 200 moves each"
   wanted "$title" || continue
   echo "== $title"
-  "${run[@]}" taskset -c 0 "$floor" server "$port" "$mode" &
+  "${run[@]}" taskset -c "$serverCore" "$floor" server "$port" "$mode" &
   pid=$!
   sleep 0.2
   before=$(cpuSeconds "$pid")
@@ -121,7 +134,7 @@ if wanted "$title"; then
   # them expire within the run, so that any other growth of memory shows.
   sed 's/"maxConnections"/"maxClockSkewSeconds": 1, "maxConnections"/' "$work/settings.json" > "$work/fuzz.json"
   chmod 600 "$work/fuzz.json"
-  "${run[@]}" taskset -c 0 "$server" --config "$work/fuzz.json" > "$work/server.log" &
+  "${run[@]}" taskset -c "$serverCore" "$server" --config "$work/fuzz.json" > "$work/server.log" 2>&1 &
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/server.log" && break; sleep 0.05; done
   "${run[@]}" taskset -c "$loadCores" "$fuzz" --settings "$work/fuzz.json" --server-pid "$pid" --port "$port" ${FUZZ_FRAMES:+--frames "$FUZZ_FRAMES"} ||

@@ -12,8 +12,10 @@ class EmbeddedRoomService {
  public:
   enum class Outcome {
     Serving,    ///< this process serves the port (started now or before)
-    OtherCopy,  ///< the port is taken, by another copy of the game as far as we can tell
-    Unusable,   ///< the keys cannot serve; nothing listens
+    OtherCopy,  ///< the port cannot be bound and something listens there: another copy of the
+                ///< game, as far as we can tell
+    Unusable,   ///< the keys cannot serve, or the port cannot be served (in use by a socket that
+                ///< does not listen, a privileged port ...); `error` names the reason
   };
 
   /// Serves 127.0.0.1:port with the keys unless this process already does. `error` tells why

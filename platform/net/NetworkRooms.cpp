@@ -42,6 +42,28 @@ RoomEventKind KindOf(rooms::ClientEventKind kind) {
   return RoomEventKind::ConnectionLost;
 }
 
+// What a refusal of the service means, in the player's words; the window puts what was
+// refused before it ("The room search failed: too many requests.").
+std::string RefusalText(rooms::ResultCode code) {
+  switch (code) {
+    case rooms::ResultCode::AuthFailed:
+      return "unknown application key or bad signature (the settings' apiKey and secretKey are not the "
+             "service's)";
+    case rooms::ResultCode::StaleTimestamp:
+      return "this machine's clock is too far off the service's";
+    case rooms::ResultCode::NameTaken:
+      return "the user name is online on another connection";
+    case rooms::ResultCode::UnsupportedProtocol:
+      return "the service speaks no protocol version of this game";
+    case rooms::ResultCode::RateLimited:
+      return "too many requests";
+    case rooms::ResultCode::LimitReached:
+      return "one of the service's limits is reached";
+    default:
+      return "the service answered \"" + std::string(rooms::ResultName(code)) + "\"";
+  }
+}
+
 RoomEvent EventOf(const rooms::ClientEvent& event) {
   RoomEvent out;
   out.kind = KindOf(event.kind);
@@ -57,6 +79,9 @@ RoomEvent EventOf(const rooms::ClientEvent& event) {
   out.sender = event.sender;
   out.nextTurn = event.nextTurn;
   out.move = event.move;
+  out.reason = event.reason;
+  if (out.reason.empty() && !event.IsSuccess() && event.code != rooms::ResultCode::ConnectionFailed)
+    out.reason = RefusalText(event.code);
   return out;
 }
 
@@ -68,6 +93,8 @@ class NetworkRoomLink : public RoomLink {
 
   std::uint64_t Connect(const std::string& user) override {
     if (!client) Open();
+    // A port that the embedded service could not serve has nothing of ours behind it.
+    if (!embeddedProblem.empty()) return Fail("connect", RoomEvent::CONNECTION_FAILED, embeddedProblem);
     return client->Connect(user);
   }
   std::uint64_t GetRoomsInRange(int minUsers, int maxUsers) override {
@@ -120,11 +147,11 @@ class NetworkRoomLink : public RoomLink {
         case EmbeddedRoomService::Outcome::Serving:
           break;
         case EmbeddedRoomService::Outcome::OtherCopy:
-          Log::Write("Embedded room service: port " + std::to_string(target.port) +
-                     " is taken; using the service that listens there");
+          Log::Write("Embedded room service: " + error);
           break;
         case EmbeddedRoomService::Outcome::Unusable:
           Log::Write(error);
+          embeddedProblem = error;
           break;
       }
     }
@@ -137,17 +164,21 @@ class NetworkRoomLink : public RoomLink {
   }
 
   // An answer made here, for a request that cannot reach the client.
-  std::uint64_t Fail(const char* op, std::uint8_t code = RoomEvent::CONNECTION_FAILED) {
+  std::uint64_t Fail(const char* op, std::uint8_t code = RoomEvent::CONNECTION_FAILED,
+                     const std::string& reason = "not connected") {
     RoomEvent reply;
     reply.op = op;
     reply.requestId = ++localIds;
     reply.code = code;
+    if (code == RoomEvent::CONNECTION_FAILED) reply.reason = reason;
     local.push_back(reply);
     return reply.requestId;
   }
 
   RoomLinkTarget target;
   std::unique_ptr<rooms::RoomClient> client;
+  // Why the embedded service cannot serve this link's port; empty when it can (or is not used).
+  std::string embeddedProblem;
   std::vector<RoomEvent> local;
   // Ids of answers made here start far above the client's own, so the two never meet.
   std::uint64_t localIds = UINT64_MAX / 2;

@@ -13,9 +13,10 @@ namespace {
 
 bool WriteBmp(SDL_Renderer* renderer, int w, int h, const std::string& path, std::string& error) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  bool saved = surface &&
-               SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0 &&
-               SDL_SaveBMP(surface, path.c_str()) == 0;
+  bool saved =
+      surface &&
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0 &&
+      SDL_SaveBMP(surface, path.c_str()) == 0;
   if (!saved) error = SDL_GetError();
   SDL_FreeSurface(surface);
   return saved;

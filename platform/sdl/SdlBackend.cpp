@@ -7,8 +7,8 @@
 
 #include "platform/sdl/FrameMapping.h"
 #include "platform/sdl/PictureCache.h"
-#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/ScreenshotFile.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/TextCache.h"
 #include "platform/services/Log.h"
 

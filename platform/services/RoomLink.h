@@ -56,6 +56,10 @@ struct RoomEvent {
   std::string sender;                                    ///< PropertiesChanged, GameStarted, GameStopped, MoveCompleted
   std::string nextTurn;                                  ///< GameStarted, MoveCompleted
   std::optional<std::string> move;                       ///< MoveCompleted: the move text, if any
+  /// A failed reply or a lost connection in words, for the player: why no connection came
+  /// ("connection refused by 127.0.0.1:7171") or what the service refused ("the service
+  /// refused this game's keys ..."). Empty when nothing more is known than the code.
+  std::string reason;
 
   bool IsSuccess() const { return code == SUCCESS; }
 };

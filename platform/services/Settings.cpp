@@ -235,7 +235,7 @@ FileRead ReadSettingsFile(const std::string& path) {
     read.damage = "not a JSON object";
   }
   for (const char* name : {"server", "port", "apiKey", "secretKey", "roomPassword", "githubProfileUrl", "cvUrl",
-                           "hardPlayouts", Settings::MADE_BY_KEY}) {
+                           "hardPlayouts", "computerThreads", Settings::MADE_BY_KEY}) {
     Json value = FindValue(read.text, name);
     if (!value.is_null()) read.values[name] = std::move(value);
   }
@@ -286,12 +286,15 @@ Settings::Checked Settings::Check(const Json& file) {
   readText("apiKey", settings.apiKey, IsHexKey, "64 hexadecimal characters", "a new random key", true);
   readText("secretKey", settings.secretKey, IsHexKey, "64 hexadecimal characters", "a new random key", true);
   readText("roomPassword", settings.roomPassword, IsRoomPassword, "five decimal digits", "a new random password", true);
-  // The links of the about screen and the Hard computer's budget may be left out: their
-  // defaults serve. Only a value that is there and wrong is damage.
+  // The links of the about screen and the Hard computer's budget and threads may be left out:
+  // their defaults serve (the computer's follow the machine). Only a value that is there and
+  // wrong is damage.
   readText("githubProfileUrl", settings.githubProfileUrl, Device::IsWebUrl, "an http or https URL",
            DEFAULT_GITHUB_PROFILE_URL, false);
   readText("cvUrl", settings.cvUrl, Device::IsWebUrl, "an http or https URL", DEFAULT_CV_URL, false);
-  readWhole("hardPlayouts", settings.hardPlayouts, 1, MAX_HARD_PLAYOUTS, "7000", false);
+  readWhole("hardPlayouts", settings.hardPlayouts, 1, MAX_HARD_PLAYOUTS, "the default of this machine", false);
+  readWhole("computerThreads", settings.computerThreads, 1, computer::HardSettings::MAX_THREADS,
+            "the default of this machine", false);
   return checked;
 }
 
@@ -307,7 +310,12 @@ std::string Settings::AsJson(const Json& kept) const {
   file["roomPassword"] = roomPassword;
   file["githubProfileUrl"] = githubProfileUrl;
   file["cvUrl"] = cvUrl;
-  file["hardPlayouts"] = hardPlayouts;
+  // Left out unless chosen, so that the defaults follow the machine the file is used on.
+  for (const auto& [key, chosen] : {std::pair{"hardPlayouts", hardPlayouts}, std::pair{"computerThreads", computerThreads}})
+    if (chosen > 0)
+      file[key] = chosen;
+    else
+      file.erase(key);
   return file.dump(2) + "\n";
 }
 

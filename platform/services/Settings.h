@@ -40,7 +40,8 @@ class Settings {
   /// logged (by name, never by value) and replaced by its default or a new key. The damaged
   /// file is then kept beside it (DamagedFile::AsideName) and replaced by the repaired one,
   /// under a lock, so two copies of the game repairing it at once end with the same keys; the
-  /// player is owed a notice (TakeNotice). The two links and "hardPlayouts" may be left out.
+  /// player is owed a notice (TakeNotice). The two links, "hardPlayouts" and
+  /// "computerThreads" may be left out.
   /// A file that cannot be read is left alone and the defaults are used for this run.
   static Settings Load(const std::string& path);
   /// Reads a settings file named on the command line. It must exist. One the game made (it
@@ -76,9 +77,15 @@ class Settings {
   const std::string& GithubProfileUrl() const { return githubProfileUrl; }
   const std::string& CvUrl() const { return cvUrl; }
   /// Playouts of the Hard computer's search per move ("hardPlayouts"): its strength and its
-  /// time to think. Optional in the file; a value outside 1 to MAX_HARD_PLAYOUTS is repaired.
-  int HardPlayouts() const { return hardPlayouts; }
+  /// time to think. Optional in the file, where a value outside 1 to MAX_HARD_PLAYOUTS is
+  /// repaired; without it, the default budget of ComputerThreads() threads.
+  int HardPlayouts() const {
+    return hardPlayouts > 0 ? hardPlayouts : computer::HardSettings::DefaultPlayouts(ComputerThreads());
+  }
   static constexpr int MAX_HARD_PLAYOUTS = 1'000'000;
+  /// Threads the Hard computer thinks on ("computerThreads", 1 to HardSettings::MAX_THREADS).
+  /// Optional in the file; without it, all cores but one.
+  int ComputerThreads() const { return computerThreads > 0 ? computerThreads : computer::HardSettings::DefaultThreads(); }
   /// The file these came from; empty for generated settings.
   const std::string& Path() const { return path; }
   /// What the player must be told about the file (it was damaged and repaired, where the
@@ -119,7 +126,9 @@ class Settings {
   std::string roomPassword;
   std::string githubProfileUrl = DEFAULT_GITHUB_PROFILE_URL;
   std::string cvUrl = DEFAULT_CV_URL;
-  int hardPlayouts = computer::HardSettings::DEFAULT_PLAYOUTS;
+  /// 0 where the file leaves them out: worked out for this machine.
+  int hardPlayouts = 0;
+  int computerThreads = 0;
   std::string path;
   std::string notice;
 };

@@ -1,9 +1,23 @@
 #include "rooms/app/CommandLine.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <string_view>
 
 namespace horde::rooms {
+namespace {
+
+// An IPv4 or IPv6 address in numeric form; an IPv6 address may name its interface after a %
+// (fe80::1%eth0), which only binding can judge.
+bool IsIpAddress(const std::string& text) {
+  unsigned char address[16];
+  if (inet_pton(AF_INET, text.c_str(), address) == 1) return true;
+  const std::string bare = text.substr(0, text.find('%'));
+  return inet_pton(AF_INET6, bare.c_str(), address) == 1;
+}
+
+}  // namespace
 
 const char* CommandLine::Usage() {
   return "usage: horde-rooms [--listen ADDRESS] [--port PORT] [--config FILE]\n"
@@ -31,6 +45,10 @@ bool CommandLine::Parse(int argc, char** argv, CommandLine& line, std::string& e
     }
     const std::string_view value = argv[++i];
     if (flag == "--listen") {
+      if (!IsIpAddress(std::string(value))) {
+        error = "--listen needs an IP address such as 127.0.0.1, 0.0.0.0 or ::1, not " + std::string(value);
+        return false;
+      }
       line.listenAddress = std::string(value);
     } else if (flag == "--config") {
       line.configPath = std::string(value);

@@ -1,8 +1,10 @@
 // horde-rooms: the turn-based room service as a program. Reads its settings file (making one
-// with fresh keys on first run), serves until SIGINT or SIGTERM, and writes one log line per
-// connection event to standard output.
+// with fresh keys on first run), serves until SIGINT, SIGTERM or SIGHUP, and writes one log
+// line per connection event to standard output; what stops it from starting, and warnings, go
+// to standard error.
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,14 +23,28 @@ namespace {
 
 using namespace horde::rooms;
 
-void PrintLine(std::string_view line) {
+void PrintStamped(std::FILE* stream, std::string_view line) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  std::printf("%s %.*s\n", stamp, static_cast<int>(line.size()), line.data());
-  std::fflush(stdout);
+  std::fprintf(stream, "%s %.*s\n", stamp, static_cast<int>(line.size()), line.data());
+  std::fflush(stream);
+}
+
+void PrintLine(std::string_view line) { PrintStamped(stdout, line); }
+void PrintProblem(std::string_view line) { PrintStamped(stderr, line); }
+
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "SIGTERM";
+  }
 }
 
 std::string DefaultConfigPath() {
@@ -50,22 +66,35 @@ void RaiseDescriptorLimit() {
   }
 }
 
+// The secret key lets anyone connect as any player: a file that others may read gives it away.
+void WarnIfOthersCanRead(const std::string& path, const ServiceSettings& settings) {
+  struct stat status {};
+  if (settings.secretKey.empty() || ::stat(path.c_str(), &status) != 0) return;
+  if ((status.st_mode & (S_IRGRP | S_IROTH)) == 0) return;
+  PrintProblem("warning: " + path + " holds the secret key and other users can read it; chmod 600 " + path);
+}
+
 bool LoadSettings(const std::string& path, ServiceSettings& settings) {
   std::string error;
-  if (!std::filesystem::exists(path)) {
-    std::error_code ignored;
+  std::error_code unknown;  // a path that cannot be looked at fails below, with the reason
+  if (!std::filesystem::exists(path, unknown)) {
+    std::error_code folderError;
     const auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+    if (!folder.empty() && !std::filesystem::create_directories(folder, folderError) && folderError) {
+      PrintProblem("cannot start: cannot create the folder " + folder.string() + ": " + folderError.message());
+      return false;
+    }
     if (!SettingsFile::CreateWithNewKeys(path, error)) {
-      PrintLine("cannot start: " + error);
+      PrintProblem("cannot start: " + error);
       return false;
     }
     PrintLine("created " + path + " with new keys; give the same appKey and secretKey to the game's settings");
   }
   if (!SettingsFile::Read(path, settings, error)) {
-    PrintLine("cannot start: " + error);
+    PrintProblem("cannot start: " + error);
     return false;
   }
+  WarnIfOthersCanRead(path, settings);
   return true;
 }
 
@@ -101,17 +130,18 @@ int main(int argc, char** argv) {
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);  // the terminal went away: stop as cleanly as on SIGTERM
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
   RoomServer server(settings, PrintLine);
   if (!server.Start(error)) {
-    PrintLine("cannot start: " + error);
+    PrintProblem("cannot start: " + error);
     return 1;
   }
   int received = 0;
   sigwait(&stopSignals, &received);
-  PrintLine(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+  PrintLine(std::string("stopping on ") + SignalName(received));
   server.Stop();
   return 0;
 }

@@ -54,6 +54,10 @@ struct ClientEvent {
   std::string sender;                                    ///< PropertiesChanged, GameStarted, MoveCompleted
   std::string nextTurn;                                  ///< GameStarted, MoveCompleted
   std::optional<std::string> move;                       ///< MoveCompleted: the move text
+  /// A failure of this side in words, for the player: why there is no connection ("connection
+  /// refused by 127.0.0.1:7171", "127.0.0.1:8080 is not a room service: ..."). Set on replies
+  /// answered ConnectionFailed and on ConnectionLost; empty on the service's own answers.
+  std::string reason;
 
   bool IsSuccess() const { return code == ResultCode::Success; }
 };

@@ -10,6 +10,7 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -30,11 +31,12 @@ std::int64_t WallClockSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-ClientEvent FailedReply(std::uint64_t id, const std::string& op, ResultCode code) {
+ClientEvent FailedReply(std::uint64_t id, const std::string& op, ResultCode code, const std::string& reason = "") {
   ClientEvent event;
   event.op = op;
   event.requestId = id;
   event.code = code;
+  if (code == ResultCode::ConnectionFailed) event.reason = reason;
   return event;
 }
 
@@ -94,7 +96,8 @@ class RoomClient::Impl {
     if (state == State::Closed) {
       if (request.op == "disconnect") return Push(FailedReply(request.id, request.op, ResultCode::Success));
       if (request.op != "connect") {
-        return Push(FailedReply(request.id, request.op, ResultCode::ConnectionFailed));
+        return Push(FailedReply(request.id, request.op, ResultCode::ConnectionFailed,
+                                lastFailure.empty() ? "not connected" : lastFailure));
       }
       Open();
     }
@@ -114,13 +117,13 @@ class RoomClient::Impl {
     resolver.async_resolve(settings.host, std::to_string(settings.port),
                            [this, generation](beast::error_code error, tcp::resolver::results_type results) {
                              if (generation != streamGeneration) return;
-                             if (error) return Fail();
+                             if (error) return Fail("cannot find the host " + settings.host + ": " + error.message());
                              auto& tcpStream = beast::get_lowest_layer(*stream);
                              tcpStream.expires_after(std::chrono::milliseconds(settings.connectTimeoutMs));
                              tcpStream.async_connect(results,
                                                      [this, generation](beast::error_code error, const tcp::endpoint&) {
                                                        if (generation != streamGeneration) return;
-                                                       if (error) return Fail();
+                                                       if (error) return Fail(ConnectFailure(error));
                                                        OnTcpConnected(generation);
                                                      });
                            });
@@ -134,34 +137,96 @@ class RoomClient::Impl {
     auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeouts.handshake_timeout = std::chrono::milliseconds(settings.connectTimeoutMs);
     stream->set_option(timeouts);
-    stream->async_handshake(settings.host + ":" + std::to_string(settings.port), "/",
-                            [this, generation](beast::error_code error) {
+    auto response = std::make_shared<websocket::response_type>();
+    stream->async_handshake(*response, settings.host + ":" + std::to_string(settings.port), "/",
+                            [this, generation, response](beast::error_code error) {
                               if (generation != streamGeneration) return;
-                              if (error) return Fail();
+                              if (error) return Fail(HandshakeFailure(error, *response));
                               state = State::Open;
                               // Nothing is sent before the hello says which versions it speaks.
                               awaitingHello = true;
                               agreedProtocol = 0;
+                              AwaitHello(generation);
                               Read(generation);
                             });
+  }
+
+  // A WebSocket server that is not a room service never says hello: the connect would wait
+  // for it for ever.
+  void AwaitHello(std::uint64_t generation) {
+    helloTimer.expires_after(std::chrono::milliseconds(settings.connectTimeoutMs));
+    helloTimer.async_wait([this, generation](beast::error_code error) {
+      if (error || generation != streamGeneration || !awaitingHello) return;
+      Fail(Where() + " speaks WebSocket but sent no hello within " + Seconds() + ": not a room service");
+    });
+  }
+
+  std::string Where() const { return settings.host + ":" + std::to_string(settings.port); }
+  std::string Seconds() const {
+    const int ms = settings.connectTimeoutMs;
+    return ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s";
+  }
+
+  std::string ConnectFailure(const beast::error_code& error) const {
+    if (error == net::error::connection_refused) return "connection refused by " + Where();
+    if (error == beast::error::timeout) return "no answer from " + Where() + " within " + Seconds();
+    return "cannot connect to " + Where() + ": " + error.message();
+  }
+
+  std::string HandshakeFailure(const beast::error_code& error, const websocket::response_type& response) const {
+    if (error == beast::error::timeout)
+      return Where() + " took the connection but did not answer the WebSocket handshake within " + Seconds() +
+             ": not a room service";
+    if (error == websocket::error::upgrade_declined) {
+      const std::string reason(response.reason());
+      return Where() + " is not a room service: it answered the WebSocket handshake with HTTP " +
+             std::to_string(response.result_int()) + (reason.empty() ? "" : " " + Printable(reason));
+    }
+    if (error == beast::http::error::end_of_stream || error == net::error::eof || error == net::error::connection_reset)
+      return Where() + " closed the connection during the WebSocket handshake: not a room service";
+    if (error == websocket::condition::handshake_failed ||
+        error.category() == beast::http::make_error_code(beast::http::error::bad_version).category())
+      return Where() + " is not a room service: its answer to the WebSocket handshake is no upgrade (" +
+             error.message() + ")";
+    return "the WebSocket handshake with " + Where() + " failed: " + error.message();
+  }
+
+  // A peer's words in a message: printable ASCII only, and short.
+  static std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text.substr(0, 40)) out += c >= 0x20 && c < 0x7f ? c : '?';
+    return out;
+  }
+
+  std::string LostReason(const beast::error_code& error) const {
+    if (error == websocket::error::closed) {
+      const auto& close = stream->reason();
+      return "the service at " + Where() + " closed the connection (code " + std::to_string(close.code) +
+             (close.reason.empty() ? "" : ": " + Printable(std::string(close.reason.c_str()))) + ")";
+    }
+    if (error == beast::error::timeout) return "the service at " + Where() + " stopped answering";
+    return "the connection to " + Where() + " ended: " + error.message();
   }
 
   void Read(std::uint64_t generation) {
     stream->async_read(buffer, [this, generation, keep = stream](beast::error_code error, std::size_t) {
       if (generation != streamGeneration) return;
       if (error) {
+        const std::string reason = LostReason(error);
         if (!disconnecting) {
           ClientEvent lost;
           lost.kind = ClientEventKind::ConnectionLost;
           lost.code = ResultCode::ConnectionFailed;
+          lost.reason = reason;
           Push(std::move(lost));
         }
-        return Fail();
+        return Fail(reason);
       }
       const auto data = buffer.cdata();
       const std::string_view frame(static_cast<const char*>(data.data()), data.size());
       if (awaitingHello) {
         awaitingHello = false;
+        helloTimer.cancel();
         agreedProtocol = ServerMessageReader::AgreedProtocol(frame, settings.protocol);
         buffer.consume(buffer.size());
         AgreeOnProtocol();
@@ -209,15 +274,19 @@ class RoomClient::Impl {
     }
   }
 
-  // The connection is gone or never came: unsent requests are answered as failed.
-  void Fail() {
+  // The connection is gone or never came: unsent requests are answered as failed, with why.
+  void Fail(const std::string& reason) {
     ++streamGeneration;
     state = State::Closed;
     connected = false;
     writing = false;
+    awaitingHello = false;
+    helloTimer.cancel();
+    lastFailure = reason;
     for (const auto& request : queue) {
       const bool disconnect = request.op == "disconnect";
-      Push(FailedReply(request.id, request.op, disconnect ? ResultCode::Success : ResultCode::ConnectionFailed));
+      Push(
+          FailedReply(request.id, request.op, disconnect ? ResultCode::Success : ResultCode::ConnectionFailed, reason));
     }
     queue.clear();
     disconnecting = false;
@@ -230,6 +299,9 @@ class RoomClient::Impl {
   net::executor_work_guard<net::io_context::executor_type> work;
   std::thread thread;
   tcp::resolver resolver;
+  net::steady_timer helloTimer{ioc};
+  // Why the last connection ended or never came; requests made while closed say it.
+  std::string lastFailure;
   std::shared_ptr<Stream> stream;
   std::uint64_t streamGeneration = 0;
   beast::flat_buffer buffer;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -162,13 +164,19 @@ bool SettingsFile::CreateWithNewKeys(const std::string& path, std::string& error
   // O_EXCL: never overwrite an operator's file; 0600: the keys are for this user only.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) {
-    error = "cannot create " + path;
+    error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ::close(fd);
-  if (!written) error = "cannot write " + path;
-  return written;
+  const ssize_t wrote = ::write(fd, text.data(), text.size());
+  // A short write leaves errno as it was: the disk is full.
+  const int writeError = wrote < 0 ? errno : ENOSPC;
+  const bool whole = wrote == static_cast<ssize_t>(text.size());
+  const bool closed = ::close(fd) == 0;
+  if (whole && closed) return true;
+  error = "cannot write " + path + ": " + std::strerror(whole ? errno : writeError);
+  // The file is this call's own: a half-written one would stop every later start.
+  ::unlink(path.c_str());
+  return false;
 }
 
 }  // namespace horde::rooms

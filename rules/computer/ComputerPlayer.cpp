@@ -22,12 +22,22 @@ Decision ComputerPlayer::Decide(const PlayerView& view, Chance& chance) const {
 }
 
 rules::Army ComputerPlayer::Setup(Chance& chance, const std::string& flagName) const {
+  if (army_) {
+    // Turned onto columns 8 to 11, its back on 11, its flag under the name this side's takes.
+    rules::Army army = *army_;
+    for (rules::ArmyEntry& entry : army.entries) {
+      entry.column = ComputerSetup::BACK_COLUMN - entry.column;
+      if (const rules::PieceType* type = catalog_.Find(entry.name); type && type->kind == rules::PieceKind::Flag)
+        entry.name = flagName;
+    }
+    return army;
+  }
   return level_ == Level::Easy ? ComputerSetup::Random(catalog_, chance, flagName)
                                : ComputerSetup::Plan(catalog_, chance, flagName);
 }
 
 ArmyLimits ComputerPlayer::OwnArmyLimits() const {
-  return level_ == Level::Easy ? ArmyLimits::OfEasyComputer() : ArmyLimits::OfPlayer();
+  return level_ == Level::Easy && !army_ ? ArmyLimits::OfEasyComputer() : ArmyLimits::OfPlayer();
 }
 
 }  // namespace horde::computer

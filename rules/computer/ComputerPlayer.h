@@ -2,6 +2,7 @@
 // One computer opponent at its level: its army and its decision on each of its turns, on the
 // rules model alone. The match scene, horde-sim and the benchmarks all play through it.
 
+#include <optional>
 #include <string>
 
 #include "rules/Army.h"
@@ -31,12 +32,16 @@ class ComputerPlayer {
   rules::Army Setup(Chance& chance, const std::string& flagName) const;
   /// What an opponent knows of how this level's army was made.
   ArmyLimits OwnArmyLimits() const;
+  /// Plays `army` instead of its level's own, as a player brings one: an army file's form
+  /// (columns 0 to 3, column 0 the back). Its opponent then knows only a player's limits.
+  void UseArmy(rules::Army army) { army_ = std::move(army); }
 
  private:
   Level level_;
   PieceValues values_;
   rules::PieceCatalog catalog_;
   HardSettings hard_;
+  std::optional<rules::Army> army_;
 };
 
 }  // namespace horde::computer

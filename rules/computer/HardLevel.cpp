@@ -1,9 +1,11 @@
 #include "rules/computer/HardLevel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "rules/Apply.h"
@@ -19,8 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The time cap is looked at once per this many playouts.
-constexpr int TIME_CHECK_EVERY = 64;
 /// The search weighs only the moves the rules of thumb rank this high.
 constexpr int CANDIDATES = 12;
 /// How much the rules of thumb's score counts beside the search's mean.
@@ -33,6 +33,13 @@ bool TakesFlag(const PlayerView& view, const Belief& belief, rules::Move move) {
   if (target.IsEmpty() || target.Side() == view.Me()) return false;
   if (!view.IsUnknown(to)) return target.Kind() == rules::PieceKind::Flag;
   return belief.IsCertainFlag(to);
+}
+
+// The seed of one sample of a search: a mix of the search's seed, the round and the sample,
+// so that no two samples share a sequence of draws.
+std::uint64_t SampleSeed(std::uint64_t seed, int round, int sample) {
+  SeededChance mix(seed ^ (static_cast<std::uint64_t>(round) << 40) ^ static_cast<std::uint64_t>(sample));
+  return mix.Next();
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ Decision HardLevel::Decide(const PlayerView& view, const PieceValues& values, Ch
 }
 
 Decision HardLevel::Search(const PlayerView& view, const PieceValues& values, std::uint64_t seed,
-                           const HardSettings& settings) {
+                           const HardSettings& settings, PlayoutPool* pool) {
   Decision decision;
   rules::MoveList moves;
   view.Moves(moves);
@@ -78,42 +85,69 @@ Decision HardLevel::Search(const PlayerView& view, const PieceValues& values, st
   std::stable_sort(alive.begin(), alive.end(), [&](int a, int b) { return thumb[a] > thumb[b]; });
   if (static_cast<int>(alive.size()) > CANDIDATES) alive.resize(CANDIDATES);
 
+  std::optional<PlayoutPool> ownPool;
+  if (!pool && settings.threads > 1) pool = &ownPool.emplace(settings.threads);
+  std::atomic<bool> cut{false};
+
   // Sequential halving: each round shares its part of the budget among the moves still in,
   // every one played on the same sampled positions, and keeps the better half.
   int rounds = 0;
   for (int n = static_cast<int>(alive.size()); n > 1; n = (n + 1) / 2) ++rounds;
   rounds = std::max(rounds, 1);
   const int perRound = std::max(1, settings.playouts / rounds);
-  std::vector<rules::Cell> unknown;
+  std::vector<double> worth;
+  std::vector<char> done;
   for (int round = 0; round < rounds && !decision.cutByTime; ++round) {
-    const int samples = std::max(1, perRound / static_cast<int>(alive.size()));
-    for (int s = 0; s < samples && !decision.cutByTime; ++s) {
-      belief.Sample(random, unknown);
+    const int width = static_cast<int>(alive.size());
+    const int samples = std::max(1, perRound / width);
+    worth.assign(static_cast<std::size_t>(samples) * width, 0);
+    done.assign(samples, 0);
+    // One sample: a position drawn from the belief and every move still in played on it.
+    // Its draws come from its own seed and its values go to its own slots, so the thread that
+    // runs it and the order the samples finish in change nothing.
+    auto sample = [&](int s) {
+      if (cut.load(std::memory_order_relaxed)) return;
+      if (settings.timeCapMs > 0 && Clock::now() - start > cap) {
+        cut.store(true, std::memory_order_relaxed);
+        return;
+      }
+      SeededChance own(SampleSeed(seed, round, s));
+      std::vector<rules::Cell> unknown;
+      belief.Sample(own, unknown);
       const rules::Position world = view.Fill(unknown);
       // Every move meets the same sample and the same playout draws, so the differences
       // between the moves are theirs and not the dice's.
-      const SeededChance dice(random.Next());
-      for (int m : alive) {
+      const SeededChance dice(own.Next());
+      for (int k = 0; k < width; ++k) {
         rules::Position position = world;
         SeededChance random = dice;
-        const rules::Move move = moves[m];
+        const rules::Move move = moves[alive[k]];
         const int draw = rules::NeedsDraw(position, move, rules::DrawRule::OnZombie)
                              ? random.Draw(0, rules::COPYCAT_RANK_LIMIT)
                              : rules::NO_DRAW;
         const rules::MoveResult result = rules::Play(position, move, draw);
-        double value;
         const auto winner =
             result == rules::MoveResult::Walked ? std::nullopt : rules::WinnerAfter(position, me, result);
-        if (winner)
-          value = *winner == me ? SearchPlayout::WIN : -SearchPlayout::WIN;
-        else
-          value = playout.Run(position, me, settings.depth, random);
-        sum[m] += value;
-        ++runs[m];
-        if (++decision.playouts % TIME_CHECK_EVERY == 0 && settings.timeCapMs > 0 && Clock::now() - start > cap)
-          decision.cutByTime = true;
+        worth[static_cast<std::size_t>(s) * width + k] =
+            winner ? (*winner == me ? SearchPlayout::WIN : -SearchPlayout::WIN)
+                   : playout.Run(position, me, settings.depth, random);
       }
+      done[s] = 1;
+    };
+    if (pool)
+      pool->Run(samples, sample);
+    else
+      for (int s = 0; s < samples; ++s) sample(s);
+    // Added up in sample order: the same sums, to the last bit, at any thread count.
+    for (int s = 0; s < samples; ++s) {
+      if (!done[s]) continue;
+      for (int k = 0; k < width; ++k) {
+        sum[alive[k]] += worth[static_cast<std::size_t>(s) * width + k];
+        ++runs[alive[k]];
+      }
+      decision.playouts += width;
     }
+    decision.cutByTime = cut.load();
     auto mean = [&](int m) { return runs[m] ? sum[m] / runs[m] + THUMB_WEIGHT * thumb[m] : -1e300; };
     // Ties keep the move generator's order, so the same seed keeps the same moves.
     std::stable_sort(alive.begin(), alive.end(), [&](int a, int b) { return mean(a) > mean(b); });

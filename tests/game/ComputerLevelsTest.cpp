@@ -6,6 +6,7 @@
 
 #include "MatchFixture.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchEvents.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 
@@ -90,6 +91,41 @@ TEST_F(ComputerLevelsTest, TheFramesGoOnWhileHardThinksAndItsMoveComes) {
       << "the computer's step came and passed the turn back";
   EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
                           [](const std::string& line) { return line.find("time cap") != std::string::npos; }));
+}
+
+// The options' "Computer speed": Normal keeps the 2-second wait before the computer's step,
+// Fast shortens it, at every level; a stored value the game does not know waits as Normal.
+TEST_F(ComputerLevelsTest, TheComputerWaitsAsLongAsTheChosenSpeedSays) {
+  struct Case {
+    const char* level;
+    const char* speed;
+    double wait;
+  };
+  for (const Case& c : {Case{"Easy", "Normal", 2}, Case{"Easy", "Fast", 0.5}, Case{"Normal", "Fast", 0.5},
+                        Case{"Hard", "Fast", 0.5}, Case{"Easy", "Turbo", 2}}) {
+    Choose(c.level);
+    PreferenceStore::Shared().SetString(SoldierManager::COMPUTER_SPEED_KEY, c.speed);
+    ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == LocalSide(); })) << c.level << c.speed;
+    Soldiers().pcHardSettings.playouts = 200;
+    MatchEventRecorder events;
+    ASSERT_TRUE(MoveAnyLocalZombie()) << c.level << c.speed;
+    const GameSide pc = Manager().PcSide();
+    // Hard's search is let finish at once, as horde-sim lets it: the wait alone is measured.
+    ASSERT_TRUE(game->StepUntil(1000, [&] {
+      Soldiers().AwaitPcThinking();
+      return std::any_of(events.Events().begin(), events.Events().end(), [&](const MatchEvent& event) {
+        return event.kind == MatchEventKind::Step && event.piece.side == pc;
+      });
+    })) << c.level << " " << c.speed;
+    double local = -1, computer = -1;
+    for (const MatchEvent& event : events.Events())
+      if (event.kind == MatchEventKind::Step) (event.piece.side == pc ? computer : local) = event.time;
+    ASSERT_GE(local, 0);
+    // The computer may wait a little longer for a fight on its way to be shown, never less.
+    EXPECT_GE(computer - local, c.wait - 0.03) << c.level << " " << c.speed;
+    EXPECT_LT(computer - local, c.wait + 0.5) << c.level << " " << c.speed;
+  }
+  PreferenceStore::Shared().SetString(SoldierManager::COMPUTER_SPEED_KEY, "Normal");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(MatchCaptionsText, SaysTheTurnTheFightAndTheEnd) {
   EXPECT_EQ(MatchCaptions::FightText(7, 7, "both"), "7 ties 7");
   EXPECT_EQ(MatchCaptions::ReasonText("flag"), "The flag was taken.");
   EXPECT_EQ(MatchCaptions::ReasonText("no movable zombie"), "No zombie left that can move.");
-  EXPECT_EQ(MatchCaptions::ReasonText("You didn't make a move!"), "You didn't make a move!");
+  EXPECT_EQ(MatchCaptions::ReasonText("You didn't make a move!"), "") << "the message line says it";
 }
 
 // The captions are drawn only for a player who watches: these matches draw their frames.
@@ -94,6 +94,31 @@ TEST_F(MatchCaptionsTest, AFightIsCaptionedNearItsTileForItsLength) {
   EXPECT_FALSE(IsShown("FightCaption"));
 }
 
+TEST_F(MatchCaptionsTest, AFightOnAnyRowLeavesTheMatchTitleUncovered) {
+  ASSERT_TRUE(StartMatch(3));
+  const Rect title = Globals::Instance()->StageObject("TitleGame")->GetComponent<Widget>()->CanvasRect();
+  for (int row = 0; row < Globals::ROWS; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    MatchEvent fight;
+    fight.kind = MatchEventKind::Fight;
+    fight.piece.rank = 5;
+    fight.other.rank = 4;
+    fight.other.row = row;
+    fight.other.column = 6;
+    fight.result = "attacker";
+    MatchEvents::Report(fight);
+    game->Advance();
+    const Rect caption = Globals::Instance()->StageObject("FightCaption")->GetComponent<Widget>()->CanvasRect();
+    const Vector3 tile = TileManager::Instance()->TileAt(row, 6)->Position();
+    const Vector2 at = game->GetEngine().GetCamera().WorldToCanvas({tile.x, tile.y});
+    EXPECT_GE(caption.y, title.y + title.h) << "below the title";
+    EXPECT_NEAR(caption.x + caption.w / 2, at.x, 1);
+    // Beside its tile: just above it, or just below it where above is the title's place.
+    const float gap = caption.y + caption.h <= at.y ? at.y - (caption.y + caption.h) : caption.y - at.y;
+    EXPECT_LE(gap, 80) << "near its tile";
+  }
+}
+
 TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   ASSERT_TRUE(StartMatch(3));
   Manager().WinGame(LocalSide());
@@ -101,6 +126,14 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   EXPECT_EQ(TextOf("ReasonWinner"), "The flag was taken.");
   EXPECT_EQ(TextOf("MsgWinner"), "");
   EXPECT_EQ(TextOf("TurnTxt"), "") << "a decided match has no turn";
+  // An end with a message (online: the clock, a quit, a lost connection) says it once.
+  for (const char* message : {"You didn't make a move!", "Bob gave up", "Bob's turn time is over"}) {
+    Manager().ResetMatch();
+    Manager().WinGame(LocalSide(), message);
+    game->Advance();
+    EXPECT_EQ(TextOf("ReasonWinner"), "") << message;
+    EXPECT_EQ(TextOf("MsgWinner"), message);
+  }
   Manager().ResetMatch();
   Manager().CheckWin(LocalSide());
   // The built-in army can move: no end. A side left without movable zombies ends it.

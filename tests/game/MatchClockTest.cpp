@@ -3,8 +3,13 @@
 
 #include "MatchFixture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "multiplayer/MultiPlayerManager.h"
 #include "platform/headless/RecordingRoomLink.h"
+#include "platform/ui/Widget.h"
+#include "presentation/GameView.h"
 #include "presentation/SoundManager.h"
 
 namespace horde {
@@ -81,6 +86,31 @@ TEST_F(MatchClock, AMoveWithTimeLeftBringsTheDisplayBackToThirty) {
   EXPECT_FALSE(Manager().IsGameOver());
 }
 
+TEST_F(MatchClock, TheClockIsLabelledAndTurnsRedForItsLastTenSeconds) {
+  StartOnline(GameSide::LeftSide, true);
+  auto colour = [] { return Globals::Instance()->StageObject("ClockTimeTxt")->GetComponent<Text>()->color; };
+  auto* label = Globals::Instance()->StageObject("ClockDisplay")->Children().front()->GetComponent<Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetText(), "Time left");
+  struct Case {
+    double at;  // seconds of the turn gone
+    const char* shown;
+    bool red;
+  };
+  double gone = 0;
+  for (const Case& c :
+       {Case{18.5, "12", false}, Case{19.5, "11", false}, Case{20.5, "10", true}, Case{29.5, "1", true}}) {
+    game->AdvanceSeconds(c.at - gone);
+    gone = c.at;
+    EXPECT_EQ(TextOf("ClockTimeTxt"), c.shown);
+    EXPECT_EQ(colour() == GameView::RedColor.ToColor(), c.red) << c.shown;
+  }
+  Manager().PassTurn(nullptr, nullptr);
+  game->AdvanceSeconds(1);
+  EXPECT_EQ(TextOf("ClockTimeTxt"), "30");
+  EXPECT_EQ(colour(), Color{}) << "a new turn starts white again";
+}
+
 TEST_F(MatchClock, AnOnlineStartCannotBeResetAndLeavesTheIndicatorAlone) {
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
     SCOPED_TRACE(MatchEvents::SideName(side));
@@ -95,6 +125,38 @@ TEST_F(MatchClock, AnOnlineStartCannotBeResetAndLeavesTheIndicatorAlone) {
     EXPECT_EQ(TextOf("RightSideNameTxt"), side == GameSide::LeftSide ? "Bob" : "Ann");
     EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide);
   }
+}
+
+TEST_F(MatchClock, ThePauseWindowLeavesNoPlaceForTheRestartItLacksOnline) {
+  // The room under the lowest shown control of each screen, single player and online.
+  auto spaceUnder = [&](const std::string& screen) {
+    const Rect window = Globals::Instance()->StageObject("PauseWindow")->GetComponent<Widget>()->CanvasRect();
+    float lowest = window.y;
+    for (SceneObject* child : Globals::Instance()->StageObject(screen)->Children()) {
+      if (!child->ActiveSelf()) continue;
+      const Rect r = child->GetComponent<Widget>()->CanvasRect();
+      EXPECT_GE(r.y, window.y) << child->Name();
+      EXPECT_LE(r.y + r.h, window.y + window.h) << child->Name() << " inside the window";
+      lowest = std::max(lowest, r.y + r.h);
+    }
+    return window.y + window.h - lowest;
+  };
+  std::vector<float> spaces;
+  for (bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "single player");
+    if (online)
+      StartOnline(GameSide::LeftSide, true);
+    else
+      ASSERT_TRUE(StartMatch(3));
+    ASSERT_TRUE(game->ClickWidget("PauseBtn"));
+    EXPECT_EQ(IsShown("ResetBtn"), !online);
+    spaces.push_back(spaceUnder("ScreenPause"));
+    ASSERT_TRUE(game->ClickWidget("Btn_Settings"));
+    spaces.push_back(spaceUnder("ScreenOptions"));
+    ASSERT_TRUE(game->ClickWidget("Btn_OptionsBack"));
+    EXPECT_EQ(TextOf("TitlePause"), "Game Paused");
+  }
+  for (float space : spaces) EXPECT_NEAR(space, spaces.front(), 1) << "the same margin under every screen";
 }
 
 TEST_F(MatchClock, TheWinnerIsTheSideOfTheLocalPlayerOnline) {

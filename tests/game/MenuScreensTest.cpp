@@ -285,6 +285,17 @@ TEST_F(MenuScreensTest, TheDifficultyChoiceCyclesAndIsStored) {
   EXPECT_EQ(stored, (std::vector<std::string>{"Normal", "Hard", "Easy"}));
 }
 
+TEST_F(MenuScreensTest, TheComputerSpeedChoiceTogglesAndIsStored) {
+  Click("Btn_Options");
+  EXPECT_EQ(TextOf("Btn_ComputerSpeed_Label"), "Computer speed: Normal");
+  Click("Btn_ComputerSpeed");
+  EXPECT_EQ(PreferenceStore::Shared().GetString("ComputerSpeed", "?"), "Fast");
+  EXPECT_EQ(TextOf("Btn_ComputerSpeed_Label"), "Computer speed: Fast");
+  Click("Btn_ComputerSpeed");
+  EXPECT_EQ(PreferenceStore::Shared().GetString("ComputerSpeed", "?"), "Normal");
+  EXPECT_EQ(TextOf("Btn_ComputerSpeed_Label"), "Computer speed: Normal");
+}
+
 TEST_F(MenuScreensTest, FullScreenFollowsF11AndTheOptionsAndIsKeptForTheNextRun) {
   game->PressKey(Key::F11);
   EXPECT_TRUE(game->Backend().fullScreen);

@@ -317,6 +317,60 @@ TEST_F(OnlinePairing, ALostConnectionBeforeTheMatchIsShown) {
   EXPECT_EQ(Status(), "Connecting...") << "a new attempt can follow";
 }
 
+// A pairing that cannot go on ends at once with what failed and why, whichever request
+// failed, and a new attempt can follow. (Without a reason from the link, the code is shown.)
+TEST_F(OnlinePairing, AFailedConnectionSearchOrCreationSaysWhatWentWrong) {
+  struct Case {
+    const char* failing;  // the request answered with the failure; "lost" for a lost connection
+    std::uint8_t code;
+    std::string reason;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"connect", RoomEvent::CONNECTION_FAILED, "connection refused by 127.0.0.1:7171",
+       "The room service cannot be reached: connection refused by 127.0.0.1:7171."},
+      {"connect", RoomEvent::CONNECTION_FAILED, "", "The room service cannot be reached."},
+      {"connect", 1, "unknown application key or bad signature",
+       "The room service refused the connection: unknown application key or bad signature."},
+      {"connect", 4, "", "The room service refused the connection: the service answered code 4."},
+      {"getRooms", 8, "too many requests", "The room search failed: too many requests."},
+      {"getRooms", RoomEvent::CONNECTION_FAILED, "not connected", "The room search failed: not connected."},
+      {"createRoom", 13, "one of the service's limits is reached",
+       "The room could not be created: one of the service's limits is reached."},
+      {"lost", RoomEvent::CONNECTION_FAILED, "the service at 127.0.0.1:7171 stopped answering",
+       "The connection to the room service was lost: the service at 127.0.0.1:7171 stopped answering."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    SetUp();
+    Multi()->ConnectGame();
+    const std::string failing = c.failing;
+    if (failing != "connect") {
+      Link().Answer("connect");
+      game->Advance();
+    }
+    if (failing == "createRoom") {
+      Link().Answer("getRooms");
+      game->Advance();
+    }
+    if (failing == "lost") {
+      RoomEvent lost;
+      lost.kind = RoomEventKind::ConnectionLost;
+      lost.code = c.code;
+      lost.reason = c.reason;
+      Link().Push(lost);
+    } else {
+      Link().Answer(failing, c.code).reason = c.reason;
+    }
+    game->Advance();
+    EXPECT_EQ(Status(), c.shown);
+    EXPECT_EQ(Multi()->Status(), c.shown) << "what the window shows, kept for a scene without it";
+    EXPECT_EQ(Multi()->CurrentPhase(), MultiPlayerManager::Phase::Idle);
+    Multi()->ConnectGame();
+    EXPECT_EQ(Status(), "Connecting...") << "a new attempt can follow";
+  }
+}
+
 TEST_F(OnlinePairing, TheStatusWindowShowsTheTimeWaited) {
   Multi()->ConnectGame();
   game->AdvanceSeconds(3.1);

@@ -141,27 +141,45 @@ TEST_F(SettingsTest, ReadsAValidFileAsWritten) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
-// The Hard computer's budget came after the other settings, so a file without it is whole.
-TEST_F(SettingsTest, HardPlayoutsAreOptionalAndCheckedWhenGiven) {
+// The Hard computer's budget and threads came after the other settings, so a file without
+// them is whole; without them the machine decides: all cores but one, and the budget of that
+// many threads.
+TEST_F(SettingsTest, HardPlayoutsAndComputerThreadsAreOptionalAndCheckedWhenGiven) {
+  const int machineThreads = computer::HardSettings::DefaultThreads();
+  const int machinePlayouts = computer::HardSettings::DefaultPlayouts(machineThreads);
   const struct {
     const char* why;
+    const char* key;
     nlohmann::json value;  // null: the key is left out
-    int expected;
+    int playouts;
+    int threads;
     bool logged;
   } cases[] = {
-      {"an older file without the key keeps the default, silently", nullptr, 7000, false},
-      {"a chosen budget is used", 500, 500, false},
-      {"zero playouts would answer no move", 0, 7000, true},
-      {"a text is no number", "fast", 7000, true},
+      {"an older file without either key takes the machine's defaults, silently", "hardPlayouts", nullptr,
+       machinePlayouts, machineThreads, false},
+      {"a chosen budget is used", "hardPlayouts", 500, 500, machineThreads, false},
+      {"zero playouts would answer no move", "hardPlayouts", 0, machinePlayouts, machineThreads, true},
+      {"a text is no number", "hardPlayouts", "fast", machinePlayouts, machineThreads, true},
+      {"chosen threads are used, and the budget follows them", "computerThreads", 3,
+       computer::HardSettings::DefaultPlayouts(3), 3, false},
+      {"one thread thinks as the game always did", "computerThreads", 1, computer::HardSettings::DEFAULT_PLAYOUTS, 1,
+       false},
+      {"no threads would never think", "computerThreads", 0, machinePlayouts, machineThreads, true},
+      {"more threads than the search can use", "computerThreads", 10000, machinePlayouts, machineThreads, true},
   };
   for (const auto& c : cases) {
     nlohmann::json file = ValidFile();
-    if (!c.value.is_null()) file["hardPlayouts"] = c.value;
+    if (!c.value.is_null()) file[c.key] = c.value;
     WriteWholeFile(path, file.dump());
     chmod(path.c_str(), 0600);
     LogCapture log;
-    EXPECT_EQ(Settings::Load(path).HardPlayouts(), c.expected) << c.why;
+    const Settings settings = Settings::Load(path);
+    EXPECT_EQ(settings.HardPlayouts(), c.playouts) << c.why;
+    EXPECT_EQ(settings.ComputerThreads(), c.threads) << c.why;
     EXPECT_EQ(!log.Lines().empty(), c.logged) << c.why;
+    // A repaired file no longer holds the bad value, and a whole one is left as it was.
+    const auto saved = nlohmann::json::parse(ReadWholeFile(path));
+    EXPECT_EQ(saved.contains(c.key), !c.value.is_null() && !c.logged) << c.why;
   }
 }
 

@@ -1,8 +1,7 @@
 // Throws random and mutated frames at a room service over many raw connections, and ends
 // connections in every rude way (resets in the middle of the replies, half-closes, plain
 // closes), to show that nothing the wire can carry crashes the service, holds it up or leaks a
-// socket. The
-// suite runs a small round of it; bench/rooms runs a million frames.
+// socket. The suite runs a small round of it; bench/rooms runs a million frames.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <deque>
 #include <thread>
 
+#include "StrangeServer.h"
 #include "TestService.h"
 #include "rooms/client/RoomClient.h"
 #include "rooms/client/ServerMessageReader.h"
@@ -156,13 +157,50 @@ TEST(RoomClientTest, ReportsAServiceThatIsNotThereOrGoesAway) {
   auto service = std::make_unique<TestService>();
   PolledClient client(ClientOf(*service));
   ASSERT_TRUE(client.ReplyTo(client.Connect("Ann#1")).value().IsSuccess());
+  const std::string where = "127.0.0.1:" + std::to_string(service->Port());
   service.reset();
-  EXPECT_TRUE(client.Next(ClientEventKind::ConnectionLost));
+  const auto lost = client.Next(ClientEventKind::ConnectionLost);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->reason.rfind("the service at " + where + " closed the connection (code 1001", 0), 0u) << lost->reason;
   EXPECT_FALSE(client.IsConnected());
   EXPECT_EQ(client.ReplyTo(client.GetRoomsInRange(1, 2)).value().code, ResultCode::ConnectionFailed);
   // Nobody listens on the port any more.
-  EXPECT_EQ(client.ReplyTo(client.Connect("Ann#1")).value().code, ResultCode::ConnectionFailed);
+  const auto again = client.ReplyTo(client.Connect("Ann#1")).value();
+  EXPECT_EQ(again.code, ResultCode::ConnectionFailed);
+  EXPECT_EQ(again.reason, "connection refused by " + where);
   EXPECT_TRUE(client.ReplyTo(client.Disconnect()).value().IsSuccess());
+}
+
+// A connection that never comes says why, in the connect's answer and in every request made
+// while there is none; a client that meets something else than a room service never waits
+// for it for ever.
+TEST(RoomClientTest, SaysWhyNoConnectionCame) {
+  using Kind = StrangeServer::Kind;
+  struct Case {
+    std::optional<Kind> server;  // none: nothing listens
+    std::string reason;          // after "127.0.0.1:PORT"
+  };
+  const Case cases[] = {
+      {std::nullopt, "connection refused by "},
+      {Kind::Silent, " took the connection but did not answer the WebSocket handshake within 300 ms: not a room service"},
+      {Kind::Http, " is not a room service: it answered the WebSocket handshake with HTTP 404 Not Found"},
+      {Kind::WebSocketWithoutHello, " speaks WebSocket but sent no hello within 300 ms: not a room service"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<StrangeServer> server;
+    if (c.server) server = std::make_unique<StrangeServer>(*c.server);
+    RoomClientSettings settings;
+    settings.port = server ? server->Port() : ClosedPort();
+    settings.connectTimeoutMs = 300;
+    const std::string where = "127.0.0.1:" + std::to_string(settings.port);
+    const std::string expected = c.server ? where + c.reason : c.reason + where;
+    PolledClient client(settings);
+    const auto connect = client.ReplyTo(client.Connect("Ann#1"));
+    ASSERT_TRUE(connect) << expected;
+    EXPECT_EQ(connect->code, ResultCode::ConnectionFailed);
+    EXPECT_EQ(connect->reason, expected);
+    EXPECT_EQ(client.ReplyTo(client.GetRoomsInRange(1, 2)).value().reason, expected) << "later requests say it too";
+  }
 }
 
 TEST(RoomClientTest, WrongKeysAreRefusedAtConnect) {

@@ -70,6 +70,53 @@ TEST(ScenarioFilesTest, BadScenariosAreRefusedWithAClearMessage) {
   EXPECT_NE(err.str().find("cannot read"), std::string::npos);
 }
 
+// Input that would otherwise be dropped without a word is refused: a key given twice, a side
+// that is neither, a move's key that is none of its three; and a scenario needs its armies.
+// A side's list may be left out (no pieces of that side), and so may the moves.
+TEST(ScenarioFilesTest, RefusesWhatItWouldIgnore) {
+  PreferenceStore::UseInMemory();
+  struct Case {
+    std::string text;
+    std::string message;  // empty: it runs
+  };
+  const std::string flags = R"("armies":{"LeftSide":["0,0,BlueFlag","4,5,Zombie5"],"RightSide":["0,11,RedFlag"]})";
+  const Case cases[] = {
+      {"{}", R"("armies" must be an object with the lists "LeftSide" and "RightSide")"},
+      {R"({"seed":1,"seed":2,)" + flags + "}", R"(the key "seed" is given twice in one object)"},
+      {R"({"armies":{"LeftSide":["0,0,BlueFlag"],"LeftSide":["0,1,BlueFlag"]}})",
+       R"(the key "LeftSide" is given twice in one object)"},
+      {R"({"armies":{"Left":["0,0,BlueFlag"]}})", R"("armies" has the list "Left": a side is "LeftSide" or "RightSide")"},
+      {"{" + flags + R"(,"moves":[{"from":"4,5","to":"4,6","afer":1}]})",
+       R"(move 1 {"afer":1,"from":"4,5","to":"4,6"} has the key "afer": a move has only "from", "to" and "after")"},
+      {"{" + flags + R"(,"moves":[{"from":"4,5","to":"4,6","to":"3,5"}]})",
+       R"(the key "to" is given twice in one object)"},
+      {R"({"description":"a note","armies":{"LeftSide":["0,0,BlueFlag"]}})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ostringstream out, err;
+    const int status = RunScenarioText(c.text, out, err);
+    if (c.message.empty()) {
+      EXPECT_EQ(status, 0) << err.str();
+      continue;
+    }
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(err.str(), "horde-sim: bad scenario: " + c.message + "\n");
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// The cap of 600 s of game time is on the whole run: waits that add up past it end it.
+TEST(ScenarioFilesTest, TheMovesWaitsCountTowardTheTimeCap) {
+  PreferenceStore::UseInMemory();
+  const std::string text =
+      R"({"armies":{"LeftSide":["0,0,BlueFlag","4,5,Zombie5"],"RightSide":["0,11,RedFlag","8,11,Zombie3"]},)"
+      R"("moves":[{"from":"4,5","to":"4,4","after":400},{"from":"8,11","to":"7,11","after":400}]})";
+  std::ostringstream out, err;
+  EXPECT_EQ(RunScenarioText(text, out, err), 1);
+  EXPECT_EQ(err.str(), "horde-sim: the scenario waited past 600 s of game time\n");
+}
+
 // The same scenario run twice prints the same lines: seeds and simulated time only.
 TEST(ScenarioFilesTest, RunsAreRepeatable) {
   const std::string path = std::string(HORDE_SCENARIO_DIR) + "/copycat_draws_rank.json";

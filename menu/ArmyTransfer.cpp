@@ -1,11 +1,11 @@
 #include "menu/ArmyTransfer.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "armies/ArmyFile.h"
 #include "menu/NaturalOrder.h"
 #include "platform/services/UserFolders.h"
+#include "platform/services/WholeFile.h"
 #include "rules/ArmyCheck.h"
 #include "rules/ArmyText.h"
 
@@ -43,17 +43,9 @@ std::string ArmyTransfer::Export(const rules::Army& army, const std::string& pat
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   if (error) return "cannot write " + path;
-  // The army goes to a file of its own beside the old one and replaces it only once it is
-  // whole, so that a failed export (a full disk) leaves an earlier file as it was.
-  const std::string temporary = path + ".writing";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (file) file << rules::ToArmyText(army);
-    file.close();
-    if (file) std::filesystem::rename(temporary, path, error);
-    if (file && !error) return "";
-  }
-  std::filesystem::remove(temporary, error);
+  // A failed export (a full disk) leaves an earlier file as it was, and no empty one.
+  if (WholeFile::Write(path, rules::ToArmyText(army), WholeFile::Mode::Replace, 0666) == WholeFile::Result::Written)
+    return "";
   return "cannot write " + path;
 }
 

@@ -198,7 +198,7 @@ void MenuLogic::OpenCV() { Device::OpenUrl(Globals::CV_URL()); }
 
 void MenuLogic::UpdateUsername(const std::string& name) {
   username = name;
-  PlayerSettings::SetWindowName(name);
+  usernameUnsaved = !PlayerSettings::SetWindowName(name);
 }
 
 void MenuLogic::UpdateMusicVolume(float value) { PlayerSettings::SetMusicVolume(value); }

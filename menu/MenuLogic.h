@@ -30,6 +30,8 @@ class MenuLogic : public SingletonOf<MenuLogic> {
   bool isAllowedToPlay = false;
   std::int32_t money = 200;
   std::string username;
+  /// The store refused the name as it was typed (a full disk): "Save army" saves it too.
+  bool usernameUnsaved = false;
 
   std::int32_t Money() const { return money; }
   const std::string& Username() const { return username; }

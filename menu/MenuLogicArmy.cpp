@@ -100,7 +100,17 @@ void MenuLogic::UpdateMoneySliderTxt(float value) {
 
 bool MenuLogic::SaveStrategy() {
   if (!SoldierManager::Instance()) return false;
-  if (SavedStrategy::Write(PreferenceStore::Shared(), StrategyEditor::BoardArmy())) return true;
+  PreferenceStore& store = PreferenceStore::Shared();
+  const bool saved = store.InTransaction([&] {
+    // A name the store refused as it was typed goes with the army, so that the save that
+    // works keeps both.
+    if (usernameUnsaved) PlayerSettings::SetWindowName(username);
+    SavedStrategy::Write(store, StrategyEditor::BoardArmy());
+  });
+  if (saved) {
+    usernameUnsaved = false;
+    return true;
+  }
   Log::Write("The army could not be saved");
   if (auto* globals = Globals::Instance())
     if (SceneObject* window = globals->StageObject("ErrorWindow")) {

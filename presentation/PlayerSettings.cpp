@@ -24,9 +24,9 @@ std::string PlayerSettings::WindowName() {
   return *name;
 }
 
-void PlayerSettings::SetWindowName(const std::string& name) {
+bool PlayerSettings::SetWindowName(const std::string& name) {
   windowName = std::optional<std::string>(name);
-  PreferenceStore::Shared().SetString(USERNAME_KEY, name);
+  return PreferenceStore::Shared().SetString(USERNAME_KEY, name);
 }
 
 }  // namespace horde

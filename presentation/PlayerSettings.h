@@ -30,8 +30,8 @@ struct PlayerSettings {
   /// as it was when the window first asked (read once, then kept for the window's run).
   static std::string WindowName();
   /// The player typed `name` in this window: it plays under it and it is stored under
-  /// "Username" for the next run (any text, empty too).
-  static void SetWindowName(const std::string& name);
+  /// "Username" for the next run (any text, empty too). False when the store refused it.
+  static bool SetWindowName(const std::string& name);
 
  private:
   static inline EngineValue<std::optional<std::string>> windowName{std::nullopt};

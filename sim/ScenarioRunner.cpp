@@ -18,6 +18,7 @@
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
+#include "platform/services/JsonNesting.h"
 #include "platform/services/Random.h"
 #include "presentation/Globals.h"
 #include "rules/ArmyCheck.h"
@@ -91,6 +92,12 @@ bool ParseSide(const nlohmann::json& value, GameSide& side) {
 
 // Reads the scenario; false with `error` naming the first fault.
 bool Parse(const std::string& text, Scenario& scenario, std::string& error) {
+  // A value nested far deeper than any scenario needs would overrun the stack when a fault
+  // quotes it.
+  if (JsonNesting::DeeperThan(text)) {
+    error = "nested deeper than " + std::to_string(JsonNesting::MAX_DEPTH) + " levels";
+    return false;
+  }
   // A key given twice would keep only its last value: the reader notes the first such key.
   std::vector<std::set<std::string>> keysOfOpenObjects;
   std::string twice;

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "rooms/protocol/ConnectSignature.h"
+#include "rooms/protocol/ProtocolVersion.h"
 #include "rooms/protocol/RequestWriter.h"
 
 namespace horde::rooms::load {
@@ -60,6 +61,9 @@ struct Client {
   void Open();
   void Send(std::string text);
   void SendMove();
+  /// In a fair room: the owner plays the left side, and each side commits to one zombie.
+  bool Fair() const;
+  void Commit();
 
   Worker& worker;
   std::string user;
@@ -87,6 +91,7 @@ struct PairRoom {
   Client* guest = nullptr;
   std::string id;
   int moves = 0;
+  std::int64_t sentAt = 0;  // of the last move, where the move text cannot carry it
   bool done = false;
   net::steady_timer timer;
 };
@@ -168,7 +173,34 @@ void Client::Read() {
   });
 }
 
+bool Client::Fair() const { return PlaysFair(worker.settings.protocol); }
+
+void Client::Commit() {
+  // One zombie at (0,3) of each placement board; the service checks nothing of the sums
+  // before the end, which the fleet never reaches.
+  Send(json{{"op", "commitArmy"},
+            {"id", nextId++},
+            {"room", room->id},
+            {"layout", {"0,3"}},
+            {"commitments", {ConnectSignature::RandomHex(32)}},
+            {"drawCommitment", ConnectSignature::RandomHex(32)}}
+           .dump());
+}
+
 void Client::SendMove() {
+  if (Fair()) {
+    // A fair move carries its tiles and nothing else: each side's zombie steps forth and back
+    // on row 0, the left one between columns 3 and 4, the right one between 8 and 7.
+    const int home = owner ? 3 : 8, away = owner ? 4 : 7;
+    const bool out = moveNumber++ % 2 == 0;
+    char move[160];
+    std::snprintf(move, sizeof move,
+                  R"({"UserName":"%s","oldTileRow":0,"oldTileColumn":%d,"newTileRow":0,"newTileColumn":%d})",
+                  user.c_str(), out ? home : away, out ? away : home);
+    room->sentAt = NowNanos();
+    Send(RequestWriter::SendMove(nextId++, room->id, move));
+    return;
+  }
   // Shaped like the game's move message, with the send time for the latency.
   char move[192];
   std::snprintf(move, sizeof move,
@@ -186,6 +218,7 @@ void Client::OnFrame(std::string_view text) {
   const std::string event = frame.value("event", "");
   if (event == "moveCompleted") return OnMoveCompleted(frame);
   if (event == "gameStarted" && owner) ++worker.counters.roomsReady;
+  if (event == "matchOpened") Commit();
 }
 
 void Client::OnReply(const json& reply) {
@@ -221,6 +254,8 @@ void Client::OnMoveCompleted(const json& event) {
   if (auto at = move.find("\"t\":"); at != std::string::npos) {
     const long long sent = std::atoll(move.c_str() + at + 4);
     worker.latencies.push_back(static_cast<double>(NowNanos() - sent) / 1000.0);
+  } else if (room->sentAt > 0) {
+    worker.latencies.push_back(static_cast<double>(NowNanos() - room->sentAt) / 1000.0);
   }
   ++worker.counters.moves;
   if (++room->moves >= worker.settings.movesPerRoom) {
@@ -303,7 +338,9 @@ bool LoadFleet::OpenRooms(std::chrono::seconds timeout) {
   impl->OnEveryWorker([](Worker& worker) {
     for (auto& room : worker.rooms) {
       Client& owner = *room->owner;
-      owner.Send(RequestWriter::CreateRoom(owner.nextId++, owner.user, owner.user, 2, {{"Password", "12345"}}, 30));
+      // A fair room with a password is joined with it; the fleet's rooms have none.
+      const json properties = owner.Fair() ? json::object() : json{{"Password", "12345"}};
+      owner.Send(RequestWriter::CreateRoom(owner.nextId++, owner.user, owner.user, 2, properties, 30));
     }
   });
   const auto rooms = static_cast<std::size_t>(impl->settings.rooms);

@@ -77,7 +77,9 @@ scenario() {
   pid=
 }
 
-for protocol in 1 2; do
+# Protocol 3 relays as 2 does; protocol 4 is the fair rooms' blind referee, which reads and
+# checks every move on its public board.
+for protocol in 1 2 3 4; do
   scenario "relay, protocol $protocol: 1,000 rooms, 200 moves each, as fast as the players answer" \
     --rooms 1000 --moves 200 --threads 4 --protocol "$protocol"
 done

@@ -227,14 +227,15 @@ struct PreferenceStore::Database {
     return false;
   }
 
-  /// Steps a write; a failure is logged once per store, and the callers that can act on it
-  /// (a transaction's result) are told.
-  void Write(sqlite3_stmt* statement, const std::string& path, const std::string& key) {
-    if (sqlite3_step(statement) == SQLITE_DONE) return;
+  /// Steps a write; false when it failed. A failure is logged once per store, and an open
+  /// transaction fails with it.
+  bool Write(sqlite3_stmt* statement, const std::string& path, const std::string& key) {
+    if (sqlite3_step(statement) == SQLITE_DONE) return true;
     if (transactionDepth > 0) transactionFailed = true;
-    if (writeFailureLogged) return;
+    if (writeFailureLogged) return false;
     writeFailureLogged = true;
     Log::Write("Preferences: could not save \"" + key + "\" to " + path + ": " + sqlite3_errmsg(connection));
+    return false;
   }
 };
 
@@ -366,25 +367,25 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
   return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(*use, 0)));
 }
 
-void PreferenceStore::SetInt(const std::string& key, int value) {
+bool PreferenceStore::SetInt(const std::string& key, int value) {
   StatementUse use(database_->upsert);
   BindKey(*use, key);
   sqlite3_bind_int64(*use, 2, value);
-  database_->Write(*use, path_, key);
+  return database_->Write(*use, path_, key);
 }
 
-void PreferenceStore::SetFloat(const std::string& key, float value) {
+bool PreferenceStore::SetFloat(const std::string& key, float value) {
   StatementUse use(database_->upsert);
   BindKey(*use, key);
   sqlite3_bind_double(*use, 2, static_cast<double>(value));
-  database_->Write(*use, path_, key);
+  return database_->Write(*use, path_, key);
 }
 
-void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+bool PreferenceStore::SetString(const std::string& key, const std::string& value) {
   StatementUse use(database_->upsert);
   BindKey(*use, key);
   sqlite3_bind_text(*use, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  database_->Write(*use, path_, key);
+  return database_->Write(*use, path_, key);
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const {
@@ -393,15 +394,15 @@ bool PreferenceStore::HasKey(const std::string& key) const {
   return sqlite3_step(*use) == SQLITE_ROW;
 }
 
-void PreferenceStore::DeleteKey(const std::string& key) {
+bool PreferenceStore::DeleteKey(const std::string& key) {
   StatementUse use(database_->remove);
   BindKey(*use, key);
-  database_->Write(*use, path_, key);
+  return database_->Write(*use, path_, key);
 }
 
-void PreferenceStore::DeleteAll() {
+bool PreferenceStore::DeleteAll() {
   StatementUse use(database_->removeAll);
-  database_->Write(*use, path_, "*");
+  return database_->Write(*use, path_, "*");
 }
 
 std::vector<std::string> PreferenceStore::KeysStartingWith(const std::string& prefix) const {

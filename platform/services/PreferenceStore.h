@@ -59,14 +59,16 @@ class PreferenceStore {
   /// The stored text, or `defaultValue` if the key is missing or holds another type.
   std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
-  /// Each Set replaces the key's value and type, committed before it returns.
-  void SetInt(const std::string& key, int value);
-  void SetFloat(const std::string& key, float value);
-  void SetString(const std::string& key, const std::string& value);
+  /// Each Set replaces the key's value and type, committed before it returns. Each write
+  /// answers false when the store refused it (locked past the wait, disk full): the old value
+  /// stays.
+  bool SetInt(const std::string& key, int value);
+  bool SetFloat(const std::string& key, float value);
+  bool SetString(const std::string& key, const std::string& value);
 
   bool HasKey(const std::string& key) const;
-  void DeleteKey(const std::string& key);
-  void DeleteAll();
+  bool DeleteKey(const std::string& key);
+  bool DeleteAll();
 
   /// Every stored key that begins with `prefix`, in byte order of the keys.
   std::vector<std::string> KeysStartingWith(const std::string& prefix) const;

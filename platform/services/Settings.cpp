@@ -1,9 +1,7 @@
 #include "platform/services/Settings.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cctype>
@@ -20,8 +18,10 @@
 #include "platform/services/DamagedFile.h"
 #include "platform/services/Device.h"
 #include "platform/services/FileLock.h"
+#include "platform/services/JsonNesting.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserFolders.h"
+#include "platform/services/WholeFile.h"
 
 namespace horde {
 
@@ -32,6 +32,7 @@ using Json = nlohmann::ordered_json;  // keeps the file's own key order when it 
 constexpr std::size_t KEY_BYTES = 32;             // 64 hexadecimal characters
 constexpr std::uint32_t PASSWORD_RANGE = 100000;  // five decimal digits
 constexpr std::size_t MAX_HOST_LENGTH = 253;
+constexpr unsigned SECRET_FILE_MODE = 0600;  // the file holds the secret key
 
 // Keys come from the operating system's generator, never from the game's seeded one.
 void FillSecure(unsigned char* bytes, std::size_t count) {
@@ -73,49 +74,6 @@ bool IsServer(const std::string& text) {
   return true;
 }
 
-void SyncFolder(const std::filesystem::path& file) {
-  const int folder = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  fsync(folder);
-  close(folder);
-}
-
-enum class WriteMode { CreateOnly, Replace };
-enum class WriteResult { Written, AlreadyExists, Failed };
-
-// Writes a whole file with mode 0600 under a temporary name and then links or renames it into
-// place, so that no reader ever sees half a file and the secret key is never world-readable.
-WriteResult WriteWholeFile(const std::string& path, const std::string& text, WriteMode mode) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  unlink(temporary.c_str());
-  const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (file < 0) return WriteResult::Failed;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(file, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  const bool complete = done == text.size() && fsync(file) == 0;
-  close(file);
-  WriteResult result = WriteResult::Failed;
-  if (complete && mode == WriteMode::Replace) {
-    if (rename(temporary.c_str(), path.c_str()) == 0) result = WriteResult::Written;
-  } else if (complete) {
-    // link() refuses an existing name: of two first runs at once, one file wins whole.
-    if (link(temporary.c_str(), path.c_str()) == 0)
-      result = WriteResult::Written;
-    else if (errno == EEXIST)
-      result = WriteResult::AlreadyExists;
-  }
-  const int failure = errno;  // for the caller's log line, past the clean-up below
-  unlink(temporary.c_str());
-  if (result == WriteResult::Written) SyncFolder(path);
-  errno = failure;
-  return result;
-}
-
 }  // namespace
 
 bool Settings::IsHexKey(const std::string& text) {
@@ -147,33 +105,7 @@ Settings Settings::Generated() {
 
 namespace {
 
-// Deeper than this a settings file is damaged: the game's own is one level deep, and copying
-// or freeing a JSON value nested a hundred thousand levels would overrun the stack.
-constexpr int MAX_DEPTH = 64;
 constexpr const char* MADE_BY_GAME = "hidden-horde";
-
-// Whether `text` opens more than `limit` arrays or objects inside one another, looked at
-// before any parsing; brackets inside strings do not count.
-bool NestedDeeperThan(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > limit) return true;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 std::size_t SkipSpace(const std::string& text, std::size_t at) {
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
@@ -224,8 +156,9 @@ FileRead ReadSettingsFile(const std::string& path) {
   read.text.assign(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
   read.readable = input.is_open() && !input.bad();
   if (!read.readable) return read;
-  if (NestedDeeperThan(read.text, MAX_DEPTH)) {
-    read.damage = "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
+  // The game's own file is one level deep; a far deeper one is damage, and is never parsed.
+  if (JsonNesting::DeeperThan(read.text)) {
+    read.damage = "nested deeper than " + std::to_string(JsonNesting::MAX_DEPTH) + " levels";
   } else {
     Json parsed = Json::parse(read.text, nullptr, false);
     if (parsed.is_object()) {
@@ -330,13 +263,13 @@ Settings Settings::Load(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    switch (WriteWholeFile(path, fresh.AsJson(Json::object()), WriteMode::CreateOnly)) {
-      case WriteResult::Written:
+    switch (WholeFile::Write(path, fresh.AsJson(Json::object()), WholeFile::Mode::CreateOnly, SECRET_FILE_MODE)) {
+      case WholeFile::Result::Written:
         Log::Write("Settings: created " + path + " with new keys");
         return fresh;
-      case WriteResult::AlreadyExists:
+      case WholeFile::Result::AlreadyExists:
         break;  // another copy of the game created it a moment ago: read that one
-      case WriteResult::Failed:
+      case WholeFile::Result::Failed:
         Log::Write("Settings: cannot create " + path + " (" + std::strerror(errno) +
                    "); using new settings for this run only");
         return fresh;
@@ -388,7 +321,7 @@ void Settings::Repair(const std::string& damage, const Json& keep, const Checked
   std::error_code copyError;
   std::filesystem::copy_file(path, aside, copyError);
   if (!copyError) chmod(aside.c_str(), 0600);
-  const bool saved = !copyError && WriteWholeFile(path, AsJson(keep), WriteMode::Replace) == WriteResult::Written;
+  const bool saved = !copyError && WholeFile::Write(path, AsJson(keep), WholeFile::Mode::Replace, SECRET_FILE_MODE) == WholeFile::Result::Written;
   if (saved)
     Log::Write("Settings: kept the previous " + path + " as " + aside + " and saved the repaired values");
   else

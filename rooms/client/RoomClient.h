@@ -24,9 +24,10 @@ struct RoomClientSettings {
   std::string secretKey;  ///< sign the connect and are never sent
   int connectTimeoutMs = 5000;
   /// The newest protocol version this client may speak (docs/protocol.md, "Protocol
-  /// versions"); the newest by default. The connect names the newest version that both this
+  /// versions"); by default the newest that still exchanges armies through room properties,
+  /// as the game's online matches do. The connect names the newest version that both this
   /// and the service (its hello) speak. From version 2 on an accepted move gets no answer.
-  int protocol = PROTOCOL_VERSION;
+  int protocol = NEWEST_RELAY_VERSION;
 };
 
 class RoomClient {

@@ -38,6 +38,8 @@ struct CreateRoomRequest {
 };
 struct JoinRoomRequest {
   std::string room;
+  /// From the fair version on: a fair room with a "Password" property is joined only with it.
+  std::string password;
 };
 struct SubscribeRoomRequest {
   std::string room;
@@ -61,6 +63,28 @@ struct SendMoveRequest {
   std::string room;
   std::string move;
 };
+// The requests of a fair match (from FAIR_PLAY_SINCE on); the hex fields are 64 hex characters.
+struct CommitArmyRequest {
+  std::string room;
+  std::vector<std::string> layout;  ///< "row,column" on the placement board, one per piece
+  std::vector<std::string> commitments;
+  std::string drawCommitment;
+};
+struct OpenPieceRequest {
+  std::string room;
+  int fight = 0;
+  std::string piece;  ///< "Z7", "B" or "F"
+  std::string salt;
+  std::string draw;  ///< the draw proof of this fight
+};
+struct OpenArmyRequest {
+  std::string room;
+  std::string seed;
+  std::vector<std::string> pieces;  ///< in layout order
+};
+struct CannotMoveRequest {
+  std::string room;
+};
 struct LeaveRoomRequest {
   std::string room;
 };
@@ -69,7 +93,8 @@ struct DisconnectRequest {};
 using RequestBody =
     std::variant<std::monostate, ConnectRequest, GetRoomsRequest, RoomInfoRequest, CreateRoomRequest, JoinRoomRequest,
                  SubscribeRoomRequest, UnsubscribeRoomRequest, UpdatePropertiesRequest, StartGameRequest,
-                 StopGameRequest, SendMoveRequest, LeaveRoomRequest, DisconnectRequest>;
+                 StopGameRequest, SendMoveRequest, LeaveRoomRequest, DisconnectRequest, CommitArmyRequest,
+                 OpenPieceRequest, OpenArmyRequest, CannotMoveRequest>;
 
 /// One frame as the parser understood it. When code is not Success, body is empty and
 /// problem says (for the log, never with secrets) what was wrong; op and id are filled in as

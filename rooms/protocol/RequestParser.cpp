@@ -1,5 +1,6 @@
 #include "rooms/protocol/RequestParser.h"
 
+#include <cctype>
 #include <limits>
 #include <utility>
 
@@ -30,6 +31,9 @@ std::size_t CharacterCount(std::string_view text) {
 constexpr std::size_t MIN_NONCE_CHARACTERS = 16;
 constexpr std::size_t MAX_NONCE_CHARACTERS = 64;
 constexpr std::size_t MAX_OP_BYTES = 32;
+// A fair match's sums in hex, and the pieces one army may hold.
+constexpr std::size_t HEX_BYTES = 64;
+constexpr std::size_t MAX_ARMY_PIECES = 36;
 
 // Reads typed fields from the request object and remembers the first thing that was wrong.
 class FieldReader {
@@ -79,8 +83,9 @@ class FieldReader {
     return *value;
   }
 
-  std::vector<std::string> TextList(const char* key, std::size_t maxItems, std::size_t maxBytes) {
-    const json* value = FindOptional(key);
+  std::vector<std::string> TextList(const char* key, std::size_t maxItems, std::size_t maxBytes,
+                                    bool required = false) {
+    const json* value = required ? Find(key) : FindOptional(key);
     if (!value) return {};
     if (!value->is_array() || value->size() > maxItems) {
       return Fail(key, "must be a short array"), std::vector<std::string>{};
@@ -94,6 +99,15 @@ class FieldReader {
       items.push_back(item.get<std::string>());
     }
     return items;
+  }
+
+  /// A value of the fair match: exactly 64 hexadecimal characters (when read at all).
+  void Hex(const char* key, std::string_view text) {
+    if (!Ok()) return;
+    if (text.size() != HEX_BYTES) return Fail(key, "must be 64 hex characters");
+    for (char c : text) {
+      if (!std::isxdigit(static_cast<unsigned char>(c))) return Fail(key, "must be 64 hex characters");
+    }
   }
 
   void Fail(std::string_view key, std::string_view why) {
@@ -126,7 +140,8 @@ void CheckProperties(const json& properties, const ParserLimits& limits, FieldRe
   if (properties.dump().size() > limits.maxPropertyBytes) reader.Fail("properties", "is too large");
 }
 
-RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReader& reader, bool& known) {
+RequestBody ReadBody(std::string_view op, const ParserLimits& limits, const json& object, FieldReader& reader,
+                     bool& known) {
   known = true;
   const auto room = [&] { return reader.Text("room", limits.maxRoomIdBytes); };
   if (op == "connect") {
@@ -157,7 +172,11 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReade
     if (reader.Ok()) CheckProperties(request.properties, limits, reader);
     return request;
   }
-  if (op == "joinRoom") return JoinRoomRequest{room()};
+  if (op == "joinRoom") {
+    JoinRoomRequest request{room(), {}};
+    if (object.contains("password")) request.password = reader.Text("password", limits.maxPropertyKeyBytes);
+    return request;
+  }
   if (op == "subscribeRoom") return SubscribeRoomRequest{room()};
   if (op == "unsubscribeRoom") return UnsubscribeRoomRequest{room()};
   if (op == "updateProperties") {
@@ -179,6 +198,36 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, FieldReade
   }
   if (op == "leaveRoom") return LeaveRoomRequest{room()};
   if (op == "disconnect") return DisconnectRequest{};
+  if (op == "commitArmy") {
+    CommitArmyRequest request;
+    request.room = room();
+    request.layout = reader.TextList("layout", MAX_ARMY_PIECES, 5, true);
+    request.commitments = reader.TextList("commitments", MAX_ARMY_PIECES, HEX_BYTES, true);
+    request.drawCommitment = reader.Text("drawCommitment", HEX_BYTES);
+    for (const auto& text : request.commitments) reader.Hex("commitments", text);
+    reader.Hex("drawCommitment", request.drawCommitment);
+    return request;
+  }
+  if (op == "openPiece") {
+    OpenPieceRequest request;
+    request.room = room();
+    request.fight = static_cast<int>(reader.Integer("fight", 0, 1'000'000));
+    request.piece = reader.Text("piece", 3);
+    request.salt = reader.Text("salt", HEX_BYTES);
+    request.draw = reader.Text("draw", HEX_BYTES);
+    reader.Hex("salt", request.salt);
+    reader.Hex("draw", request.draw);
+    return request;
+  }
+  if (op == "openArmy") {
+    OpenArmyRequest request;
+    request.room = room();
+    request.seed = reader.Text("seed", HEX_BYTES);
+    request.pieces = reader.TextList("pieces", MAX_ARMY_PIECES, 3, true);
+    reader.Hex("seed", request.seed);
+    return request;
+  }
+  if (op == "cannotMove") return CannotMoveRequest{room()};
   known = false;
   return std::monostate{};
 }
@@ -291,7 +340,7 @@ ParsedRequest ParseRequest(std::string_view frame, const ParserLimits& limits) {
 
   FieldReader reader(object);
   bool known = false;
-  RequestBody body = ReadBody(parsed.op, limits, reader, known);
+  RequestBody body = ReadBody(parsed.op, limits, object, reader, known);
   if (!known) {
     parsed.code = ResultCode::UnknownRequest;
     parsed.problem = "unknown op " + parsed.op;

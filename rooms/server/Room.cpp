@@ -4,15 +4,44 @@
 
 namespace horde::rooms {
 
-Room::Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime, nlohmann::json properties)
+Room::Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime, nlohmann::json properties,
+           bool fair)
     : id(std::move(id)),
       name(std::move(name)),
       owner(std::move(owner)),
       maxUsers(maxUsers),
       turnTime(turnTime),
-      properties(std::move(properties)) {}
+      properties(std::move(properties)),
+      fair(fair) {}
 
-std::string Room::TurnUser() const { return turn ? users[*turn].user : std::string{}; }
+std::string Room::TurnUser() const {
+  if (match) {
+    const auto phase = match->State();
+    const bool toMove = phase == FairMatch::Phase::Playing || phase == FairMatch::Phase::Fighting;
+    return toMove ? seats[match->Turn()].user : std::string{};
+  }
+  return turn ? users[*turn].user : std::string{};
+}
+
+FairMatch& Room::OpenMatch(std::string matchId, FairMatch::Timing timing) {
+  seats[LEFT] = users[*turn];
+  seats[RIGHT] = users[(*turn + 1) % users.size()];
+  match = std::make_unique<FairMatch>(std::move(matchId), timing);
+  return *match;
+}
+
+int Room::SeatOf(SessionId session) const {
+  if (!match) return -1;
+  for (const int side : {LEFT, RIGHT}) {
+    if (seats[side].session == session) return side;
+  }
+  return -1;
+}
+
+void Room::CloseMatch() {
+  match.reset();
+  turn.reset();
+}
 
 std::size_t Room::IndexOf(SessionId session) const {
   auto it =
@@ -37,6 +66,7 @@ bool Room::Leave(SessionId session) {
   if (turn) {
     if (users.size() < 2) {
       turn.reset();
+      match.reset();
     } else if (*turn > index || *turn == users.size()) {
       // Keep the same mover, or hand a leaving mover's turn to the user after it.
       *turn = (*turn > index ? *turn - 1 : 0);
@@ -93,7 +123,9 @@ ResultCode Room::UpdateProperties(const nlohmann::json& set, const std::vector<s
 }
 
 nlohmann::json Room::Summary() const {
-  return {{"id", id}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers}, {"turnTime", turnTime}};
+  nlohmann::json summary = {{"id", id}, {"name", name}, {"owner", owner}, {"maxUsers", maxUsers}, {"turnTime", turnTime}};
+  if (fair) summary["fair"] = true;
+  return summary;
 }
 
 }  // namespace horde::rooms

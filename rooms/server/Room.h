@@ -2,6 +2,8 @@
 // its property map, and whose turn it is once its game has started. Knows nothing of the wire.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 
 #include "rooms/protocol/ParserLimits.h"
 #include "rooms/protocol/ResultCode.h"
+#include "rooms/server/FairMatch.h"
 #include "rooms/server/SessionId.h"
 
 namespace horde::rooms {
@@ -21,7 +24,9 @@ struct RoomMember {
 
 class Room {
  public:
-  Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime, nlohmann::json properties);
+  /// A fair room (made by a client of the fair version) holds refereed matches of two.
+  Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime, nlohmann::json properties,
+       bool fair = false);
 
   const std::string& Id() const { return id; }
   const std::string& Name() const { return name; }
@@ -32,6 +37,7 @@ class Room {
   const std::vector<RoomMember>& Users() const { return users; }
   const std::vector<SessionId>& Subscribers() const { return subscribers; }
   bool IsStarted() const { return turn.has_value(); }
+  bool IsFair() const { return fair; }
   /// The user whose turn it is, empty before the game starts.
   std::string TurnUser() const;
 
@@ -52,6 +58,16 @@ class Room {
   /// Accepts a move from the user whose turn it is and passes the turn to the next user in
   /// joining order; nextUser receives that user's name.
   ResultCode Move(SessionId mover, std::string& nextUser);
+  /// A fair room's match from its start to its verdict; null otherwise.
+  FairMatch* Match() const { return match.get(); }
+  /// Begins a fair match for the started game: the requester is LeftSide.
+  FairMatch& OpenMatch(std::string matchId, FairMatch::Timing timing);
+  /// The seat (LEFT or RIGHT) of a joined user in the running match, -1 for anyone else.
+  int SeatOf(SessionId session) const;
+  const RoomMember& Seat(int side) const { return seats[side]; }
+  /// The match is decided: the game stops, and a new startGame may follow.
+  void CloseMatch();
+
   /// Applies set and remove; LimitReached (and nothing changed) if the map would grow past
   /// the bounds.
   ResultCode UpdateProperties(const nlohmann::json& set, const std::vector<std::string>& remove,
@@ -72,6 +88,9 @@ class Room {
   std::vector<RoomMember> users;
   std::vector<SessionId> subscribers;
   std::optional<std::size_t> turn;  // index into users of the mover, while the game runs
+  bool fair = false;
+  std::unique_ptr<FairMatch> match;
+  std::array<RoomMember, 2> seats{};
 };
 
 }  // namespace horde::rooms

@@ -6,10 +6,10 @@
 namespace horde::rooms {
 
 Room& RoomRegistry::Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime,
-                           nlohmann::json properties) {
+                           nlohmann::json properties, bool fair) {
   const std::uint64_t number = nextId++;
   auto [it, inserted] =
-      rooms.try_emplace(number, std::to_string(number), name, owner, maxUsers, turnTime, std::move(properties));
+      rooms.try_emplace(number, std::to_string(number), name, owner, maxUsers, turnTime, std::move(properties), fair);
   ++ownedCount[owner];
   return it->second;
 }

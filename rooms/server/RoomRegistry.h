@@ -15,7 +15,7 @@ class RoomRegistry {
  public:
   /// Makes a room with a fresh id and returns it; the reference lives until Remove.
   Room& Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime,
-               nlohmann::json properties);
+               nlohmann::json properties, bool fair = false);
   /// The room with that id, or nullptr.
   Room* Find(const std::string& id);
   void Remove(const std::string& id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/server/PieceTable.h"
 #include "rooms/server/ServiceMessages.h"
 
 namespace horde::rooms {
@@ -35,7 +36,12 @@ RoomService::Connection::Connection(SessionId id, const ServiceSettings& setting
     : id(id), openedAt(now), limiter(settings.requestsPerSecond, settings.requestBurst, now) {}
 
 RoomService::RoomService(const ServiceSettings& settings, Outbox& outbox, LogSink log)
-    : settings(settings), outbox(outbox), log(std::move(log)), authenticator(settings) {}
+    : settings(settings), outbox(outbox), log(std::move(log)), authenticator(settings) {
+  const std::string piecesFile = settings.piecesFile.empty() ? PieceTable::FindFile() : settings.piecesFile;
+  std::string problem = "no piece templates found beside the program";
+  if (!piecesFile.empty()) catalog = PieceTable::Read(piecesFile, problem);
+  if (!catalog) Log("fair matches are not served: " + problem);
+}
 
 void RoomService::Log(std::string_view line) const {
   if (log) log(line);
@@ -135,6 +141,7 @@ void RoomService::Tick() {
       CloseFor(connection, CloseReason::AuthTimeout, "did not connect in time");
     }
   }
+  TickMatches();
 }
 
 void RoomService::Strike(Connection& connection, std::string_view problem) {
@@ -162,6 +169,7 @@ void RoomService::FlushNotices() {
 }
 
 void RoomService::LeaveRoom(Connection& connection, Room& room) {
+  ForfeitOnLeave(connection, room);
   room.Leave(connection.id);
   Erase(connection.joined, &room);
   Erase(connection.subscribed, room.Id());
@@ -186,6 +194,10 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ConnectReq
   if (!connection.user.empty()) return {ResultCode::InvalidState};
   if (request.protocol < MIN_PROTOCOL_VERSION || request.protocol > PROTOCOL_VERSION) {
     Log(Who(connection) + " refused: protocol " + std::to_string(request.protocol));
+    return {ResultCode::UnsupportedProtocol};
+  }
+  if (PlaysFair(request.protocol) && !catalog) {
+    Log(Who(connection) + " refused: protocol " + std::to_string(request.protocol) + " needs the piece templates");
     return {ResultCode::UnsupportedProtocol};
   }
   std::string problem;
@@ -222,17 +234,21 @@ RoomService::Answer RoomService::Handle(Connection&, const RoomInfoRequest& requ
   return {ResultCode::Success,
           {{"room", room->Summary()},
            {"users", UserNames(*room)},
-           {"properties", room->Properties()},
+           // A fair room's properties are its players' business alone.
+           {"properties", room->IsFair() ? json::object() : room->Properties()},
            {"started", room->IsStarted()},
            {"turn", room->TurnUser()}}};
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const CreateRoomRequest& request) {
   if (request.owner != connection.user) return {ResultCode::NotPermitted};
+  const bool fair = PlaysFair(connection.protocol);
+  if (fair && request.maxUsers != 2) return {ResultCode::BadRequest};
   if (rooms.CountOwnedBy(connection.user) >= settings.maxRoomsPerUser || rooms.Size() >= settings.maxRooms) {
     return {ResultCode::LimitReached};
   }
-  const Room& room = rooms.Create(request.name, request.owner, request.maxUsers, request.turnTime, request.properties);
+  const Room& room =
+      rooms.Create(request.name, request.owner, request.maxUsers, request.turnTime, request.properties, fair);
   return {ResultCode::Success, {{"room", room.Summary()}}};
 }
 
@@ -240,6 +256,15 @@ RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRe
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
   if (connection.joined.size() >= MAX_SUBSCRIPTIONS) return {ResultCode::LimitReached};
+  // A fair match needs two players who both play fair; older clients keep to their rooms.
+  if (room->IsFair() != PlaysFair(connection.protocol)) return {ResultCode::UnsupportedProtocol};
+  if (room->IsFair() && room->Owner() != connection.user) {
+    const auto password = room->Properties().find("Password");
+    if (password != room->Properties().end() &&
+        (password->is_string() ? password->get<std::string>() : password->dump()) != request.password) {
+      return {ResultCode::NotPermitted};
+    }
+  }
   const ResultCode code = room->Join(connection.id, connection.user);
   if (code != ResultCode::Success) return {code};
   connection.joined.push_back(room);
@@ -273,10 +298,12 @@ RoomService::Answer RoomService::Handle(Connection& connection, const UpdateProp
   if (!room->IsJoined(connection.id)) return {ResultCode::NotJoined};
   const ResultCode code = room->UpdateProperties(request.set, request.remove, settings.limits);
   if (code != ResultCode::Success) return {code};
-  Notify(*room, ServiceMessages::Event("propertiesChanged", {{"roomId", room->Id()},
-                                                             {"room", room->Summary()},
-                                                             {"sender", connection.user},
-                                                             {"properties", room->Properties()}}));
+  const SharedText changed = ServiceMessages::Event("propertiesChanged", {{"roomId", room->Id()},
+                                                                          {"room", room->Summary()},
+                                                                          {"sender", connection.user},
+                                                                          {"properties", room->Properties()}});
+  // A fair room's properties reach only its players.
+  room->IsFair() ? NotifyPlayers(*room, changed) : Notify(*room, changed);
   return {ResultCode::Success};
 }
 
@@ -285,6 +312,10 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StartGameR
   if (!room) return {ResultCode::RoomNotFound};
   const ResultCode code = room->Start(connection.id);
   if (code != ResultCode::Success) return {code};
+  if (room->IsFair()) {
+    OpenMatch(connection, *room);
+    return {ResultCode::Success};
+  }
   Notify(*room, ServiceMessages::Event("gameStarted", {{"roomId", room->Id()},
                                                        {"sender", connection.user},
                                                        {"nextTurn", room->TurnUser()},
@@ -297,6 +328,21 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StopGameRe
   if (!CanStopGames(connection.protocol)) return {ResultCode::UnknownRequest};
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
+  if (room->IsFair()) {
+    // In a fair match a player can only give up its own match, never end the opponent's.
+    if (!room->IsJoined(connection.id)) return {ResultCode::NotJoined};
+    FairMatch* match = room->Match();
+    const int side = room->SeatOf(connection.id);
+    if (!match || match->State() == FairMatch::Phase::Ending) return {ResultCode::InvalidState};
+    const Referee::Trigger resign{FairEnd::Resigned, side};
+    if (match->State() == FairMatch::Phase::Committing) {
+      Decide(*room, match->Finish({FairEnd::Resigned, Opponent(side), std::nullopt, ""}));
+    } else {
+      match->BeginEnd(resign, Clock::now());
+      BeginEnd(*room, resign);
+    }
+    return {ResultCode::Success};
+  }
   const ResultCode code = room->Stop(connection.id);
   if (code != ResultCode::Success) return {code};
   Notify(*room, ServiceMessages::Event("gameStopped", {{"roomId", room->Id()}, {"sender", connection.user}}));
@@ -310,6 +356,7 @@ void RoomService::HandleMove(Connection& connection, std::optional<std::uint64_t
     if (joined->Id() == roomId) room = joined;
   }
   ResultCode code = ResultCode::Success;
+  if (room && room->IsFair()) return HandleFairMove(connection, id, *room, move);
   if (!room) {
     code = rooms.Find(std::string(roomId)) ? ResultCode::NotJoined : ResultCode::RoomNotFound;
   } else {

@@ -18,6 +18,7 @@
 #include "rooms/server/RateLimiter.h"
 #include "rooms/server/RoomRegistry.h"
 #include "rooms/server/ServiceSettings.h"
+#include "rules/PieceCatalog.h"
 
 namespace horde::rooms {
 
@@ -81,6 +82,25 @@ class RoomService {
   Answer Handle(Connection& connection, const LeaveRoomRequest& request);
   Answer Handle(Connection& connection, const DisconnectRequest& request);
 
+  // The fair match of a fair room (RoomServiceFair.cpp).
+  Answer Handle(Connection& connection, const CommitArmyRequest& request);
+  Answer Handle(Connection& connection, const OpenPieceRequest& request);
+  Answer Handle(Connection& connection, const OpenArmyRequest& request);
+  Answer Handle(Connection& connection, const CannotMoveRequest& request);
+  /// The joined room of a fair request and the requester's seat in its match.
+  Answer FindSeat(Connection& connection, const std::string& roomId, Room*& room, int& side);
+  void OpenMatch(Connection& connection, Room& room);
+  void HandleFairMove(Connection& connection, std::optional<std::uint64_t> id, Room& room, std::string_view move);
+  /// Play is over for `trigger`: both players are asked for their seeds.
+  void BeginEnd(Room& room, Referee::Trigger trigger);
+  /// Tells both players the verdict and stops the room's game.
+  void Decide(Room& room, const FairVerdict& verdict);
+  /// A player leaves a running match: it gives the match up.
+  void ForfeitOnLeave(Connection& connection, Room& room);
+  void TickMatches();
+  /// A notification only the room's two players receive.
+  void NotifyPlayers(const Room& room, const SharedText& text);
+
   /// Counts a bad request; closes the connection when it has had too many.
   void Strike(Connection& connection, std::string_view problem);
   void CloseFor(Connection& connection, CloseReason reason, std::string_view why);
@@ -100,6 +120,10 @@ class RoomService {
   RoomRegistry rooms;
   std::unordered_map<SessionId, Connection> connections;
   std::unordered_set<SessionId> unconnected;  // open, but no successful connect yet
+  // Fair matches: the piece templates their army check needs (none: the fair version is not
+  // served), and the rooms whose match runs, for their clocks.
+  std::optional<rules::PieceCatalog> catalog;
+  std::unordered_set<std::string> matchRooms;
   // User name (the connection's own text; its node never moves) -> its connection.
   std::unordered_map<std::string_view, SessionId> online;
   // Set while a reply is being made, so that notifications follow the reply on the wire.

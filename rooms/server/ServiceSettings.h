@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "rooms/protocol/ParserLimits.h"
@@ -37,6 +38,14 @@ struct ServiceSettings {
   std::size_t maxNonces = 200000;    ///< remembered connect nonces; beyond it connects are refused
 
   ParserLimits limits;  ///< lengths, property map bounds, users per room, turn time
+
+  /// Fair matches: the game's piece templates (their prices, for the army check), as the
+  /// game's data file; empty looks for the data beside the program (PieceTable::FindFile).
+  std::string piecesFile;
+  int openingTimeoutMs = 5000;  ///< time a side has for an opening or its seed once it owes it
+  /// Makes each fair match's id; unset, 16 random bytes in hex. Not a setting of the file: a
+  /// test fixes the ids to play one match again with the same salts.
+  std::function<std::string()> matchIds;
 
   /// Empty when the settings can serve, else what is wrong, in words for an operator.
   /// Never quotes a key.

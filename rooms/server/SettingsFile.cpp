@@ -76,6 +76,8 @@ const std::map<std::string, FieldReader>& Fields() {
       {"maxPropertyKeys", Number(&ParserLimits::maxPropertyKeys, 0, 100000)},
       {"maxPropertyKeyBytes", Number(&ParserLimits::maxPropertyKeyBytes, 1, 100000)},
       {"maxPropertyBytes", Number(&ParserLimits::maxPropertyBytes, 2, BIG)},
+      {"openingTimeoutMs", Number(&ServiceSettings::openingTimeoutMs, 100, 600000)},
+      {"piecesFile", Text(&ServiceSettings::piecesFile)},
   };
   return fields;
 }
@@ -109,6 +111,8 @@ json ToJson(const ServiceSettings& settings) {
       {"maxPropertyKeys", limits.maxPropertyKeys},
       {"maxPropertyKeyBytes", limits.maxPropertyKeyBytes},
       {"maxPropertyBytes", limits.maxPropertyBytes},
+      {"openingTimeoutMs", settings.openingTimeoutMs},
+      {"piecesFile", settings.piecesFile},
   };
 }
 

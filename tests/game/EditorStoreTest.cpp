@@ -11,6 +11,7 @@
 
 #include "armies/SavedStrategy.h"
 #include "platform/services/Settings.h"
+#include "presentation/PlayerSettings.h"
 #include "tests/game/EditorFixture.h"
 #include "tests/platform/FullDisk.h"
 #include "tests/platform/ScratchFolder.h"
@@ -218,6 +219,29 @@ TEST_P(EditorStoreFailureTest, SaveThatFailsKeepsTheEditorOpenWithTheArmyAndSays
     OpenMenu();
     EXPECT_EQ(Sorted(StrategyEditor::BoardArmy()), Sorted(army)) << "the army comes back at the next start";
   }
+}
+
+// The name typed while the disk is full is not lost: the next "Save army" that works keeps it
+// with the army.
+TEST_P(EditorStoreFailureTest, NameTypedOnAFullDiskIsKeptByTheSaveThatWorks) {
+  PreferenceStore::Shared().SetString(PlayerSettings::USERNAME_KEY, "Old");
+  OpenMenu();
+  {
+    FullDisk full;
+    ASSERT_TRUE(game->ClickWidget("Input_Username"));
+    for (int i = 0; i < 8; ++i) game->PressKey(Key::Backspace);
+    game->Type("Ann");
+    OpenEditScreen();
+    Buy("Btn_Bomb", 8, 3);
+    ASSERT_TRUE(game->ClickWidget("Btn_EditSave"));
+    ASSERT_TRUE(ErrorShown());
+  }
+  EXPECT_EQ(PreferenceStore(path).GetString(PlayerSettings::USERNAME_KEY), "Old");
+  ASSERT_TRUE(game->ClickWidget("Btn_ErrorOk"));
+  ASSERT_TRUE(game->ClickWidget("Btn_EditSave"));
+  EXPECT_EQ(Globals::Instance()->CurrentScreen(), MenuScreens::Main);
+  EXPECT_EQ(PreferenceStore(path).GetString(PlayerSettings::USERNAME_KEY), "Ann");
+  EXPECT_EQ(PreferenceStore(path).GetString("8,3"), "Bomb");
 }
 
 TEST_P(EditorStoreFailureTest, DamagedStoreIsMovedAsideAndThePlayerToldWhereItIs) {

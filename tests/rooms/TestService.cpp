@@ -14,6 +14,7 @@ ServiceSettings TestService::Settings(int pingMs) {
   settings.appKey = ConnectSignature::RandomHex(32);
   settings.secretKey = ConnectSignature::RandomHex(32);
   settings.pingIntervalMs = pingMs;
+  settings.piecesFile = HORDE_ASSETS_DIR "/scenes/pieces.json";
   return settings;
 }
 

@@ -2,6 +2,8 @@
 
 #include "WsTestClient.h"
 
+#include <algorithm>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -39,7 +41,8 @@ void WsTestClient::StartRead() {
       closeCode = net->ws.reason().code;
       return;
     }
-    backlog.push_back(json::parse(beast::buffers_to_string(net->buffer.data()), nullptr, false));
+    received.push_back(beast::buffers_to_string(net->buffer.data()));
+    backlog.push_back(json::parse(received.back(), nullptr, false));
     net->buffer.consume(net->buffer.size());
     StartRead();
   });
@@ -89,6 +92,15 @@ json WsTestClient::NextReply(std::chrono::milliseconds timeout) {
 
 json WsTestClient::NextEvent(const std::string& event, std::chrono::milliseconds timeout) {
   return Take([&](const json& frame) { return frame.value("event", "") == event; }, timeout);
+}
+
+json WsTestClient::NextEventOf(const std::vector<std::string>& events, std::chrono::milliseconds timeout) {
+  return Take(
+      [&](const json& frame) {
+        return frame.contains("event") &&
+               std::find(events.begin(), events.end(), frame.value("event", "")) != events.end();
+      },
+      timeout);
 }
 
 bool WsTestClient::NoEventWithin(std::chrono::milliseconds time) {

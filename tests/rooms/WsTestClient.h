@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,12 +40,17 @@ class WsTestClient {
   json NextReply(std::chrono::milliseconds timeout = 10s);
   /// The next notification named event; null when none came in time.
   json NextEvent(const std::string& event, std::chrono::milliseconds timeout = 10s);
+  /// The next notification named any of events; null when none came in time.
+  json NextEventOf(const std::vector<std::string>& events, std::chrono::milliseconds timeout = 10s);
   /// True when no notification at all arrives within the time.
   bool NoEventWithin(std::chrono::milliseconds time);
 
   /// Waits for the service to close the connection; its close code, or -1 if it stayed open.
   int WaitClosed(std::chrono::milliseconds timeout = 10s);
   bool IsClosed() const { return closed; }
+
+  /// Every frame received so far, as the service wrote it, the hello first.
+  const std::vector<std::string>& Received() const { return received; }
 
  private:
   // Runs the network until a frame matching pick is in the backlog; takes it out.
@@ -55,6 +61,7 @@ class WsTestClient {
   struct Net;
   std::unique_ptr<Net> net;
   std::deque<json> backlog;
+  std::vector<std::string> received;
   json hello;
   std::uint64_t nextId = 1;
   bool closed = false;

@@ -70,6 +70,15 @@ TEST(ScenarioFilesTest, BadScenariosAreRefusedWithAClearMessage) {
   EXPECT_NE(err.str().find("cannot read"), std::string::npos);
 }
 
+// A value nested 100,000 deep, where a fault would quote it, is refused before it is read.
+TEST(ScenarioFilesTest, DeeplyNestedScenarioIsRefused) {
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  std::ostringstream out, err;
+  EXPECT_EQ(RunScenarioText(R"({"armies": {"LeftSide": [], "RightSide": []}, "moves": )" + deep + "}", out, err), 2);
+  EXPECT_EQ(err.str(), "horde-sim: bad scenario: nested deeper than 64 levels\n");
+  EXPECT_TRUE(out.str().empty());
+}
+
 // Input that would otherwise be dropped without a word is refused: a key given twice, a side
 // that is neither, a move's key that is none of its three; and a scenario needs its armies.
 // A side's list may be left out (no pieces of that side), and so may the moves.

@@ -91,7 +91,9 @@ TEST(IncludeRules, EveryFolderIncludesOnlyTheFoldersBelowIt) {
       continue;
     }
     if (from == "rooms") {
-      ADD_FAILURE() << Where(include) << ": rooms/ includes nothing of the game or the runtime";
+      // The blind referee replays fair matches through the rules model, and only that.
+      if (to == "rules" || to == "core") continue;
+      ADD_FAILURE() << Where(include) << ": rooms/ includes nothing of the game or the runtime but rules/";
       continue;
     }
     auto fromFloor = FLOOR.find(from);

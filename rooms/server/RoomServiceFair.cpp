@@ -1,0 +1,327 @@
+// The blind referee's side of the room service: the fair match of a fair room from its
+// commitments through its fights to the verdict. The players' ranks reach the service only
+// in the openings a fight calls for and in the seeds opened at the end.
+#include "rooms/protocol/ConnectSignature.h"
+#include "rooms/protocol/FlatObjectReader.h"
+#include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/server/RoomService.h"
+#include "rooms/server/ServiceMessages.h"
+
+namespace horde::rooms {
+
+using nlohmann::json;
+
+namespace {
+
+// Bytes of a match id: random, so an opening made for one match never fits another.
+constexpr std::size_t MATCH_ID_BYTES = 16;
+
+// The tiles of a move text {"oldTileRow":1,"oldTileColumn":2,"newTileRow":1,"newTileColumn":3}
+// (a "UserName" may come with it). A drawn rank or a quit message has no place in a fair
+// match: the service draws, and only the service ends it.
+std::optional<rules::Move> ReadTiles(std::string_view text) {
+  FlatObjectReader reader(text);
+  std::array<int, 4> tiles{-1, -1, -1, -1};
+  static const char* KEYS[] = {"oldTileRow", "oldTileColumn", "newTileRow", "newTileColumn"};
+  while (auto member = reader.Next()) {
+    if (member->key == "UserName" && member->kind == FlatObjectReader::Kind::String) continue;
+    bool known = false;
+    for (int i = 0; i < 4; ++i) {
+      if (member->key != KEYS[i] || member->kind != FlatObjectReader::Kind::Number || tiles[i] >= 0) continue;
+      const auto value = FlatObjectReader::ReadCount(member->value, rules::COLUMNS - 1);
+      if (!value) return std::nullopt;
+      tiles[i] = static_cast<int>(*value);
+      known = true;
+    }
+    if (!known) return std::nullopt;
+  }
+  if (!reader.ReadWholeAndValid()) return std::nullopt;
+  for (int tile : tiles) {
+    if (tile < 0) return std::nullopt;
+  }
+  return rules::Move{rules::Square(tiles[0], tiles[1]), rules::Square(tiles[2], tiles[3])};
+}
+
+std::optional<rules::Square> ReadTile(const std::string& text) {
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  const auto row = FlatObjectReader::ReadCount(std::string_view(text).substr(0, comma), rules::ROWS - 1);
+  const auto column = FlatObjectReader::ReadCount(std::string_view(text).substr(comma + 1), rules::COLUMNS - 1);
+  if (!row || !column) return std::nullopt;
+  return rules::Square(static_cast<int>(*row), static_cast<int>(*column));
+}
+
+json OpeningFields(const FairOpening& opening, int piece) {
+  return {{"piece", piece},
+          {"kind", FairPlay::PieceText(opening.piece.kind, opening.piece.rank)},
+          {"salt", FairPlay::Hex(opening.salt)},
+          {"draw", FairPlay::Hex(opening.drawProof)}};
+}
+
+const char* ResultName(rules::MoveResult result) {
+  switch (result) {
+    case rules::MoveResult::AttackerWins:
+      return "attackerWins";
+    case rules::MoveResult::DefenderWins:
+      return "defenderWins";
+    case rules::MoveResult::BothDie:
+      return "bothDie";
+    case rules::MoveResult::Defused:
+      return "defused";
+    case rules::MoveResult::Exploded:
+      return "exploded";
+    case rules::MoveResult::FlagTaken:
+      return "flagTaken";
+    case rules::MoveResult::Walked:
+      break;
+  }
+  return "walked";
+}
+
+// The result text of a verdict: made from the end the service found, never from a player's words.
+std::string ResultText(const FairVerdict& verdict, const std::string& loser, const std::string& cheater) {
+  switch (verdict.end) {
+    case FairEnd::FlagTaken:
+      return loser + "'s flag was captured.";
+    case FairEnd::NoMoves:
+      return loser + " has no zombie that can move.";
+    case FairEnd::Resigned:
+      return loser + " gave up.";
+    case FairEnd::TimeOver:
+      return loser + "'s turn time is over.";
+    case FairEnd::Forfeit:
+      return loser.empty() ? std::string("Neither player opened in time.") : loser + " " + verdict.rule + ".";
+    case FairEnd::Cheat:
+      break;
+  }
+  return cheater + " broke a rule: " + verdict.rule + ".";
+}
+
+}  // namespace
+
+void RoomService::NotifyPlayers(const Room& room, const SharedText& text) {
+  std::vector<SessionId> players;
+  for (const auto& member : room.Users()) players.push_back(member.session);
+  if (!players.empty()) pendingNotices.emplace_back(std::move(players), text);
+}
+
+RoomService::Answer RoomService::FindSeat(Connection& connection, const std::string& roomId, Room*& room, int& side) {
+  room = rooms.Find(roomId);
+  if (!room) return {ResultCode::RoomNotFound};
+  if (!room->IsJoined(connection.id)) return {ResultCode::NotJoined};
+  side = room->SeatOf(connection.id);
+  if (side < 0) return {ResultCode::InvalidState};
+  return {ResultCode::Success};
+}
+
+void RoomService::OpenMatch(Connection& connection, Room& room) {
+  FairMatch::Timing timing;
+  timing.opening = std::chrono::milliseconds(settings.openingTimeoutMs);
+  timing.turn = std::chrono::seconds(room.TurnTime());
+  FairMatch& match =
+      room.OpenMatch(settings.matchIds ? settings.matchIds() : ConnectSignature::RandomHex(MATCH_ID_BYTES), timing);
+  matchRooms.insert(room.Id());
+  Log("room " + room.Id() + " match " + match.Id() + " opened by " + connection.user);
+  NotifyPlayers(room, ServiceMessages::Event("matchOpened", {{"roomId", room.Id()},
+                                                             {"matchId", match.Id()},
+                                                             {"sender", connection.user},
+                                                             {"left", room.Seat(LEFT).user},
+                                                             {"right", room.Seat(RIGHT).user},
+                                                             {"turnTime", room.TurnTime()}}));
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const CommitArmyRequest& request) {
+  if (!PlaysFair(connection.protocol)) return {ResultCode::UnknownRequest};
+  Room* room = nullptr;
+  int side = 0;
+  if (Answer found = FindSeat(connection, request.room, room, side); found.code != ResultCode::Success) return found;
+  std::vector<rules::Square> layout;
+  for (const auto& text : request.layout) {
+    const auto tile = ReadTile(text);
+    if (!tile) return {ResultCode::BadRequest};
+    layout.push_back(*tile);
+  }
+  std::vector<FairPlay::Bytes> commitments;
+  for (const auto& text : request.commitments) commitments.push_back(*FairPlay::FromHex(text));
+  FairMatch& match = *room->Match();
+  std::string problem;
+  const ResultCode code = match.Commit(side, std::move(layout), std::move(commitments),
+                                       *FairPlay::FromHex(request.drawCommitment), Clock::now(), problem);
+  if (code != ResultCode::Success) {
+    if (!problem.empty()) Log(Who(connection) + " commitment refused: " + problem);
+    return {code};
+  }
+  if (match.State() == FairMatch::Phase::Playing) {
+    json armies = json::array();
+    for (const int each : {LEFT, RIGHT}) {
+      const FairSide& own = match.Record().sides[each];
+      json layoutText = json::array(), sums = json::array();
+      for (const auto square : own.layout) layoutText.push_back(rules::ToText(square));
+      for (const auto& sum : own.commitments) sums.push_back(FairPlay::Hex(sum));
+      armies.push_back({{"user", room->Seat(each).user},
+                        {"layout", std::move(layoutText)},
+                        {"commitments", std::move(sums)},
+                        {"drawCommitment", FairPlay::Hex(own.drawCommitment)}});
+    }
+    NotifyPlayers(*room, ServiceMessages::Event("gameStarted", {{"roomId", room->Id()},
+                                                                {"sender", room->Seat(LEFT).user},
+                                                                {"nextTurn", room->Seat(LEFT).user},
+                                                                {"turnTime", room->TurnTime()},
+                                                                {"matchId", match.Id()},
+                                                                {"armies", std::move(armies)}}));
+  }
+  return {ResultCode::Success};
+}
+
+void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint64_t> id, Room& room,
+                                 std::string_view move) {
+  ResultCode code = ResultCode::InvalidState;
+  const int side = room.SeatOf(connection.id);
+  std::string problem;
+  if (side >= 0) {
+    const auto tiles = ReadTiles(move);
+    code = tiles ? room.Match()->Move(side, *tiles, Clock::now(), problem) : ResultCode::BadRequest;
+    if (!tiles) problem = "a move holds its four tiles and nothing else";
+  }
+  if (code != ResultCode::Success) {
+    if (!problem.empty()) Log(Who(connection) + " move refused: " + problem);
+    ServiceMessages::WriteReply(replyText, "sendMove", id, code);
+    outbox.Send(connection.id, replyText);
+    return;
+  }
+  const FairMatch& match = *room.Match();
+  const RoomMember& next = room.Seat(match.State() == FairMatch::Phase::Fighting ? Opponent(side) : match.Turn());
+  ServiceMessages::WriteMoveCompleted(moveText, room.Id(), connection.user, move, next.user);
+  outbox.Send(room.Seat(Opponent(side)).session, moveText);
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const OpenPieceRequest& request) {
+  if (!PlaysFair(connection.protocol)) return {ResultCode::UnknownRequest};
+  Room* room = nullptr;
+  int side = 0;
+  if (Answer found = FindSeat(connection, request.room, room, side); found.code != ResultCode::Success) return found;
+  FairOpening opening;
+  if (!FairPlay::ParsePieceText(request.piece, opening.piece.kind, opening.piece.rank)) return {ResultCode::BadRequest};
+  opening.salt = *FairPlay::FromHex(request.salt);
+  opening.drawProof = *FairPlay::FromHex(request.draw);
+  FairMatch& match = *room->Match();
+  std::string problem;
+  const ResultCode code = match.Open(side, request.fight, opening, problem);
+  if (code != ResultCode::Success || !match.FightComplete()) return {code};
+
+  // Both openings are in: only now does either leave the service.
+  if (const auto verdict = match.ResolveFight(Clock::now())) {
+    Decide(*room, *verdict);
+    return {ResultCode::Success};
+  }
+  const FairFight& fight = match.LastFight();
+  const int attacker = fight.attacker;
+  NotifyPlayers(*room, ServiceMessages::Event(
+                           "fightOpened",
+                           {{"roomId", room->Id()},
+                            {"fight", fight.number},
+                            {"attacker", OpeningFields(*fight.openings[attacker], fight.attackerPiece)},
+                            {"defender", OpeningFields(*fight.openings[Opponent(attacker)], fight.defenderPiece)},
+                            {"drawnRank", fight.drawnRank},
+                            {"result", ResultName(fight.result)},
+                            {"nextTurn", match.State() == FairMatch::Phase::Playing ? room->TurnUser() : ""}}));
+  if (match.State() == FairMatch::Phase::Ending) BeginEnd(*room, match.EndTrigger());
+  return {ResultCode::Success};
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const CannotMoveRequest& request) {
+  if (!PlaysFair(connection.protocol)) return {ResultCode::UnknownRequest};
+  Room* room = nullptr;
+  int side = 0;
+  if (Answer found = FindSeat(connection, request.room, room, side); found.code != ResultCode::Success) return found;
+  if (room->Match()->State() != FairMatch::Phase::Playing) return {ResultCode::InvalidState};
+  // Either side may say so: a side can run out of zombies on its own attack, on its move.
+  room->Match()->BeginEnd({FairEnd::NoMoves, side}, Clock::now());
+  BeginEnd(*room, room->Match()->EndTrigger());
+  return {ResultCode::Success};
+}
+
+void RoomService::BeginEnd(Room& room, Referee::Trigger trigger) {
+  const FairMatch& match = *room.Match();
+  NotifyPlayers(room, ServiceMessages::Event("matchEnding", {{"roomId", room.Id()},
+                                                             {"matchId", match.Id()},
+                                                             {"end", EndName(trigger.end)},
+                                                             {"user", room.Seat(trigger.side).user}}));
+}
+
+RoomService::Answer RoomService::Handle(Connection& connection, const OpenArmyRequest& request) {
+  if (!PlaysFair(connection.protocol)) return {ResultCode::UnknownRequest};
+  Room* room = nullptr;
+  int side = 0;
+  if (Answer found = FindSeat(connection, request.room, room, side); found.code != ResultCode::Success) return found;
+  std::vector<FairPiece> pieces;
+  for (const auto& text : request.pieces) {
+    FairPiece piece;
+    if (!FairPlay::ParsePieceText(text, piece.kind, piece.rank)) return {ResultCode::BadRequest};
+    pieces.push_back(piece);
+  }
+  FairMatch& match = *room->Match();
+  const ResultCode code = match.OpenArmy(side, *FairPlay::FromHex(request.seed), std::move(pieces));
+  if (code == ResultCode::Success && match.ArmiesOpen()) Decide(*room, match.Judge(*catalog));
+  return {code};
+}
+
+void RoomService::Decide(Room& room, const FairVerdict& verdict) {
+  const FairMatch& match = *room.Match();
+  const std::string winner = verdict.winner ? room.Seat(*verdict.winner).user : "";
+  const std::string loser = verdict.winner ? room.Seat(Opponent(*verdict.winner)).user : "";
+  const std::string cheater = verdict.cheater ? room.Seat(*verdict.cheater).user : "";
+  json fields = {{"roomId", room.Id()},
+                 {"matchId", match.Id()},
+                 {"end", EndName(verdict.end)},
+                 {"verdict", verdict.end == FairEnd::Cheat ? "cheat" : "asPlayed"},
+                 {"winner", winner},
+                 {"loser", loser},
+                 {"text", ResultText(verdict, loser, cheater)}};
+  if (verdict.cheater) fields["cheater"] = cheater;
+  if (!verdict.rule.empty()) fields["rule"] = verdict.rule;
+  // Once the match is decided its seeds are no secret: each game can check the verdict.
+  json seeds = json::object(), armies = json::object();
+  for (const int side : {LEFT, RIGHT}) {
+    const FairSide& own = match.Record().sides[side];
+    if (!own.seed) continue;
+    seeds[room.Seat(side).user] = FairPlay::Hex(*own.seed);
+    json pieces = json::array();
+    for (const FairPiece piece : own.pieces) pieces.push_back(FairPlay::PieceText(piece.kind, piece.rank));
+    armies[room.Seat(side).user] = std::move(pieces);
+  }
+  fields["seeds"] = std::move(seeds);
+  fields["armies"] = std::move(armies);
+  Log("room " + room.Id() + " match " + match.Id() + " decided: " + EndName(verdict.end) +
+      (winner.empty() ? ", no winner" : ", won by " + winner) + (cheater.empty() ? "" : ", cheat by " + cheater));
+  NotifyPlayers(room, ServiceMessages::Event("matchEnded", std::move(fields)));
+  matchRooms.erase(room.Id());
+  room.CloseMatch();
+}
+
+void RoomService::ForfeitOnLeave(Connection& connection, Room& room) {
+  FairMatch* match = room.Match();
+  const int side = room.SeatOf(connection.id);
+  if (!match || side < 0) return;
+  Decide(room, match->Finish({FairEnd::Forfeit, Opponent(side), std::nullopt, "left the match"}));
+}
+
+void RoomService::TickMatches() {
+  const auto now = Clock::now();
+  for (const std::string& id : std::vector<std::string>(matchRooms.begin(), matchRooms.end())) {
+    Room* room = rooms.Find(id);
+    if (!room || !room->Match()) {
+      matchRooms.erase(id);
+      continue;
+    }
+    bool endBegun = false;
+    if (const auto verdict = room->Match()->Check(now, endBegun)) {
+      Decide(*room, *verdict);
+    } else if (endBegun) {
+      BeginEnd(*room, room->Match()->EndTrigger());
+    }
+  }
+  FlushNotices();
+}
+
+}  // namespace horde::rooms

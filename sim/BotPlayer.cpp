@@ -52,9 +52,9 @@ void BotPlayer::Send(const std::string& line) {
   if (!process_.WriteLine(line)) Fail("the bot stopped reading (" + process_.Stop(std::chrono::milliseconds(100)) + ")");
 }
 
-std::optional<std::string> BotPlayer::Answer(const std::string& what) {
+std::optional<std::string> BotPlayer::Answer(const std::string& what, std::chrono::milliseconds time) {
   if (Failed()) return std::nullopt;
-  const auto deadline = std::chrono::steady_clock::now() + answerTime_;
+  const auto deadline = std::chrono::steady_clock::now() + time;
   for (;;) {
     std::string line;
     switch (process_.ReadLine(deadline, line)) {
@@ -63,7 +63,7 @@ std::optional<std::string> BotPlayer::Answer(const std::string& what) {
         if (line == "info" || line.rfind("info ", 0) == 0) continue;
         return line;
       case ChildProcess::Read::Late:
-        Fail("no answer within " + Seconds(answerTime_) + " to " + what);
+        Fail("no answer within " + Seconds(time) + " to " + what);
         return std::nullopt;
       case ChildProcess::Read::Closed:
         Fail("the bot exited (" + process_.Stop(std::chrono::milliseconds(500)) + ") before its answer to " + what);
@@ -84,7 +84,9 @@ bool BotPlayer::Begin(const rules::PieceCatalog& catalog, const std::string& fla
   }
   const std::string version = std::to_string(computer::bot::PROTOCOL_VERSION);
   Send("hordebot " + version);
-  const auto hello = Answer("hordebot");
+  // A program may be slow to start: the handshake and the army have the longer of the two.
+  const auto setupTime = std::max(answerTime_, DEFAULT_ANSWER_TIME);
+  const auto hello = Answer("hordebot", setupTime);
   if (!hello) return false;
   const std::string expected = "hordebot " + version;
   if (hello->rfind(expected, 0) != 0 || (hello->size() > expected.size() && (*hello)[expected.size()] != ' ')) {
@@ -96,7 +98,7 @@ bool BotPlayer::Begin(const rules::PieceCatalog& catalog, const std::string& fla
     Send("piece " + type.name + " " + KindWord(type.kind) + " " + std::to_string(type.rank) + " " +
          std::to_string(type.price));
   Send("army? " + flagName);
-  const auto army = Answer("army?");
+  const auto army = Answer("army?", setupTime);
   return army && ReadArmy(*army, catalog);
 }
 
@@ -170,7 +172,7 @@ std::optional<rules::Move> BotPlayer::ChooseMove(const rules::Position& position
   Send(computer::bot::ViewLine(view));
   Send(computer::bot::LostLine(view));
   Send("go " + std::to_string(answerTime_.count()));
-  const auto answer = Answer("go");
+  const auto answer = Answer("go", answerTime_);
   if (!answer) return std::nullopt;
   const auto move = answer->rfind("move ", 0) == 0 ? rules::ParseMove(answer->substr(5)) : std::nullopt;
   if (!move) {

@@ -22,7 +22,8 @@ struct MatchEvent;
 
 class BotPlayer final : public OutsideComputer {
  public:
-  /// The time a bot has for each answer unless told otherwise.
+  /// The time a bot has for each answer unless told otherwise, and at least for the handshake
+  /// and its army.
   static constexpr std::chrono::milliseconds DEFAULT_ANSWER_TIME{5000};
 
   /// `command` as horde-sim's bot:CMD gives it (split into words, no shell).
@@ -55,7 +56,7 @@ class BotPlayer final : public OutsideComputer {
   void Send(const std::string& line);
   /// The bot's next line that is not an "info" line; none (and a fault) when it is late, the
   /// bot has exited or the line is too long. `what` names what was asked, for the fault.
-  std::optional<std::string> Answer(const std::string& what);
+  std::optional<std::string> Answer(const std::string& what, std::chrono::milliseconds time);
   void Fail(const std::string& fault);
   void Hear(const MatchEvent& event);
   bool ReadArmy(const std::string& line, const rules::PieceCatalog& catalog);

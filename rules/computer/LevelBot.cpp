@@ -93,7 +93,7 @@ std::optional<std::string> LevelBot::Move(int milliseconds, std::string& error) 
   const PlayerView view(*position, side_, opponent_);
   HardSettings hard = hard_;
   // Within half the time given, so that the answer is never late for the search's sake.
-  hard.timeCapMs = std::clamp(milliseconds / 2, 1, std::max(1, hard_.timeCapMs));
+  hard.timeCapMs = std::max(1, hard_.timeCapMs > 0 ? std::min(milliseconds / 2, hard_.timeCapMs) : milliseconds / 2);
   const ComputerPlayer player(level_, catalog_, hard);
   const Decision decision = player.Decide(view, chance_);
   if (!decision.found) {

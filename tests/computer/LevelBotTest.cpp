@@ -41,9 +41,13 @@ TEST(LevelBot, EachLevelAnswersTheHandshakeAnArmyAndTheLevelsOwnMove) {
                                        {4, 6, "L9^"},
                                        {5, 6, "L4^"},
                                        {3, 7, "L10^"}});
+  // No cap but the time "go" gives, and that long: a search cut on a loaded machine would
+  // make another move.
+  HardSettings hard = QuickHard();
+  hard.timeCapMs = 0;
   for (const Level level : ALL_LEVELS) {
     SCOPED_TRACE(LevelName(level));
-    LevelBot bot(level, 9, QuickHard());
+    LevelBot bot(level, 9, hard);
     const auto [hello, armyLine] = Introduce(bot, catalog);
     EXPECT_EQ(hello, std::string("hordebot 1 horde-bot ") + LevelName(level));
     ASSERT_EQ(armyLine.rfind("army ", 0), 0u) << armyLine;
@@ -57,7 +61,7 @@ TEST(LevelBot, EachLevelAnswersTheHandshakeAnArmyAndTheLevelsOwnMove) {
     // The bot's draws after its army, replayed: the level on the same view with the same
     // chance gives the move the bot answers.
     SeededChance chance(9);
-    const ComputerPlayer player(level, catalog, QuickHard());
+    const ComputerPlayer player(level, catalog, hard);
     player.Setup(chance, "RedFlag");
     const PlayerView view(board, GameSide::RightSide, ArmyLimits::OfPlayer());
     const Decision expected = player.Decide(view, chance);
@@ -66,7 +70,7 @@ TEST(LevelBot, EachLevelAnswersTheHandshakeAnArmyAndTheLevelsOwnMove) {
     EXPECT_FALSE(bot.Hear("attack left 4,6 4,7", error));
     EXPECT_FALSE(bot.Hear(bot::ViewLine(view), error));
     EXPECT_FALSE(bot.Hear(bot::LostLine(view), error));
-    const auto move = bot.Hear("go 5000", error);
+    const auto move = bot.Hear("go 600000", error);
     ASSERT_TRUE(move) << error;
     EXPECT_EQ(*move, "move " + rules::ToText(expected.move));
     EXPECT_FALSE(bot.Ended());

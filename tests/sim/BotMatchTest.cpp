@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -61,8 +63,25 @@ while IFS= read -r line; do
 done
 )";
 
+// A folder of this test process's own, removed at its end: other checkouts' suites may run
+// at the same time.
+const std::string& OwnFolder() {
+  static const struct Folder {
+    std::string path;
+    Folder() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "horde-bot-test-XXXXXX").string();
+      path = mkdtemp(pattern.data());
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  return folder.path;
+}
+
 std::string TinyBot() {
-  const std::string path = ::testing::TempDir() + "/tiny_bot.sh";
+  const std::string path = OwnFolder() + "/tiny_bot.sh";
   std::ofstream(path) << TINY_BOT;
   chmod(path.c_str(), 0700);
   return path;
@@ -97,16 +116,20 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
   const std::string bot = TinyBot();
   struct Case {
     const char* mode;
+    int answerMs;
     const char* reason;
   };
-  for (const Case& c : {Case{"nonsense", "the bot answered \"hello\" to go"}, Case{"late", "no answer within 0.3 s to go"},
-                        Case{"exit", "the bot exited (exit status 3) before its answer to go"}}) {
+  // Only the late bot is given a short time, so that a loaded machine cannot make the others
+  // late instead.
+  for (const Case& c : {Case{"nonsense", 5000, "the bot answered \"hello\" to go"},
+                        Case{"late", 300, "no answer within 0.3 s to go"},
+                        Case{"exit", 5000, "the bot exited (exit status 3) before its answer to go"}}) {
     for (const bool playerSeat : {true, false}) {
       MatchOptions options;
       options.matches = 2;
       options.quiet = true;
       options.play = StandInPlay::Forward;
-      options.seats.botAnswerTime = std::chrono::milliseconds(300);
+      options.seats.botAnswerTime = std::chrono::milliseconds(c.answerMs);
       (playerSeat ? options.seats.playerBot : options.seats.computerBot) = bot + " " + c.mode;
       std::ostringstream out, err;
       EXPECT_EQ(RunMatches(options, out, err), 0) << c.mode << ": a bot's fault is the bot's loss, not the run's";
@@ -135,7 +158,7 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
 // events say by "fight" and "bomb" lines. The lines are read back as the bot would, and the
 // concealed pieces counted against the position's own.
 TEST(BotMatch, ABotIsNeverToldARankItHasNotSeen) {
-  const std::string log = ::testing::TempDir() + "/tiny_bot_heard.txt";
+  const std::string log = OwnFolder() + "/tiny_bot_heard.txt";
   std::remove(log.c_str());
   MatchSeats seats;
   seats.playerBot = TinyBot() + " play " + log;

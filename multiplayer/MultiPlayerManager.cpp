@@ -467,6 +467,8 @@ void MultiPlayerManager::StartMatch(const std::string& opponent) {
     Log::Write("The opponent's army was refused: " + (problem.empty() ? "it is missing" : problem));
     return RefuseBeforeMatch(BAD_ARMY_TEXT);
   }
+  // The side that created the room moves first, from the moment the board is set.
+  GameManager::CURRENT_TURN = GameSide::LeftSide;
   isMyTurn = currentUsernameTurn == username;
   playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
   soldiers->InitEnemyBoard(entries);
@@ -520,10 +522,15 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   move["newTileRow"] = newTile->Row();
   move["newTileColumn"] = newTile->Column();
   // The position drew the copycat's rank when the move was made (every attack of a copycat
-  // online); the opponent's device fights with the same rank, shown as the fight begins.
+  // online); the opponent's device fights with the same rank, and both show it from the step
+  // on (docs/replay.md).
+  auto* zombie = dynamic_cast<Zombie*>(oldTile->Soldier());
   const TileManager* board = TileManager::Instance();
-  if (const int rank = board ? board->Rules().LastDraw() : rules::NO_DRAW; rank != rules::NO_DRAW)
+  if (const int rank = board ? board->Rules().LastDraw() : rules::NO_DRAW; zombie && rank != rules::NO_DRAW) {
+    zombie->Rank(static_cast<std::int16_t>(rank));
     move["RandomRank"] = rank;
+    zombie->IsCopycat(true);
+  }
   const std::string text = move.dump();
   Log::Write(text);
   if (link) link->SendMove(roomId, text);

@@ -38,30 +38,29 @@ std::string ReplayRecorder::UtcNow() {
   return text;
 }
 
-void ReplayRecorder::Begin() {
+void ReplayRecorder::Begin() { Begin(std::nullopt); }
+
+void ReplayRecorder::Begin(std::optional<GameSide> firstMover) {
   if (begun_) return;
   TileManager* board = TileManager::Instance();
-  if (!board) return;
+  SoldierManager* soldiers = SoldierManager::Instance();
+  if (!board || !soldiers) return;
   begun_ = true;
   replay_.startMillis = rules::ToMillis(Time().time);
   replay_.date = date.empty() ? UtcNow() : date;
   replay_.seed = seed;
-  const rules::Position& position = board->Rules().Position();
-  // The match's first mover, even when its first move has been made already (a received
-  // first move reports its step before this).
-  replay_.first = board->Rules().Match().Start().Turn();
-  // In the armies' own order, the order in which the end of the match shows the hidden pieces.
-  if (SoldierManager* soldiers = SoldierManager::Instance()) {
-    for (auto* list : {&soldiers->LocalPlayerList(), &soldiers->EnemyList()})
-      for (const auto& entry : *list) {
-        const PlayerSoldier* piece = entry.Get();
-        const Tile* tile = piece ? piece->CurrentTile() : nullptr;
-        if (!tile) continue;
-        const rules::Cell cell = position.At(rules::Square(tile->Row(), tile->Column()));
-        if (cell.IsEmpty()) continue;
-        replay_.armies[static_cast<int>(cell.Side())].entries.push_back({tile->Row(), tile->Column(), piece->PieceName()});
-      }
-  }
+  replay_.first = firstMover ? *firstMover : board->Rules().Match().Start().Turn();
+  // The pieces where the scene shows them: the position may have played a first move already
+  // (a move that arrives with the match's first frame) while its zombie has yet to step. In
+  // the armies' own order, the order in which the end of the match shows the hidden pieces.
+  for (auto* list : {&soldiers->LocalPlayerList(), &soldiers->EnemyList()})
+    for (const auto& entry : *list) {
+      const PlayerSoldier* piece = entry.Get();
+      const Tile* tile = piece ? piece->CurrentTile() : nullptr;
+      if (!tile) continue;
+      replay_.armies[static_cast<int>(piece->CurrentSide())].entries.push_back(
+          {tile->Row(), tile->Column(), piece->PieceName()});
+    }
   if (Globals::IS_SINGLE_PLAYER) {
     replay_.mode = "single";
     const GameManager* manager = GameManager::Instance();
@@ -82,8 +81,17 @@ void ReplayRecorder::Begin() {
 }
 
 void ReplayRecorder::Hear(const MatchEvent& event) {
-  // The match's first turn comes once its armies stand: the moment to take them.
-  if (!begun_) Begin();
+  // The match's first turn comes once its armies stand: the moment to take them. An online
+  // match hears its first turn with its first move (the runner begins it before that); then
+  // the mover is the one who moved first.
+  if (!begun_) {
+    if (event.kind == MatchEventKind::Step)
+      Begin(event.piece.side);
+    else if (event.kind == MatchEventKind::Turn)
+      Begin(Globals::IS_SINGLE_PLAYER ? event.side : Opposite(event.side));
+    else
+      Begin();
+  }
   if (!begun_ || HasEnded()) return;
   rules::ReplayLine line;
   line.millis = rules::ToMillis(event.time);

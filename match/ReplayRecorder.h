@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/GameSide.h"
 #include "rules/Replay.h"
 
 namespace horde {
@@ -40,6 +41,8 @@ class ReplayRecorder {
   static std::string UtcNow();
 
  private:
+  /// Begin with `firstMover` the side that moves first (none: the position's side to move).
+  void Begin(std::optional<GameSide> firstMover);
   void Hear(const MatchEvent& event);
   int id_;
   bool begun_ = false;

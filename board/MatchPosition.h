@@ -6,6 +6,7 @@
 // what it has decided. TileManager holds one per engine.
 
 #include <bitset>
+#include <optional>
 #include <string>
 #include <utility>
 #include "core/GameSide.h"
@@ -39,7 +40,7 @@ class MatchPosition {
   /// Hands the turn to `side` without a move (a match's first mover, a board set up by hand).
   void Turn(GameSide side) { match_.Turn(side); }
   /// Decides the match (the first decision holds).
-  void Decide(GameSide winner, std::string how) { match_.Decide(winner, std::move(how)); }
+  void Decide(std::optional<GameSide> winner, std::string how) { match_.Decide(winner, std::move(how)); }
   bool IsDecided() const { return match_.IsDecided(); }
   /// Takes the last move back: the position it was played on, nothing being played out.
   /// False when there is none or the match is decided.

@@ -256,8 +256,9 @@ void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const
 }
 
 void GameManager::CutOff(const std::string& msg) {
-  if (isDecided) return;
-  isDecided = true;
+  MatchPosition* rules = Rules();
+  if (!rules || rules->IsDecided()) return;
+  rules->Decide(std::nullopt, msg);
   ShowEnd(CUT_OFF_TITLE, msg, "");
 }
 

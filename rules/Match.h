@@ -23,7 +23,8 @@ struct RecordedMove {
 
 /// How a match was decided, as the event log writes it.
 struct MatchEnd {
-  GameSide winner = GameSide::LeftSide;
+  /// None for a match cut off without a winner.
+  std::optional<GameSide> winner;
   /// "flag", "no movable zombie", or the words of a match that ended otherwise (a clock run
   /// out, an opponent gone).
   std::string how;
@@ -60,9 +61,9 @@ class Match {
   /// The match is decided (a later Decide changes nothing).
   bool IsDecided() const { return end_.has_value(); }
   const std::optional<MatchEnd>& End() const { return end_; }
-  /// Decides the match for `winner`; the first decision holds. The game decides a flag
+  /// Decides the match for `winner` (none: cut off without one); the first decision holds. The game decides a flag
   /// taken at once and a side without a movable zombie once its last death has been shown.
-  void Decide(GameSide winner, std::string how);
+  void Decide(std::optional<GameSide> winner, std::string how);
 
  private:
   Position start_;

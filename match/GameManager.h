@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
 #include "match/MatchTurn.h"
+#include "match/ReplayRecorder.h"
 #include "pieces/MatchRules.h"
 #include "platform/Math.h"
 #include "platform/core/Ref.h"
@@ -161,6 +164,15 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void ShowEnd(const std::string& title, const std::optional<std::string>& msg, const std::string& sound);
   // Stands the bubble beside `soldier` with its tail towards it.
   void PlaceInfoBubble(const PlayerSoldier& soldier);
+
+  // The replay of the match, kept in the player's replay folder when there is one;
+  // `sayIfFailed` shows a failed write (on the result window of a decided match).
+  void KeepReplay(bool sayIfFailed);
+  Sequence SayIfReplayFailed(std::shared_future<std::string> write);
+
+  // Shared only so the component stays copyable as scene objects are cloned; it is made in
+  // Start, after any copy.
+  std::shared_ptr<ReplayRecorder> replay;
 };
 
 }  // namespace horde

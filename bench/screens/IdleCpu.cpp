@@ -1,6 +1,6 @@
 // The desktop game's CPU share while the player looks at a still screen: the menu, a match
-// waiting for the player's move, and a paused match. Each is measured for a few seconds of
-// real time as the game's own loop runs it, and again as a loop that draws every frame
+// waiting for the player's move, a paused match and the army editor. Each is measured for a
+// few seconds of real time as the game's own loop runs it, and again as a loop that draws every frame
 // (the loop before idle frames were skipped), on whatever renderer SDL picks
 // (SDL_RENDER_DRIVER=software for the software one).
 //
@@ -104,6 +104,12 @@ int main(int argc, char** argv) {
 
   Press(engine, "PauseBtn");
   std::printf("paused match\n");
+  Measure(engine, *backend, seconds, true);
+  Measure(engine, *backend, seconds, false);
+
+  if (!engine.LoadSceneNow("Rules_Scene")) return 1;
+  for (int i = 0; i < 30; ++i) engine.RunFrame(backend->NextFrameSeconds());
+  std::printf("idle army editor\n");
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
   return 0;

@@ -22,8 +22,8 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
-#include "presentation/Globals.h"
 #include "scenes/GameComponents.h"
 
 namespace {
@@ -58,14 +58,16 @@ double Measure(Engine& engine, SdlBackend& backend, double seconds, bool everyFr
   return share;
 }
 
+/// Clicks the shown button of that name.
 bool Press(Engine& engine, const std::string& name) {
-  auto* globals = Globals::Instance();
-  if (!globals || !globals->StageObjects().count(name)) return false;
-  auto* button = globals->StageObjects().at(name)->GetComponent<Button>();
-  if (!button) return false;
-  button->Click();
-  engine.RunFrame(0);
-  return true;
+  for (Widget* widget : engine.GetCanvas().VisibleWidgets())
+    if (widget->Object().Name() == name)
+      if (auto* button = widget->Object().GetComponent<Button>()) {
+        button->Click();
+        engine.RunFrame(0);
+        return true;
+      }
+  return false;
 }
 
 }  // namespace
@@ -89,7 +91,16 @@ int main(int argc, char** argv) {
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
 
-  Press(engine, "SingleBtn");
+  // The army editor as the menu opens it, with the player's whole army on the board.
+  if (!Press(engine, "Btn_Edit")) return 1;
+  for (int i = 0; i < 60; ++i) engine.RunFrame(backend->NextFrameSeconds());
+  std::printf("idle army editor\n");
+  Measure(engine, *backend, seconds, true);
+  Measure(engine, *backend, seconds, false);
+  if (!Press(engine, "Btn_EditBack")) return 1;
+  for (int i = 0; i < 60; ++i) engine.RunFrame(backend->NextFrameSeconds());
+
+  if (!Press(engine, "SingleBtn")) return 1;
   for (int i = 0; i < 600 && engine.ActiveSceneName() != "Game_Scene"; ++i)
     engine.RunFrame(backend->NextFrameSeconds());
   // The match waits for the player: the computer's first move, if it has one, is made.
@@ -102,15 +113,10 @@ int main(int argc, char** argv) {
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
 
-  Press(engine, "PauseBtn");
+  if (!Press(engine, "PauseBtn")) return 1;
   std::printf("paused match\n");
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
 
-  if (!engine.LoadSceneNow("Rules_Scene")) return 1;
-  for (int i = 0; i < 30; ++i) engine.RunFrame(backend->NextFrameSeconds());
-  std::printf("idle army editor\n");
-  Measure(engine, *backend, seconds, true);
-  Measure(engine, *backend, seconds, false);
   return 0;
 }

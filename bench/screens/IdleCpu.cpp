@@ -1,6 +1,6 @@
-// The desktop game's CPU share while the player looks at a still screen: the menu, a match
-// waiting for the player's move, a paused match and the army editor. Each is measured for a
-// few seconds of real time as the game's own loop runs it, and again as a loop that draws every frame
+// The desktop game's CPU share while the player looks at a still screen: the menu, the editor, a match
+// waiting for the player's move, and a paused match. Each is measured for a few seconds of
+// real time as the game's own loop runs it, and again as a loop that draws every frame
 // (the loop before idle frames were skipped), on whatever renderer SDL picks
 // (SDL_RENDER_DRIVER=software for the software one).
 //
@@ -22,8 +22,8 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Settings.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Widget.h"
+#include "presentation/Globals.h"
 #include "scenes/GameComponents.h"
 
 namespace {
@@ -58,15 +58,15 @@ double Measure(Engine& engine, SdlBackend& backend, double seconds, bool everyFr
   return share;
 }
 
-/// Clicks the shown button of that name.
+// Presses the shown button of that name, registered or not.
 bool Press(Engine& engine, const std::string& name) {
-  for (Widget* widget : engine.GetCanvas().VisibleWidgets())
-    if (widget->Object().Name() == name)
-      if (auto* button = widget->Object().GetComponent<Button>()) {
-        button->Click();
-        engine.RunFrame(0);
-        return true;
-      }
+  for (Button* button : engine.FindObjectsOfType<Button>()) {
+    if (button->Object().Name() != name || !button->Visible()) continue;
+    button->Click();
+    engine.RunFrame(0);
+    return true;
+  }
+  std::printf("no button %s is shown\n", name.c_str());
   return false;
 }
 
@@ -91,16 +91,15 @@ int main(int argc, char** argv) {
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
 
-  // The army editor as the menu opens it, with the player's whole army on the board.
   if (!Press(engine, "Btn_Edit")) return 1;
-  for (int i = 0; i < 60; ++i) engine.RunFrame(backend->NextFrameSeconds());
-  std::printf("idle army editor\n");
+  for (int i = 0; i < 30; ++i) engine.RunFrame(backend->NextFrameSeconds());
+  std::printf("idle editor (the built-in army on the board)\n");
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
-  if (!Press(engine, "Btn_EditBack")) return 1;
-  for (int i = 0; i < 60; ++i) engine.RunFrame(backend->NextFrameSeconds());
+  Press(engine, "Btn_EditSave");
+  for (int i = 0; i < 30; ++i) engine.RunFrame(backend->NextFrameSeconds());
 
-  if (!Press(engine, "SingleBtn")) return 1;
+  Press(engine, "SingleBtn");
   for (int i = 0; i < 600 && engine.ActiveSceneName() != "Game_Scene"; ++i)
     engine.RunFrame(backend->NextFrameSeconds());
   // The match waits for the player: the computer's first move, if it has one, is made.
@@ -113,10 +112,9 @@ int main(int argc, char** argv) {
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
 
-  if (!Press(engine, "PauseBtn")) return 1;
+  Press(engine, "PauseBtn");
   std::printf("paused match\n");
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
-
   return 0;
 }

@@ -596,7 +596,7 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
     const auto move = ReceivedMove::Read(message, problem);
     SoldierManager* soldiers = SoldierManager::Instance();
     // The rules decide on the match's position, as they decided the sender's own move.
-    const char* refusal = !move ? problem.c_str()
+    const char* refusal = !move      ? problem.c_str()
                           : soldiers ? soldiers->PlayReceivedMove(move->move, move->draw)
                                      : "there is no board to play the move on";
     if (refusal) {

@@ -180,7 +180,8 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   void CoverAllSoldiers();
   /// Exchanges the two halves of the board with everything on them.
   void FlipSide();
-  /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds.
+  /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds, or
+  /// until the turn passes or the match ends, if sooner.
   Sequence MarkEnemyTiles() override;
 
   // --- the saved strategy ------------------------------------------------------------------

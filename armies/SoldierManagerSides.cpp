@@ -11,6 +11,7 @@
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/MatchRules.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
@@ -86,7 +87,16 @@ Sequence SoldierManager::MarkEnemyTiles() {
     tile->MarkSoldierSide();
     shown.emplace_back(tile);
   }
-  co_await WaitSeconds(ENEMY_TILES_SHOWN_SECONDS);
+  // The colours say what the player knows while choosing a move: they go with the turn, and
+  // never stay on the opponent's turn or on the result window (whose frozen time would keep
+  // them for good).
+  const GameSide chooser = MatchRules::CURRENT_TURN;
+  const double until = Time().time + ENEMY_TILES_SHOWN_SECONDS;
+  auto stillChoosing = [&] {
+    const MatchRules* match = MatchRules::Instance();
+    return match && !match->IsGameOver() && MatchRules::CURRENT_TURN == chooser;
+  };
+  while (!shown.empty() && Time().time < until && stillChoosing()) co_await NextFrame();
   // A tile that another selection has highlighted meanwhile keeps its highlight: the player
   // must still see that it can be chosen.
   for (auto& tile : shown)

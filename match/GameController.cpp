@@ -1,6 +1,8 @@
 #include "match/GameController.h"
 
+#include "armies/SoldierManager.h"
 #include "match/GameManager.h"
+#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/input/Input.h"
@@ -65,6 +67,11 @@ void GameController::Update() {
   if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
   GameManager* manager = Manager();
   if (!manager || manager->IsDecided()) return;
+  // With a zombie selected, Escape drops the selection (as a second press on it does) and
+  // pauses only when nothing is selected.
+  SoldierManager* soldiers = SoldierManager::Instance();
+  Zombie* selected = soldiers ? soldiers->SelectedPlayer() : nullptr;
+  if (!manager->IsPaused() && selected && selected->IsGridMarked()) return selected->UnMarkAvailableTilesToStep();
   // A restart resumes the match but leaves the screen state on the pause screen.
   if (!manager->IsPaused()) return GamePause();
   switch (manager->currentScreen) {

@@ -1,8 +1,8 @@
 #pragma once
 // The handlers that the match scene's buttons and sliders name in the scene data
 // ("GameController.GamePause"): each plays the button sound (and asks for an advert where the
-// game shows one) and hands over to GameManager. Escape pauses the match, and goes back from
-// the pause and settings screens, until the match is decided.
+// game shows one) and hands over to GameManager. Escape drops a selected zombie, else pauses
+// the match, and goes back from the pause and settings screens, until the match is decided.
 
 #include "pieces/PieceInfo.h"
 #include "platform/core/Component.h"

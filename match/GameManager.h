@@ -130,8 +130,9 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void UpdateMusicVolume(float value);
   /// Sets the effects player's volume and stores it under "SFX".
   void UpdateSfxVolume(float value);
-  /// The information bubble of `soldier` for 3 seconds of game time, 70 canvas pixels beside
-  /// the pointer (to the right for a piece on LeftSide, to the left on RightSide). Runs as a
+  /// The information bubble of `soldier` while the press that opened it is held, 70 canvas
+  /// pixels beside the piece (to the right for a piece on LeftSide, to the left on RightSide,
+  /// the other way where that side has no room), its tail pointing at the piece. Runs as a
   /// sequence of the piece's own object, so it ends with the piece.
   Sequence DisplayInfo(PlayerSoldier& soldier);
   /// The position of `transform` as the main camera shows it, relative to the centre of
@@ -143,6 +144,8 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
   void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);
+  // Stands the bubble beside `soldier` with its tail towards it.
+  void PlaceInfoBubble(const PlayerSoldier& soldier);
 
   bool isDecided = false;
 };

@@ -19,10 +19,13 @@ namespace horde {
 
 namespace {
 
-// The bubble stands this many canvas pixels beside the pointer, away from the piece's side.
+// The bubble's near edge stands this many canvas pixels beside the piece's middle, on the side
+// away from the piece's own half of the board (or the other, where that side has no room).
 constexpr float INFO_BUBBLE_OFFSET = 70;
-// Seconds of game time the bubble stays open.
-constexpr double INFO_BUBBLE_SECONDS = 3;
+// How far the bubble's tail reaches into the bubble, to cover its border where they meet.
+constexpr float INFO_TAIL_OVERLAP = 8;
+// The tail keeps clear of the bubble's rounded corners.
+constexpr float INFO_TAIL_CORNER = 30;
 // Canvas pixels the pause window keeps below the lowest control of the screen it shows.
 constexpr float PAUSE_WINDOW_MARGIN = 45;
 
@@ -104,6 +107,32 @@ void GameManager::PauseGame() {
   if (Globals::IS_SINGLE_PLAYER) Time().timeScale = 0;
 }
 
+void GameManager::PlaceInfoBubble(const PlayerSoldier& soldier) {
+  SceneObject* bubble = cloudInfo.Get();
+  auto* frame = bubble ? bubble->GetComponent<Widget>() : nullptr;
+  if (!frame) return;
+  const Vector3 position = soldier.Object().Position();
+  const Vector2 piece = CurrentEngine().GetCamera().WorldToCanvas({position.x, position.y});
+  const Rect r = frame->CanvasRect();
+  const float rightOf = piece.x + INFO_BUBBLE_OFFSET, leftOf = piece.x - INFO_BUBBLE_OFFSET - r.w;
+  bool right = soldier.CurrentSide() == GameSide::LeftSide;
+  if (right && rightOf + r.w > CANVAS_WIDTH) right = false;
+  if (!right && leftOf < 0) right = true;
+  const float y = std::clamp(piece.y - r.h / 2, 0.f, std::max(0.f, CANVAS_HEIGHT - r.h));
+  frame->SetCanvasPosition({right ? rightOf : leftOf, y});
+  // The tail on the edge that faces the piece, level with it: its tip points at the piece.
+  for (SceneObject* child : bubble->Children()) {
+    const bool leftTail = child->Name() == "InfoTailLeft";
+    if (!leftTail && child->Name() != "InfoTailRight") continue;
+    child->SetActive(leftTail == right);
+    auto* tail = child->GetComponent<Widget>();
+    if (!tail || leftTail != right) continue;
+    const float lowest = std::max(INFO_TAIL_CORNER, r.h - INFO_TAIL_CORNER - tail->rect.h);
+    tail->rect.x = leftTail ? INFO_TAIL_OVERLAP - tail->rect.w : r.w - INFO_TAIL_OVERLAP;
+    tail->rect.y = std::clamp(piece.y - y - tail->rect.h / 2, INFO_TAIL_CORNER, lowest);
+  }
+}
+
 void GameManager::UpdateMusicVolume(float value) { PlayerSettings::SetMusicVolume(value); }
 
 void GameManager::UpdateSfxVolume(float value) { PlayerSettings::SetSfxVolume(value); }
@@ -115,26 +144,13 @@ Sequence GameManager::DisplayInfo(PlayerSoldier& soldier) {
   GameView::SetText("InfoTitleTxt", soldier.SoldierName());
   GameView::SetText("DescriptionInfoTxt", soldier.Description());
   GameView::SetText("SpecialAbilityTxt", soldier.SpecialAbilityDescription());
-  if (SceneObject* bubble = cloudInfo.Get()) {
-    if (auto* widget = bubble->GetComponent<Widget>()) {
-      Engine& engine = CurrentEngine();
-      const Vector2 pointer = engine.GetCamera().ScreenToCanvas(engine.GetInput().MousePosition());
-      const bool left = soldier.CurrentSide() == GameSide::LeftSide;
-      // The middle of the bubble's near edge stands beside the pointer; the bubble stays on
-      // the canvas, so its text never runs off the screen.
-      const Rect r = widget->CanvasRect();
-      float x = left ? pointer.x + INFO_BUBBLE_OFFSET : pointer.x - INFO_BUBBLE_OFFSET - r.w;
-      float y = pointer.y - r.h / 2;
-      x = std::clamp(x, 0.f, std::max(0.f, CANVAS_WIDTH - r.w));
-      y = std::clamp(y, 0.f, std::max(0.f, CANVAS_HEIGHT - r.h));
-      widget->SetCanvasPosition({x, y});
-    }
-  }
+  PlaceInfoBubble(soldier);
   if (auto* sounds = SoundManager::Instance())
     if (auto* sfx = sounds->SFX()) sfx->PlayOneShot(sounds->Description());
   isDescriptionOpen = true;
   if (SceneObject* bubble = cloudInfo.Get()) bubble->SetActive(true);
-  co_await WaitSeconds(INFO_BUBBLE_SECONDS);
+  // Open while the press that opened it is held, so it is read with the piece in hand.
+  while (self && CurrentEngine().GetInput().GetMouseButton(0)) co_await NextFrame();
   if (self) self->CloseInfo();
 }
 

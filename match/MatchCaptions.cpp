@@ -152,8 +152,9 @@ void MatchCaptions::Update() {
   if (!ring) return;
   SoldierManager* soldiers = SoldierManager::Instance();
   Zombie* selected = soldiers ? soldiers->SelectedPlayer() : nullptr;
-  const bool show =
-      !decided && selected && !selected->IsHidden() && selected->CurrentSide() == turn && !selected->IsDying();
+  // Only while its tiles are lit: a second press, or Escape, drops the selection.
+  const bool show = !decided && selected && selected->IsGridMarked() && !selected->IsHidden() &&
+                    selected->CurrentSide() == turn && !selected->IsDying();
   if (show) {
     const Vector3 at = selected->Object().Position();
     ring->SetPosition({at.x, at.y, ring->Position().z});

@@ -5,6 +5,7 @@
 #include "match/GameController.h"
 #include "match/GameManager.h"
 #include "match/MatchCaptions.h"
+#include "match/MatchKeyboard.h"
 #include "platform/core/SceneObject.h"
 #include "platform/scene/JsonRead.h"
 #include "platform/scene/SceneLoader.h"
@@ -15,6 +16,10 @@ void RegisterMatchComponents() {
   GameController::RegisterHandlers();
   SceneLoader::Register("MatchCaptions", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<MatchCaptions>();
+    return true;
+  });
+  SceneLoader::Register("MatchKeyboard", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<MatchKeyboard>();
     return true;
   });
   SceneLoader::Register("GameController", [](SceneObject& object, const nlohmann::json&) {

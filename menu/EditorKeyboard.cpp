@@ -52,14 +52,10 @@ void EditorKeyboard::Update() {
   }
   Engine& engine = CurrentEngine();
   const Input& input = engine.GetInput();
+  const auto arrows = input.ArrowsDown();
   // An arrow brings the keys back to the board from a control that Tab gave the focus.
-  const bool arrow = input.GetKeyDown(Key::Left) || input.GetKeyDown(Key::Right) || input.GetKeyDown(Key::Up) ||
-                     input.GetKeyDown(Key::Down);
-  if (arrow) engine.GetCanvas().ClearKeyFocus();
-  if (input.GetKeyDown(Key::Left)) MoveCursor(-1, 0);
-  if (input.GetKeyDown(Key::Right)) MoveCursor(1, 0);
-  if (input.GetKeyDown(Key::Up)) MoveCursor(0, -1);
-  if (input.GetKeyDown(Key::Down)) MoveCursor(0, 1);
+  if (!arrows.empty()) engine.GetCanvas().ClearKeyFocus();
+  for (auto [dx, dy] : arrows) MoveCursor(dx, dy);
   if (input.GetKeyDown(Key::Enter)) Enter();
   if (input.GetKeyDown(Key::Delete)) Sell();
   if (input.GetKeyDown(Key::Escape)) Cancel();

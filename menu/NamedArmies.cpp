@@ -109,8 +109,7 @@ std::string NamedArmies::Rename(const std::string& from, const std::string& type
 
 std::string NamedArmies::Delete(const std::string& name) {
   if (!store_.HasKey(KeyOf(name))) return NO_SUCH_ARMY;
-  store_.DeleteKey(KeyOf(name));
-  return "";
+  return store_.DeleteKey(KeyOf(name)) ? "" : NOT_WRITTEN;
 }
 
 }  // namespace horde

@@ -6,6 +6,15 @@ namespace horde {
 
 bool Input::GetKeyDown(Key key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
 
+std::vector<std::pair<int, int>> Input::ArrowsDown() const {
+  std::vector<std::pair<int, int>> arrows;
+  if (GetKeyDown(Key::Left)) arrows.emplace_back(-1, 0);
+  if (GetKeyDown(Key::Right)) arrows.emplace_back(1, 0);
+  if (GetKeyDown(Key::Up)) arrows.emplace_back(0, -1);
+  if (GetKeyDown(Key::Down)) arrows.emplace_back(0, 1);
+  return arrows;
+}
+
 void Input::BeginFrame() {
   down_.fill(false);
   up_.fill(false);

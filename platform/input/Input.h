@@ -3,6 +3,7 @@
 // this frame, the pointer's window position, and keys pressed this frame.
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -17,6 +18,9 @@ class Input {
   bool GetMouseButtonUp(int button) const { return Valid(button) && up_[button]; }
   Vector2 MousePosition() const { return mouse_; }
   bool GetKeyDown(Key key) const;
+  /// The arrow keys pressed this frame as screen directions (dx, dy: -1, 0 or 1, y down), in
+  /// the order Left, Right, Up, Down.
+  std::vector<std::pair<int, int>> ArrowsDown() const;
 
   // Used by the frame loop.
   void BeginFrame();

@@ -38,6 +38,11 @@ RoomEventKind KindOf(rooms::ClientEventKind kind) {
       return RoomEventKind::MoveCompleted;
     case rooms::ClientEventKind::ConnectionLost:
       return RoomEventKind::ConnectionLost;
+    case rooms::ClientEventKind::MatchOpened:
+    case rooms::ClientEventKind::FightOpened:
+    case rooms::ClientEventKind::MatchEnding:
+    case rooms::ClientEventKind::MatchEnded:
+      break;  // a fair room's match, which the game's connection (protocol 3) never joins
   }
   return RoomEventKind::ConnectionLost;
 }
@@ -135,7 +140,9 @@ class NetworkRoomLink : public RoomLink {
   std::vector<RoomEvent> Poll() override {
     std::vector<RoomEvent> events = std::exchange(local, {});
     if (client)
-      for (const auto& event : client->Poll()) events.push_back(EventOf(event));
+      for (const auto& event : client->Poll()) {
+        if (!rooms::IsFairMatchEvent(event.kind)) events.push_back(EventOf(event));
+      }
     return events;
   }
 

@@ -22,8 +22,19 @@ enum class ClientEventKind {
   GameStopped,        ///< sender stopped the game in roomId (protocol 3 on)
   MoveCompleted,      ///< sender moved (move); nextTurn moves next. Own moves come back too
                       ///< with protocol 1 only
+  // A fair room's match (protocol 4); `fields` holds the whole notification.
+  MatchOpened,   ///< the match's id and sides: commit now
+  FightOpened,   ///< both openings of a fight, its drawn rank and result
+  MatchEnding,   ///< play is over: open the seed and the army
+  MatchEnded,    ///< the service's verdict
   ConnectionLost,     ///< the connection ended without a disconnect request
 };
+
+/// An event of a fair room's match (protocol 4).
+constexpr bool IsFairMatchEvent(ClientEventKind kind) {
+  return kind == ClientEventKind::MatchOpened || kind == ClientEventKind::FightOpened ||
+         kind == ClientEventKind::MatchEnding || kind == ClientEventKind::MatchEnded;
+}
 
 /// Room data as searches, replies and notifications carry it.
 struct RoomData {
@@ -54,6 +65,9 @@ struct ClientEvent {
   std::string sender;                                    ///< PropertiesChanged, GameStarted, MoveCompleted
   std::string nextTurn;                                  ///< GameStarted, MoveCompleted
   std::optional<std::string> move;                       ///< MoveCompleted: the move text
+  /// The whole notification of a fair match's event, and of GameStarted (whose armies a fair
+  /// room's start carries); null otherwise.
+  nlohmann::json fields;
   /// A failure of this side in words, for the player: why there is no connection ("connection
   /// refused by 127.0.0.1:7171", "127.0.0.1:8080 is not a room service: ..."). Set on replies
   /// answered ConnectionFailed and on ConnectionLost; empty on the service's own answers.

@@ -352,6 +352,32 @@ std::uint64_t RoomClient::SendMove(const std::string& roomId, const std::string&
   return impl->Request("sendMove", [&](std::uint64_t id) { return RequestWriter::SendMove(id, roomId, move); });
 }
 
+std::uint64_t RoomClient::JoinRoom(const std::string& roomId, const std::string& password) {
+  return WithFields("joinRoom", roomId, {{"password", password}});
+}
+
+std::uint64_t RoomClient::CommitArmy(const std::string& roomId, const std::vector<std::string>& layout,
+                                     const std::vector<std::string>& commitments, const std::string& drawCommitment) {
+  return WithFields("commitArmy", roomId,
+                    {{"layout", layout}, {"commitments", commitments}, {"drawCommitment", drawCommitment}});
+}
+
+std::uint64_t RoomClient::OpenPiece(const std::string& roomId, int fight, const std::string& piece,
+                                    const std::string& salt, const std::string& draw) {
+  return WithFields("openPiece", roomId, {{"fight", fight}, {"piece", piece}, {"salt", salt}, {"draw", draw}});
+}
+
+std::uint64_t RoomClient::OpenArmy(const std::string& roomId, const std::string& seed,
+                                   const std::vector<std::string>& pieces) {
+  return WithFields("openArmy", roomId, {{"seed", seed}, {"pieces", pieces}});
+}
+
+std::uint64_t RoomClient::CannotMove(const std::string& roomId) { return ForRoom("cannotMove", roomId); }
+
+std::uint64_t RoomClient::WithFields(const char* op, const std::string& roomId, const nlohmann::json& fields) {
+  return impl->Request(op, [&](std::uint64_t id) { return RequestWriter::ForRoom(id, op, roomId, fields); });
+}
+
 std::uint64_t RoomClient::Disconnect() {
   return impl->Request("disconnect", [](std::uint64_t id) { return RequestWriter::Disconnect(id); });
 }

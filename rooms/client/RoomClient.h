@@ -53,6 +53,8 @@ class RoomClient {
   std::uint64_t CreateTurnRoom(const std::string& name, const std::string& owner, int maxUsers,
                                const nlohmann::json& properties, int turnTime);
   std::uint64_t JoinRoom(const std::string& roomId);
+  /// Joins a fair room that has a password (protocol 4).
+  std::uint64_t JoinRoom(const std::string& roomId, const std::string& password);
   /// From the answer on, the room's notifications reach this client.
   std::uint64_t SubscribeRoom(const std::string& roomId);
   std::uint64_t UnsubscribeRoom(const std::string& roomId);
@@ -71,6 +73,19 @@ class RoomClient {
   /// event of the game is that user's MoveCompleted or a UserLeft.
   std::uint64_t SendMove(const std::string& roomId, const std::string& move);
   std::uint64_t LeaveRoom(const std::string& roomId);
+
+  // A fair room's match (protocol 4, docs/protocol.md "Fair rooms"); the sums come from
+  // FairPlay. Each is answered by a Reply.
+  /// The layout ("row,column" on the placement board) and one commitment per piece.
+  std::uint64_t CommitArmy(const std::string& roomId, const std::vector<std::string>& layout,
+                           const std::vector<std::string>& commitments, const std::string& drawCommitment);
+  /// The opening of this side's piece in fight `fight`: "Z7", "B" or "F", its salt, the draw proof.
+  std::uint64_t OpenPiece(const std::string& roomId, int fight, const std::string& piece, const std::string& salt,
+                          const std::string& draw);
+  /// At the end: the seed and every piece in layout order.
+  std::uint64_t OpenArmy(const std::string& roomId, const std::string& seed, const std::vector<std::string>& pieces);
+  /// This side has no zombie that can move.
+  std::uint64_t CannotMove(const std::string& roomId);
   /// Ends the session: the service tells the rooms the user left and closes the connection.
   /// Answered by a "disconnect" Reply (success also when nothing was open).
   std::uint64_t Disconnect();
@@ -85,6 +100,7 @@ class RoomClient {
 
  private:
   std::uint64_t ForRoom(const char* op, const std::string& roomId);
+  std::uint64_t WithFields(const char* op, const std::string& roomId, const nlohmann::json& fields);
 
   class Impl;
   std::unique_ptr<Impl> impl;

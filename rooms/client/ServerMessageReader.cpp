@@ -39,6 +39,10 @@ const std::map<std::string, ClientEventKind, std::less<>>& EventKinds() {
       {"gameStarted", ClientEventKind::GameStarted},
       {"gameStopped", ClientEventKind::GameStopped},
       {"moveCompleted", ClientEventKind::MoveCompleted},
+      {"matchOpened", ClientEventKind::MatchOpened},
+      {"fightOpened", ClientEventKind::FightOpened},
+      {"matchEnding", ClientEventKind::MatchEnding},
+      {"matchEnded", ClientEventKind::MatchEnded},
   };
   return kinds;
 }
@@ -77,6 +81,7 @@ std::optional<ClientEvent> ServerMessageReader::Read(std::string_view frame) {
     auto kind = EventKinds().find(TextOf(message, "event"));
     if (kind == EventKinds().end()) return std::nullopt;
     event.kind = kind->second;
+    if (IsFairMatchEvent(event.kind) || event.kind == ClientEventKind::GameStarted) event.fields = message;
   }
   if (auto room = message.find("room"); room != message.end()) event.room = RoomOf(*room);
   event.roomId = message.contains("roomId") ? TextOf(message, "roomId") : event.room.id;

@@ -37,6 +37,14 @@ std::string RequestWriter::ForRoom(std::uint64_t id, std::string_view op, std::s
   return request.dump();
 }
 
+std::string RequestWriter::ForRoom(std::uint64_t id, std::string_view op, std::string_view room,
+                                   const json& fields) {
+  json request = Base(id, op);
+  request["room"] = room;
+  for (const auto& [key, value] : fields.items()) request[key] = value;
+  return request.dump();
+}
+
 std::string RequestWriter::CreateRoom(std::uint64_t id, std::string_view name, std::string_view owner, int maxUsers,
                                       const json& properties, int turnTime) {
   json request = Base(id, "createRoom");

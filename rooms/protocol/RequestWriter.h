@@ -29,6 +29,9 @@ class RequestWriter {
   static std::string UpdateProperties(std::uint64_t id, std::string_view room, const nlohmann::json& set,
                                       const std::vector<std::string>& remove);
   static std::string SendMove(std::uint64_t id, std::string_view room, std::string_view move);
+  /// A request on a room with more fields (the fair match's requests, a join with a password).
+  static std::string ForRoom(std::uint64_t id, std::string_view op, std::string_view room,
+                             const nlohmann::json& fields);
   static std::string Disconnect(std::uint64_t id);
 };
 

@@ -120,5 +120,32 @@ TEST_F(ConcealmentTest, AHighlightMadeWhileTheTilesAreShownOutlastsTheShow) {
   EXPECT_TRUE(At(2, 6).IsReadyToStep());
 }
 
+TEST_F(ConcealmentTest, TheRevealedOpponentsShowOnlyWhileTheirViewerChoosesAMove) {
+  GameManager& match = StartMatch();
+  auto* own = PlaceZombie(4, 2, 5);
+  auto* revealed = PlaceZombie(0, 9, 5, true);
+  PlaceZombie(8, 11, 5, true)->CoverSoldier();
+  revealed->CoverSoldier();
+  auto shownRed = [&] {
+    const Tile& tile = *revealed->CurrentTile();
+    return tile.spriteRenderer->GetColor() == tile.redColor;
+  };
+
+  Press(*own->CurrentTile());
+  ASSERT_TRUE(shownRed());
+  Press(At(4, 3));  // a step: the turn is the computer's now
+  game->Advance();
+  ASSERT_EQ(GameManager::CURRENT_TURN, GameSide::RightSide);
+  EXPECT_FALSE(shownRed()) << "gone with the turn, not two seconds later";
+
+  ASSERT_TRUE(game->StepUntil(500, [&] { return GameManager::CURRENT_TURN == GameSide::LeftSide; }));
+  game->Advance(60);
+  Press(*own->CurrentTile());
+  ASSERT_TRUE(shownRed());
+  match.WinGame(GameSide::LeftSide);
+  game->Advance(3);
+  EXPECT_FALSE(shownRed()) << "the result window's frozen time does not keep it";
+}
+
 }  // namespace
 }  // namespace horde

@@ -39,15 +39,16 @@ class GameScreensTest : public MatchFixture {
     return Globals::Instance()->StageObject("PauseBtn")->GetComponent<Button>()->Interactable();
   }
   Rect BubbleRect() { return Globals::Instance()->StageObject("InfoBubble")->GetComponent<Widget>()->CanvasRect(); }
-  Vector2 CanvasPointOf(const PlayerSoldier& piece) {
-    const Vector3 p = piece.Object().Position();
-    return game->GetEngine().GetCamera().WorldToCanvas({p.x, p.y});
-  }
-  /// Presses the piece and holds the press still for `seconds`, then lets go.
+  Vector2 CanvasPointOf(const Vector3& p) { return game->GetEngine().GetCamera().WorldToCanvas({p.x, p.y}); }
+  Vector2 CanvasPointOf(const PlayerSoldier& piece) { return CanvasPointOf(piece.Object().Position()); }
+  /// Presses the piece and holds the press still for `seconds`; the press stays held.
   void Hold(const PlayerSoldier& piece, double seconds) {
     const Vector3 p = piece.Object().Position();
     game->PressWorld({p.x, p.y});
     game->AdvanceSeconds(seconds);
+  }
+  void Release(const PlayerSoldier& piece) {
+    const Vector3 p = piece.Object().Position();
     game->ReleaseWorld({p.x, p.y});
   }
   PlayerSoldier* LocalPiece() { return Soldiers().LocalPlayerList().front().Get(); }
@@ -170,11 +171,12 @@ TEST_F(GameScreensTest, VolumeSlidersStoreAtOnceAndTheNextMatchStartsWithThem) {
   EXPECT_NEAR(Globals::Instance()->StageObject("MusicSlider")->GetComponent<Slider>()->Value(), 0.5f, 0.01f);
 }
 
-TEST_F(GameScreensTest, AHeldOwnPieceShowsItsBubbleBesideThePointerForThreeSeconds) {
+TEST_F(GameScreensTest, AHeldOwnPieceShowsItsBubbleBesideItUntilTheRelease) {
   PlayerSoldier* piece = LocalPiece();
   ASSERT_NE(piece, nullptr);
-  const Vector2 pointer = CanvasPointOf(*piece);
+  const Vector2 at = CanvasPointOf(*piece);
   Hold(*piece, 0.2);
+  Release(*piece);
   EXPECT_FALSE(IsShown("InfoBubble")) << "a short press is a click";
   Hold(*piece, 0.4);
   ASSERT_TRUE(IsShown("InfoBubble"));
@@ -186,15 +188,66 @@ TEST_F(GameScreensTest, AHeldOwnPieceShowsItsBubbleBesideThePointerForThreeSecon
   EXPECT_EQ(game->Sounds().Count("description"), 1);
   const Rect bubble = BubbleRect();
   const float nearEdge = piece->CurrentSide() == GameSide::LeftSide ? bubble.x - 70 : bubble.x + bubble.w + 70;
-  EXPECT_NEAR(nearEdge, pointer.x, 1);
-  // Centred on the pointer's height, kept inside the canvas.
-  EXPECT_NEAR(bubble.y, std::clamp(pointer.y - bubble.h / 2, 0.f, 720 - bubble.h), 1);
-  // A second hold while it is open opens nothing.
-  Hold(*piece, 0.5);
+  EXPECT_NEAR(nearEdge, at.x, 1);
+  // Centred on the piece's height, kept inside the canvas.
+  EXPECT_NEAR(bubble.y, std::clamp(at.y - bubble.h / 2, 0.f, 720 - bubble.h), 1);
+  // Held on, it stays open and is not opened again.
+  game->AdvanceSeconds(4);
+  EXPECT_TRUE(IsShown("InfoBubble")) << "open as long as the press is held";
   EXPECT_EQ(game->Sounds().Count("description"), 1);
-  game->AdvanceSeconds(2.6);
-  EXPECT_FALSE(IsShown("InfoBubble"));
+  Release(*piece);
+  EXPECT_FALSE(IsShown("InfoBubble")) << "the release closes it";
   EXPECT_FALSE(Manager().IsDescriptionOpen());
+}
+
+TEST_F(GameScreensTest, TheBubbleStandsBesideItsPieceWithItsTailPointingAtIt) {
+  struct Case {
+    const char* why;
+    GameSide side;
+    int row, column;
+    bool bubbleRight;  // the bubble lies right of the piece, its tail on its left edge
+  };
+  const Case cases[] = {
+      {"the top row, towards the middle", GameSide::LeftSide, 0, 0, true},
+      {"the bottom row: the tail stays level with the piece", GameSide::LeftSide, 8, 3, true},
+      {"no room on the right: the other way", GameSide::LeftSide, 4, 11, false},
+      {"the other side, towards the middle", GameSide::RightSide, 0, 11, false},
+      {"the other side, bottom row, no room on the left", GameSide::RightSide, 8, 0, true},
+  };
+  const Vector3 first = TileManager::Instance()->TileAt(0, 0)->Position();
+  const Vector3 second = TileManager::Instance()->TileAt(0, 1)->Position();
+  const float halfTile = (CanvasPointOf(first) - CanvasPointOf(second)).Length() / 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    PlayerSoldier* piece = Soldiers().ListOfSide(c.side).front().Get();
+    ASSERT_NE(piece, nullptr);
+    piece->CoverSoldier();
+    // The piece and whatever stood there change places, so the press finds the piece.
+    Tile* to = TileManager::Instance()->TileAt(c.row, c.column);
+    for (PlayerSoldier* other : AllPieces())
+      if (other != piece && other->CurrentTile() == to) other->PlaceAt(*piece->CurrentTile());
+    piece->PlaceAt(*to);
+    Hold(*piece, 0.4);
+    ASSERT_TRUE(IsShown("InfoBubble"));
+    const Vector2 at = CanvasPointOf(*piece);
+    const Rect bubble = BubbleRect();
+    EXPECT_GE(bubble.x, 0);
+    EXPECT_LE(bubble.x + bubble.w, 1280);
+    EXPECT_EQ(bubble.x > at.x, c.bubbleRight) << "the bubble never covers its piece";
+    EXPECT_EQ(IsShown("InfoTailLeft"), c.bubbleRight);
+    EXPECT_EQ(IsShown("InfoTailRight"), !c.bubbleRight);
+    const Rect tail = Globals::Instance()
+                          ->StageObject(c.bubbleRight ? "InfoTailLeft" : "InfoTailRight")
+                          ->GetComponent<Widget>()
+                          ->CanvasRect();
+    const float base = c.bubbleRight ? tail.x + tail.w : tail.x, tip = c.bubbleRight ? tail.x : tail.x + tail.w;
+    EXPECT_GT(base, bubble.x) << "the tail grows out of the bubble";
+    EXPECT_LT(base, bubble.x + bubble.w);
+    EXPECT_LE(std::abs(tip - at.x), halfTile) << "its tip reaches the piece's tile";
+    EXPECT_NEAR(tail.y + tail.h / 2, at.y, 1) << "level with the piece";
+    Release(*piece);
+    EXPECT_FALSE(IsShown("InfoBubble"));
+  }
 }
 
 TEST_F(GameScreensTest, AConcealedOpponentShowsNothingARevealedOneShowsItsBubble) {
@@ -203,44 +256,52 @@ TEST_F(GameScreensTest, AConcealedOpponentShowsNothingARevealedOneShowsItsBubble
   ASSERT_TRUE(enemy->IsHidden());
   Hold(*enemy, 0.5);
   EXPECT_FALSE(IsShown("InfoBubble"));
+  Release(*enemy);
   enemy->CoverSoldier();
   Hold(*enemy, 0.5);
   EXPECT_TRUE(IsShown("InfoBubble"));
   EXPECT_EQ(TextOf("InfoTitleTxt"), enemy->SoldierName());
+  Release(*enemy);
 }
 
 TEST_F(GameScreensTest, ADeathClosesTheBubbleAndAResetLetsItOpenAgain) {
-  Hold(*LocalPiece(), 0.5);
+  PlayerSoldier* held = LocalPiece();
+  Hold(*held, 0.5);
   ASSERT_TRUE(IsShown("InfoBubble"));
   auto* zombie = dynamic_cast<Zombie*>(EnemyPiece());
   ASSERT_NE(zombie, nullptr);
   zombie->isDieRunning = true;
   zombie->StartSequence(zombie->Die());
   game->Advance();
-  EXPECT_FALSE(IsShown("InfoBubble"));
+  EXPECT_FALSE(IsShown("InfoBubble")) << "closed though the press is still held";
   EXPECT_FALSE(Manager().IsDescriptionOpen());
+  Release(*held);
 
   // A reset while a bubble is open: its piece goes, and the bubble is closed first.
   game->AdvanceSeconds(4);
   Hold(*LocalPiece(), 0.5);
   ASSERT_TRUE(Manager().IsDescriptionOpen());
-  Do("PauseBtn");
-  Do("ResetBtn");
+  Manager().ResetMatch();
   game->Advance(2);
   EXPECT_FALSE(Manager().IsDescriptionOpen());
   EXPECT_FALSE(IsShown("InfoBubble"));
+  game->ReleaseWorld({0, 0});
   Hold(*LocalPiece(), 0.5);
   EXPECT_TRUE(IsShown("InfoBubble")) << "a bubble opens again after the reset";
+  Release(*LocalPiece());
 }
 
-TEST_F(GameScreensTest, AnOpenBubbleLiesUnderThePauseWindowAndLeavesItsButtonsPressable) {
-  Hold(*LocalPiece(), 0.5);
+TEST_F(GameScreensTest, ABubbleHeldIntoThePauseClosesOnTheReleaseAndLeavesTheButtonsPressable) {
+  PlayerSoldier* piece = LocalPiece();
+  Hold(*piece, 0.5);
   ASSERT_TRUE(IsShown("InfoBubble"));
   // Where a held piece near the board's middle puts it: over the pause window's buttons.
   Globals::Instance()->StageObject("InfoBubble")->GetComponent<Widget>()->rect = {400, 180, 420, 360};
   Do("key:Escape");
   ASSERT_EQ(Manager().currentScreen, GameScreens::Pause);
-  EXPECT_TRUE(IsShown("InfoBubble")) << "game time is frozen, so the bubble waits";
+  EXPECT_TRUE(IsShown("InfoBubble")) << "still held";
+  Release(*piece);
+  EXPECT_FALSE(IsShown("InfoBubble")) << "the release closes it though game time stands still";
   Do("Btn_Resume");
   EXPECT_EQ(Manager().currentScreen, GameScreens::InGame);
   EXPECT_EQ(Time().timeScale, 1);

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/services/PreferenceStore.h"
 #include "rules/ArmyText.h"
+#include "tests/platform/FullDisk.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace horde {
@@ -57,6 +60,36 @@ TEST_F(NamedArmiesTest, SaveRenameDeleteAndReloadThroughTheFile) {
   EXPECT_EQ(armies.Load(foreign, read), "");
   EXPECT_EQ(read, defence);
   EXPECT_EQ(armies.Load("Spare", read), "there is no army of that name");
+}
+
+// When the store refuses a write (here the disk is full) each change says so and the list
+// stays as it was, in the file too.
+TEST_F(NamedArmiesTest, AChangeTheStoreRefusesSaysSoAndChangesNothing) {
+  const rules::Army army = ArmyOf("0,0,BlueFlag\n0,1,Bomb\n");
+  PreferenceStore store(path);
+  NamedArmies armies(store);
+  ASSERT_EQ(armies.Save("Kept", army), "");
+  const struct {
+    const char* change;
+    std::function<std::string()> make;
+  } cases[] = {
+      {"save a new army", [&] { return armies.Save("New", army); }},
+      {"replace an army", [&] { return armies.Save("Kept", ArmyOf("8,0,BlueFlag\n")); }},
+      {"rename", [&] { return armies.Rename("Kept", "Other"); }},
+      {"delete", [&] { return armies.Delete("Kept"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    {
+      FullDisk full;
+      EXPECT_EQ(c.make(), "the army could not be written");
+    }
+    EXPECT_EQ(armies.Names(), std::vector<std::string>{"Kept"});
+    PreferenceStore reopened(path);
+    rules::Army read;
+    EXPECT_EQ(NamedArmies(reopened).Load("Kept", read), "");
+    EXPECT_EQ(read, army);
+  }
 }
 
 TEST_F(NamedArmiesTest, TheFullListRefusesANewNameButTakesAReplacement) {

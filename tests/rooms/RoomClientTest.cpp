@@ -5,10 +5,12 @@
 #include <deque>
 #include <thread>
 
+#include "FairDuel.h"
 #include "StrangeServer.h"
 #include "TestService.h"
 #include "rooms/client/RoomClient.h"
 #include "rooms/client/ServerMessageReader.h"
+#include "rules/ArmyText.h"
 
 namespace horde::rooms::test {
 namespace {
@@ -150,6 +152,68 @@ TEST(RoomClientTest, SpeaksBothProtocolVersions) {
           << "an accepted move is not answered";
     }
     EXPECT_EQ(a.ReplyTo(a.SendMove(room, "m2")).value().code, ResultCode::NotYourTurn) << "protocol " << protocol;
+  }
+}
+
+TEST(RoomClientTest, PlaysAFairMatchToItsVerdict) {
+  TestService service;
+  RoomClientSettings fair = ClientOf(service);
+  fair.protocol = FAIR_PLAY_SINCE;
+  PolledClient a(fair), b(fair);
+  ASSERT_TRUE(a.ReplyTo(a.Connect("Ann#1")).value().IsSuccess());
+  ASSERT_TRUE(b.ReplyTo(b.Connect("Bob#2")).value().IsSuccess());
+  EXPECT_EQ(a.Protocol(), FAIR_PLAY_SINCE);
+  const std::string room = a.ReplyTo(a.CreateTurnRoom("Ann#1", "Ann#1", 2, {{"Password", "1"}}, 100)).value().room.id;
+  a.JoinRoom(room);
+  EXPECT_EQ(b.ReplyTo(b.JoinRoom(room)).value().code, ResultCode::NotPermitted) << "no password";
+  ASSERT_TRUE(b.ReplyTo(b.JoinRoom(room, "1")).value().IsSuccess());
+  ASSERT_TRUE(a.ReplyTo(a.StartGame(room)).value().IsSuccess());
+
+  const FairArmy army = FairArmyOf(BuiltInArmy());
+  const std::array<PolledClient*, 2> players = {&a, &b};
+  std::array<FairPlay::Bytes, 2> seeds{FairPlay::NewSeed(), FairPlay::NewSeed()};
+  std::vector<int> kinds, ranks;
+  std::vector<std::string> layout, pieces;
+  for (std::size_t i = 0; i < army.pieces.size(); ++i) {
+    kinds.push_back(army.pieces[i].kind);
+    ranks.push_back(army.pieces[i].rank);
+    layout.push_back(rules::ToText(army.layout[i]));
+    pieces.push_back(FairPlay::PieceText(army.pieces[i].kind, army.pieces[i].rank));
+  }
+  for (const int side : {LEFT, RIGHT}) {
+    const auto opened = players[side]->Next(ClientEventKind::MatchOpened);
+    ASSERT_TRUE(opened);
+    const std::string matchId = opened->fields.value("matchId", "");
+    const auto sealed = FairPlay::Seal(seeds[side], matchId, side, kinds, ranks);
+    std::vector<std::string> sums;
+    for (const auto& sum : sealed.commitments) sums.push_back(FairPlay::Hex(sum));
+    EXPECT_TRUE(players[side]
+                    ->ReplyTo(players[side]->CommitArmy(room, layout, sums, FairPlay::Hex(sealed.drawCommitment)))
+                    .value()
+                    .IsSuccess());
+  }
+  for (PolledClient* player : players) {
+    const auto started = player->Next(ClientEventKind::GameStarted);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(started->nextTurn, "Ann#1");
+    EXPECT_EQ(started->fields["armies"].size(), 2u);
+  }
+  a.SendMove(room, R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4})");
+  EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().nextTurn, "Bob#2");
+  EXPECT_EQ(b.ReplyTo(b.CannotMove(room)).value().code, ResultCode::Success);
+  for (const int side : {LEFT, RIGHT}) {
+    EXPECT_EQ(players[side]->Next(ClientEventKind::MatchEnding).value().fields.value("end", ""), "noMoves");
+    EXPECT_TRUE(
+        players[side]->ReplyTo(players[side]->OpenArmy(room, FairPlay::Hex(seeds[side]), pieces)).value().IsSuccess());
+  }
+  for (PolledClient* player : players) {
+    const auto ended = player->Next(ClientEventKind::MatchEnded);
+    ASSERT_TRUE(ended);
+    // Bob could move: saying otherwise gives the match up.
+    EXPECT_EQ(ended->fields.value("end", ""), "resigned") << ended->fields.dump();
+    EXPECT_EQ(ended->fields.value("verdict", ""), "asPlayed");
+    EXPECT_EQ(ended->fields.value("winner", ""), "Ann#1");
+    EXPECT_EQ(ended->fields.value("text", ""), "Bob#2 gave up.");
   }
 }
 

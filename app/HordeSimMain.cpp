@@ -15,6 +15,7 @@
 #ifdef HORDE_NETWORK
 #include "platform/net/NetworkRooms.h"
 #endif
+#include "sim/ReplayRunner.h"
 #include "sim/ScenarioRunner.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr const char* USAGE =
     "       horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L] [--quiet]\n"
     "                 (see --match --help)\n"
     "       horde-sim --online --settings FILE [--matches N] [--name NAME] ...   (see --online --help)\n"
+    "       horde-sim --replay FILE   (check a replay and print its events)\n"
     "       horde-sim --scenes   (load both scenes, run a few frames, exit)\n"
     "       horde-sim --version\n"
     "       horde-sim -h | --help\n";
@@ -69,9 +71,9 @@ int main(int argc, char** argv) {
       return horde::OnlineMain(argc, argv);
     }
   }
-  horde::CommandLine args(argc, argv, {"scenario"});
+  horde::CommandLine args(argc, argv, {"scenario", "replay"});
   auto errors = args.Errors();
-  for (const auto& option : args.Unknown({"scenario", "scenes", "help"})) errors.push_back("unknown option " + option);
+  for (const auto& option : args.Unknown({"scenario", "replay", "scenes", "help"})) errors.push_back("unknown option " + option);
   if (!errors.empty()) {
     for (auto& error : errors) std::cerr << "horde-sim: " << error << "\n";
     std::cerr << USAGE;
@@ -88,6 +90,14 @@ int main(int argc, char** argv) {
       return 2;
     }
     return horde::RunScenario(path, std::cout, std::cerr);
+  }
+  if (args.Has("replay")) {
+    const std::string path = args.Value("replay");
+    if (path.empty()) {
+      std::cerr << "horde-sim: --replay needs a file\n" << USAGE;
+      return 2;
+    }
+    return horde::RunReplay(path, std::cout, std::cerr);
   }
   return CheckScenes();
 }

@@ -2,19 +2,12 @@
 
 #include <vector>
 
+#include "rules/SideText.h"
 #include "rules/TextNumbers.h"
 
 namespace horde::rules {
 
 namespace {
-
-const char* SideName(GameSide side) { return side == GameSide::LeftSide ? "LeftSide" : "RightSide"; }
-
-std::optional<GameSide> ParseSide(std::string_view text) {
-  if (text == "LeftSide") return GameSide::LeftSide;
-  if (text == "RightSide") return GameSide::RightSide;
-  return std::nullopt;
-}
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -145,11 +138,11 @@ std::string ToText(const Position& position) {
   constexpr std::size_t WIDTH = 5;
   // Built by appending only: a "literal" + string temporary inserts at the front, which GCC's
   // optimizer misreads as an overlapping copy (-Wrestrict) at -O3.
-  std::string text(SideName(position.Turn()));
+  std::string text(SideText(position.Turn()));
   text += " to move\n";
   if (auto taker = position.FlagTakenBy()) {
     text += "flag taken by ";
-    text += SideName(*taker);
+    text += SideText(*taker);
     text += '\n';
   }
   std::string lost;
@@ -201,14 +194,14 @@ std::optional<Position> ParsePosition(std::string_view text, std::string* error)
   Position position;
   std::size_t next = 0;
   const auto head = lines.empty() ? std::vector<std::string_view>{} : Words(lines[0]);
-  const auto turn = head.size() == 3 && head[1] == "to" && head[2] == "move" ? ParseSide(head[0]) : std::nullopt;
+  const auto turn = head.size() == 3 && head[1] == "to" && head[2] == "move" ? ParseSideText(head[0]) : std::nullopt;
   if (!turn) return fail("line 1: expected \"LeftSide to move\" or \"RightSide to move\"");
   position.Turn(*turn);
   ++next;
   if (next < lines.size() && Words(lines[next])[0] == "flag") {
     const auto words = Words(lines[next]);
     const auto taker =
-        words.size() == 4 && words[1] == "taken" && words[2] == "by" ? ParseSide(words[3]) : std::nullopt;
+        words.size() == 4 && words[1] == "taken" && words[2] == "by" ? ParseSideText(words[3]) : std::nullopt;
     if (!taker) return fail("line 2: expected \"flag taken by LeftSide\" or \"flag taken by RightSide\"");
     position.FlagTakenBy(*taker);
     ++next;

@@ -1,13 +1,17 @@
 #include "sim/MatchRunner.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "armies/SoldierManager.h"
 #include "match/GameManager.h"
+#include "match/ReplayRecorder.h"
 #include "match/SinglePlayerStart.h"
 #include "pieces/MatchEvents.h"
 #include "platform/Runtime.h"
@@ -73,7 +77,8 @@ void UseThreads(computer::HardSettings& hard, int threads) {
 }  // namespace
 
 MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play, bool keepEvents,
-                      const std::string& assetsDir, computer::Level computerLevel, const MatchSeats& seats) {
+                      const std::string& assetsDir, computer::Level computerLevel, const MatchSeats& seats,
+                      bool keepReplay) {
   MatchResult result;
   result.seed = seed;
   RegisterGameComponents();
@@ -135,9 +140,15 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
     }
   });
   LogCapture log;
+  std::optional<ReplayRecorder> recorder;
+  if (keepReplay) {
+    recorder.emplace();
+    recorder->seed = seed;
+  }
 
   auto finish = [&](std::string how, std::string fault = "") {
     MatchEvents::RemoveListener(listener);
+    if (recorder) result.replay = rules::WriteReplay(recorder->Finished(how == "stalled" ? how : "unfinished"));
     result.how = std::move(how);
     result.fault = std::move(fault);
     const bool decided = !result.winner.empty();
@@ -230,6 +241,27 @@ std::string ResultLine(const MatchResult& result, int matchIndex) {
   return line.dump();
 }
 
+namespace {
+
+// The replay of match `index`: the file itself for one match, else one file a match in the
+// folder, named by its seed.
+bool WriteReplayFile(const MatchOptions& options, const MatchResult& result, std::ostream& err) {
+  std::filesystem::path path = options.record;
+  std::error_code code;
+  if (options.matches > 1) {
+    std::filesystem::create_directories(path, code);
+    path /= "seed-" + std::to_string(result.seed) + ".replay";
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << result.replay;
+  file.close();
+  if (file) return true;
+  err << "horde-sim: the replay " << path.string() << " could not be written\n";
+  return false;
+}
+
+}  // namespace
+
 int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<ArmyEntry> army;
   std::string error;
@@ -242,7 +274,8 @@ int RunMatches(const MatchOptions& options, std::ostream& out, std::ostream& err
   int local = 0, computer = 0, stalled = 0, faults = 0, botFaults = 0;
   for (int i = 0; i < options.matches; ++i) {
     const auto result = PlayMatch(army, options.seed + static_cast<std::uint32_t>(i), options.play, !options.quiet,
-                                  options.assetsDir, options.computer, options.seats);
+                                  options.assetsDir, options.computer, options.seats, !options.record.empty());
+    if (!options.record.empty() && !WriteReplayFile(options, result, err)) return 2;
     if (!options.quiet)
       for (const auto& event : result.events) out << WithMatchIndex(event, i) << "\n";
     out << ResultLine(result, i) << "\n";

@@ -46,6 +46,9 @@ struct MatchOptions {
   /// Where assets/ is (scenes, the built-in army).
   std::string assetsDir = AssetsFolder::Find();
   MatchSeats seats;
+  /// Where to write the replays: the file of the one match, or a folder for several; empty
+  /// for none.
+  std::string record;
 };
 
 /// How one match ended.
@@ -68,13 +71,16 @@ struct MatchResult {
   double gameSeconds = 0;
   /// The match's event log, one JSON object a line.
   std::vector<std::string> events;
+  /// The match's replay, when one was asked for.
+  std::string replay;
 };
 
 /// Plays one match of `army` (the local player, played by a `play` stand-in) against the
 /// computer with `seed`. The event log is kept only if `keepEvents`.
 MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, StandInPlay play = StandInPlay::Random,
                       bool keepEvents = true, const std::string& assetsDir = AssetsFolder::Find(),
-                      computer::Level computerLevel = computer::Level::Easy, const MatchSeats& seats = {});
+                      computer::Level computerLevel = computer::Level::Easy, const MatchSeats& seats = {},
+                      bool keepReplay = false);
 
 /// Runs the matches of `options`, writing JSON lines to `out` and problems to `err`.
 /// 0 if every match ended without a fault, 1 if one faulted, 2 for bad options or army.

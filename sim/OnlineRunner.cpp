@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
 #include "match/GameManager.h"
+#include "match/ReplayRecorder.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/MatchEvents.h"
 #include "pieces/Zombie.h"
@@ -90,6 +93,8 @@ struct OnlinePlay {
   bool won = false;
   GameSide winSide = GameSide::LeftSide;
   nlohmann::ordered_json result;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::string replay;
 };
 
 }  // namespace
@@ -145,6 +150,7 @@ bool SetUp(OnlinePlay& match, const OnlineOptions& options, const std::vector<Ar
       self->result["how"] = event.result;
     }
   });
+  if (!options.record.empty()) match.recorder = std::make_unique<ReplayRecorder>();
   auto* multi = MultiPlayerManager::Instance();
   if (!multi) return false;
   multi->ConnectGame();
@@ -166,6 +172,11 @@ void Record(OnlinePlay& match, const std::string& how) {
   line["moves"] = match.moves;
   line["digest"] = EventDigest(match.events);
   match.result = line;
+  // The match's engine is current: its recorder stops listening there.
+  if (match.recorder) {
+    match.replay = rules::WriteReplay(match.recorder->Finished(!how.empty() && how != "fault" ? how : "unfinished"));
+    match.recorder.reset();
+  }
 }
 
 void Fault(OnlinePlay& match, const std::string& fault) {
@@ -221,6 +232,8 @@ bool Step(OnlinePlay& match, const OnlineOptions& options) {
     engine.RunFrame(switching ? SIM_FRAME_SECONDS : std::min(waited, MAX_PAIRING_FRAME_SECONDS));
     return switching;
   }
+  // The board is set and no move is made yet: the replay takes the armies now.
+  if (match.recorder) match.recorder->Begin();
   const bool atRest = AtRest(engine);
   if (multi->IsMyTurn() && atRest) {
     if (options.leaveAfter >= 0 && match.ownMoves >= options.leaveAfter) {
@@ -298,8 +311,21 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
     if (!busy) std::this_thread::sleep_for(IDLE_WAIT);
   }
 
+  std::error_code code;
   int won = 0, lost = 0, left = 0, faults = 0;
   for (auto& match : matches) {
+    if (!options.record.empty()) {
+      const std::string path = options.matches == 1 ? options.record
+                                                    : options.record + "/match-" + std::to_string(match->index) + ".replay";
+      if (options.matches > 1) std::filesystem::create_directories(options.record, code);
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      file << match->replay;
+      file.close();
+      if (!file) {
+        err << "horde-sim: the replay " << path << " could not be written\n";
+        return 2;
+      }
+    }
     if (!options.quiet)
       for (const auto& event : match->events) out << "{\"match\":" << match->index << "," << event.substr(1) << "\n";
     out << match->result.dump() << "\n";
@@ -333,7 +359,7 @@ namespace {
 constexpr const char* ONLINE_USAGE =
     "usage: horde-sim --online --settings FILE [--name NAME] [--seed N] [--matches N] [--army FILE]\n"
     "                 [--player random|forward] [--idle-after N] [--leave-after N] [--timeout S]\n"
-    "                 [--quiet] [--log]\n"
+    "                 [--quiet] [--log] [--record FILE]\n"
     "  --settings FILE  the game's settings file: server, port, apiKey, secretKey, roomPassword\n"
     "  --name NAME      the players' name; default Sim\n"
     "  --seed N         seed of the first match's stand-in (match i uses N + i); default 1\n"
@@ -344,7 +370,9 @@ constexpr const char* ONLINE_USAGE =
     "  --leave-after N  leave the match after N own moves\n"
     "  --timeout S      real seconds for the whole run; default 300\n"
     "  --quiet          print only the result lines and the summary\n"
-    "  --log            write the game's diagnostic log to standard error\n";
+    "  --log            write the game's diagnostic log to standard error\n"
+    "  --record FILE    write the match's replay to FILE (with --matches N, FILE is a folder\n"
+    "                   that gets one file a match, match-I.replay)\n";
 
 bool ReadWhole(const std::string& text, long long limit, long long& value) {
   if (text.empty() || text.size() > 10) return false;
@@ -375,6 +403,8 @@ int OnlineMain(int argc, char** argv) {
       options.settingsFile = argv[++i];
     } else if (arg == "--name" && hasValue && !value.empty()) {
       options.name = argv[++i];
+    } else if (arg == "--record" && hasValue) {
+      options.record = argv[++i];
     } else if (arg == "--army" && hasValue) {
       options.armyFile = argv[++i];
     } else if (arg == "--player" && hasValue && (value == "random" || value == "forward")) {

@@ -33,6 +33,9 @@ struct OnlineOptions {
   /// Real seconds the whole run may take before the unfinished matches count as faults.
   double timeoutSeconds = 300;
   std::string assetsDir = AssetsFolder::Find();
+  /// Where to write the replays: the file of the one match, or a folder for several (one file
+  /// a match, match-I.replay); empty for none.
+  std::string record;
 };
 
 /// Plays the matches of `options`: 0 when every match ended without a fault, 1 when one

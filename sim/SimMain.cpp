@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: horde-sim --match [--seed N] [--matches N] [--army FILE] [--player P] [--computer L]\n"
-    "                         [--computer-threads N] [--player-threads N] [--quiet]\n"
+    "                         [--computer-threads N] [--player-threads N] [--quiet] [--record FILE]\n"
     "  --seed N      seed of the first match (match i uses N + i); default 1\n"
     "  --matches N   how many matches to play, 1 to 10000000; default 1\n"
     "  --army FILE   the local army, one \"row,column,name\" a line; default assets/armies/default.txt\n"
@@ -24,7 +24,9 @@ constexpr const char* USAGE =
     "  --computer-threads N, --player-threads N\n"
     "                threads of a Hard computer or stand-in (1 to 64), with the default\n"
     "                budget of that many; default the settings file's\n"
-    "  --quiet       print only each match's result line and the summary\n";
+    "  --quiet       print only each match's result line and the summary\n"
+    "  --record FILE write the match's replay to FILE (with --matches N, FILE is a folder\n"
+    "                that gets one file a match, seed-S.replay)\n";
 
 bool ReadCount(const std::string& text, std::uint64_t limit, std::uint64_t& value) {
   if (text.empty() || text.size() > 10) return false;
@@ -100,6 +102,8 @@ int SimMain(int argc, char** argv) {
       (arg == "--computer-threads" ? options.seats.computerThreads : options.seats.playerThreads) =
           static_cast<int>(number);
       ++i;
+    } else if (arg == "--record" && hasValue) {
+      options.record = argv[++i];
     } else if (arg == "--army" && hasValue) {
       options.armyFile = argv[++i];
     } else if (arg == "--help" || arg == "-h") {

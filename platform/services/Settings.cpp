@@ -253,10 +253,14 @@ std::string Settings::AsJson(const Json& kept) const {
 }
 
 Settings Settings::Load(const std::string& path) {
-  if (path.empty()) {
-    Log::Write("Settings: no home folder is set; using new settings for this run only");
-    return Generated();
-  }
+  // Settings that last this run only are told of: a second window of the game would draw
+  // other keys, and the two would not meet online.
+  auto forThisRunOnly = [](Settings settings, const std::string& where, const std::string& why) {
+    Log::Write("Settings: " + why + "; using new settings for this run only");
+    settings.notice = std::string(NOT_KEPT_NOTICE) + "\n" + where;
+    return settings;
+  };
+  if (path.empty()) return forThisRunOnly(Generated(), "(no home folder)", "no home folder is set");
   Settings fresh = Generated();
   fresh.path = path;
 
@@ -270,15 +274,11 @@ Settings Settings::Load(const std::string& path) {
       case WholeFile::Result::AlreadyExists:
         break;  // another copy of the game created it a moment ago: read that one
       case WholeFile::Result::Failed:
-        Log::Write("Settings: cannot create " + path + " (" + std::strerror(errno) +
-                   "); using new settings for this run only");
-        return fresh;
+        return forThisRunOnly(fresh, path, "cannot create " + path + " (" + std::strerror(errno) + ")");
     }
   }
-  if (!std::filesystem::is_regular_file(path, error)) {
-    Log::Write("Settings: " + path + " is not a regular file; using new settings for this run only");
-    return fresh;
-  }
+  if (!std::filesystem::is_regular_file(path, error))
+    return forThisRunOnly(fresh, path, path + " is not a regular file");
 
   FileRead read = ReadSettingsFile(path);
   Checked checked = Check(read.values);
@@ -292,10 +292,7 @@ Settings Settings::Load(const std::string& path) {
   // with the same keys.
   FileLock lock(path);
   read = ReadSettingsFile(path);
-  if (!read.readable) {
-    Log::Write("Settings: cannot read " + path + "; using new settings for this run only");
-    return fresh;
-  }
+  if (!read.readable) return forThisRunOnly(fresh, path, "cannot read " + path);
   checked = Check(read.values);
   checked.settings.path = path;
   if (read.damage.empty() && checked.faults.empty() && checked.optionalFaults.empty()) {

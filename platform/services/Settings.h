@@ -30,6 +30,10 @@ class Settings {
   static constexpr const char* MADE_BY_KEY = "madeBy";
   /// The notice of a repaired file (TakeNotice), followed by the name of the kept copy.
   static constexpr const char* DAMAGED_NOTICE = "Your settings file was damaged. It was kept as";
+  /// The notice of settings that cannot be kept (TakeNotice), followed by the file named.
+  static constexpr const char* NOT_KEPT_NOTICE =
+      "Your settings cannot be kept on this computer: new keys are used until the game closes, and another "
+      "window of the game cannot play this one online. The file:";
 
   /// UserFolders::ConfigFolder() + "/settings.json"; empty if there is no home folder.
   static std::string DefaultPath();
@@ -42,7 +46,8 @@ class Settings {
   /// under a lock, so two copies of the game repairing it at once end with the same keys; the
   /// player is owed a notice (TakeNotice). The two links, "hardPlayouts" and
   /// "computerThreads" may be left out.
-  /// A file that cannot be read is left alone and the defaults are used for this run.
+  /// A file that cannot be read or made is left alone, the defaults with fresh keys are used
+  /// for this run, and the player is owed a notice of that.
   static Settings Load(const std::string& path);
   /// Reads a settings file named on the command line. It must exist. One the game made (it
   /// carries the mark, or is the file at DefaultPath()) is read and repaired as Load does;

@@ -218,11 +218,29 @@ TEST_F(OnlineMatch, AClockThatRunsOutLosesAndTellsTheOther) {
   EXPECT_EQ(ann.events, bob.events);
 }
 
+// The event lines of a horde-sim output file (of its only match), as printed.
+std::vector<std::string> EventLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("\"event\":") != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
 TEST_F(OnlineMatch, ACopycatFightsWithTheSameDrawnRankOnBothDevices) {
   const std::string army = std::string(HORDE_ONLINE_TEST_DIR) + "/copycats.txt";
-  Play("Ann", {"--army", army});
-  Play("Bob", {"--army", army});
+  Play("Ann", {"--army", army, "--record", (folder / "Ann.replay").string()});
+  Play("Bob", {"--army", army, "--record", (folder / "Bob.replay").string()});
   auto [ann, bob] = Finish();
+  // Each device's replay, with the drawn ranks that travelled with the moves, checks against
+  // the rules and gives that device's own events.
+  for (const std::string name : {"Ann", "Bob"}) {
+    SCOPED_TRACE(name);
+    Program replay({HORDE_SIM_PROGRAM, "--replay", (folder / (name + ".replay")).string()},
+                   folder / (name + "-replay.jsonl"));
+    ASSERT_EQ(replay.Wait(30), 0) << ReadAll(folder / (name + "-replay.jsonl.err"));
+    EXPECT_EQ(EventLines(folder / (name + "-replay.jsonl")), EventLines(folder / (name + ".jsonl")));
+  }
   int copycatFights = 0;
   for (const json& fight : ann.fights)
     if (fight["attacker"].value("name", "") == "Zombie11") ++copycatFights;

@@ -334,43 +334,54 @@ TEST_F(SettingsTest, DamagedFileKeepsEveryValueThatCanStillBeRead) {
   }
 }
 
-// Two windows started at once both find the file damaged: one repairs it, the other waits and
-// reads that repair, so the two meet with the same keys even when none could be read.
-TEST_F(SettingsTest, TwoProcessesRepairingOneFileEndWithTheSameKeys) {
-  for (int round = 0; round < 6; ++round) {
-    SCOPED_TRACE(round);
-    WriteWholeFile(path, "[1]");
-    int gate[2];
-    ASSERT_EQ(pipe(gate), 0);
-    pid_t children[2];
-    for (int i = 0; i < 2; ++i) {
-      children[i] = fork();
-      ASSERT_GE(children[i], 0);
-      if (children[i] == 0) {
-        close(gate[1]);
-        char byte;
-        (void)!read(gate[0], &byte, 1);
-        Log::SetSink([](const std::string&) {});
-        const Settings settings = Settings::Load(path);
-        WriteWholeFile(folder / ("keys" + std::to_string(i)),
-                       settings.ApiKey() + settings.SecretKey() + settings.RoomPassword());
-        _exit(0);
+// Two windows started at once on one installation meet with the same keys: when both find
+// the file damaged, one repairs it and the other waits and reads that repair; when there is
+// no file yet (the first run), one file is made and both read it.
+TEST_F(SettingsTest, TwoProcessesStartingAtOnceEndWithTheSameKeys) {
+  const struct {
+    const char* start;
+    std::optional<std::string> text;  // none: no file yet
+    std::size_t keptCopies;
+  } cases[] = {
+      {"a damaged file", std::string("[1]"), 1},
+      {"the first run", std::nullopt, 0},
+  };
+  for (const auto& c : cases)
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(std::string(c.start) + ", round " + std::to_string(round));
+      std::filesystem::remove(path);
+      if (c.text) WriteWholeFile(path, *c.text);
+      int gate[2];
+      ASSERT_EQ(pipe(gate), 0);
+      pid_t children[2];
+      for (int i = 0; i < 2; ++i) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+          close(gate[1]);
+          char byte;
+          (void)!read(gate[0], &byte, 1);
+          Log::SetSink([](const std::string&) {});
+          const Settings settings = Settings::Load(path);
+          WriteWholeFile(folder / ("keys" + std::to_string(i)),
+                         settings.ApiKey() + settings.SecretKey() + settings.RoomPassword());
+          _exit(0);
+        }
       }
+      close(gate[0]);
+      close(gate[1]);
+      for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+      }
+      const std::string first = ReadWholeFile(folder / "keys0");
+      EXPECT_EQ(first.size(), 64u + 64u + 5u);
+      EXPECT_EQ(first, ReadWholeFile(folder / "keys1"));
+      const Settings now = Settings::Load(path);
+      EXPECT_EQ(now.ApiKey() + now.SecretKey() + now.RoomPassword(), first) << "and the file holds them";
+      EXPECT_EQ(KeptCopies().size(), c.keptCopies) << "repaired once, if at all";
+      for (const std::string& copy : KeptCopies()) std::filesystem::remove(copy);
     }
-    close(gate[0]);
-    close(gate[1]);
-    for (pid_t child : children) {
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-    }
-    const std::string first = ReadWholeFile(folder / "keys0");
-    EXPECT_EQ(first.size(), 64u + 64u + 5u);
-    EXPECT_EQ(first, ReadWholeFile(folder / "keys1"));
-    const Settings now = Settings::Load(path);
-    EXPECT_EQ(now.ApiKey() + now.SecretKey() + now.RoomPassword(), first) << "and the file holds them";
-    EXPECT_EQ(KeptCopies().size(), 1u) << "repaired once";
-    for (const std::string& copy : KeptCopies()) std::filesystem::remove(copy);
-  }
 }
 
 // A file named on the command line may be another program's: only the game's own is mended.
@@ -443,6 +454,12 @@ TEST_F(SettingsTest, UnusablePlaceStillGivesSettingsForThisRun) {
     EXPECT_TRUE(settings.IsEmbeddedServer());
     EXPECT_TRUE(Settings::IsHexKey(settings.SecretKey()));
     ExpectNoSecretIn(log, settings);
+    // The player learns that the keys last this run only, and where the game tried.
+    Settings told = settings;
+    const std::string notice = told.TakeNotice();
+    EXPECT_NE(notice.find(Settings::NOT_KEPT_NOTICE), std::string::npos) << notice;
+    EXPECT_NE(notice.find(unusable), std::string::npos) << notice;
+    EXPECT_EQ(notice.find(settings.SecretKey()), std::string::npos) << notice;
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "folder-named-settings.json"));
 }

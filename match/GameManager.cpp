@@ -229,24 +229,37 @@ void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const
   if (isDecided) return;
   isDecided = true;
   ReportMatch(MatchEventKind::Win, winSide, how);
-  AdvertService::Shared().Show();
-  isGameOver = true;
-  auto* soldiers = SoldierManager::Instance();
-  if (soldiers) soldiers->CoverAllSoldiers();
-  SetElementActive("WinWindow", true);
   bool won = false;
   if (Globals::IS_SINGLE_PLAYER) {
     won = winSide != pcSide;
   } else if (auto* multi = OnlineMatch::Instance()) {
     won = winSide == multi->PlayerSide();
   }
-  GameView::SetText("TitleWinner", won ? "You Won !" : "You Lost !");
   auto* sounds = SoundManager::Instance();
-  if (sounds) PlayEffect(won ? sounds->SinglePlayerWin() : sounds->SinglePlayerLose());
+  ShowEnd(won ? "You Won !" : "You Lost !", msg,
+          !sounds ? ""
+          : won   ? sounds->SinglePlayerWin()
+                  : sounds->SinglePlayerLose());
+}
+
+void GameManager::CutOff(const std::string& msg) {
+  if (isDecided) return;
+  isDecided = true;
+  ShowEnd(CUT_OFF_TITLE, msg, "");
+}
+
+void GameManager::ShowEnd(const std::string& title, const std::optional<std::string>& msg, const std::string& sound) {
+  AdvertService::Shared().Show();
+  isGameOver = true;
+  auto* soldiers = SoldierManager::Instance();
+  if (soldiers) soldiers->CoverAllSoldiers();
+  SetElementActive("WinWindow", true);
+  GameView::SetText("TitleWinner", title);
+  if (!sound.empty()) PlayEffect(sound);
   // Without a reason the window keeps whatever text it has.
   if (msg) GameView::SetText("MsgWinner", *msg);
   CloseInfo();
-  if (sounds)
+  if (auto* sounds = SoundManager::Instance())
     if (auto* music = sounds->Music()) music->Stop();
   GameView::MakeScreenDark();
   // Pause does nothing in a decided match, so its button shows it; a reset's resume frees it.

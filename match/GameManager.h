@@ -93,6 +93,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
   /// The first call of a match decides it: any later one until ResetMatch does nothing.
   void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt) override;
+  /// Ends the match with no winner (online: the room service itself stopped). The result
+  /// window shows `msg` under CUT_OFF_TITLE; no win is reported and no result sound plays.
+  /// Like WinGame, only the first end of a match counts.
+  void CutOff(const std::string& msg);
+  static constexpr const char* CUT_OFF_TITLE = "Match Cut Off";
   /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
   /// flag's contact sets before its WinGame).
   bool IsDecided() const { return isDecided; }
@@ -144,6 +149,9 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
   void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);
+  /// What every end shows: the covered armies, the result window with `title` (and `msg`,
+  /// if given), its `sound` (none when empty), the stopped music and the frozen match.
+  void ShowEnd(const std::string& title, const std::optional<std::string>& msg, const std::string& sound);
   // Stands the bubble beside `soldier` with its tail towards it.
   void PlaceInfoBubble(const PlayerSoldier& soldier);
 

@@ -6,6 +6,7 @@
 #include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/render/Animator.h"
 #include "platform/services/Device.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
@@ -117,6 +118,7 @@ void MenuLogic::ChangeMenuState(MenuScreens newScreen) {
     ToggleMenuWindow(true);
     if (auto* editor = StrategyEditor::Instance()) editor->DisableDragSprite();
     StrategyEditor::IsInEdit = false;
+    Animator::loopsHeld = false;
   }
   globals->SetCurrentScreen(newScreen);
   const ScreenLook look = LookOf(newScreen);
@@ -133,6 +135,8 @@ void MenuLogic::ChangeMenuState(MenuScreens newScreen) {
     case MenuScreens::Edit:
       ToggleMenuWindow(false);
       StrategyEditor::IsInEdit = true;
+      // The board of the editor is for arranging: its pieces stand still (and cost no redraws).
+      Animator::loopsHeld = true;
       break;
     default:
       break;

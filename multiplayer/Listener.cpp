@@ -1,10 +1,8 @@
 #include "multiplayer/Listener.h"
 
-#include "match/GameManager.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
-#include "presentation/Globals.h"
 
 namespace horde {
 
@@ -60,7 +58,7 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::UserJoined:
       return OnUserJoinedRoom(event.room, event.user);
     case RoomEventKind::UserLeft:
-      return OnUserLeftRoom(event.room, event.user);
+      return OnUserLeftRoom(event);
     case RoomEventKind::PropertiesChanged:
       return OnUserChangeRoomProperty(event.room, event.sender, event.properties);
     case RoomEventKind::GameStarted:
@@ -139,18 +137,13 @@ void Listener::OnUserJoinedRoom(const RoomSummary& room, const std::string& user
   OnUserJoinRoom().Raise(room, user);
 }
 
-void Listener::OnUserLeftRoom(const RoomSummary& room, const std::string& user) {
-  Log::Write("onUserLeftRoom : " + user);
+void Listener::OnUserLeftRoom(const RoomEvent& left) {
+  Log::Write("onUserLeftRoom : " + left.user);
   MultiPlayerManager* manager = owner.Get();
   if (!manager) return;
-  if (user == manager->Username()) return;
-  if (Globals::IS_IN_GAME && manager->IsInMatchRoom(room.id)) {
-    GameManager* match = GameManager::Instance();
-    if (match && !match->IsGameOver())
-      match->WinGame(manager->PlayerSide(), MultiPlayerManager::ParseUsername(user) + " gave up");
-    return;
-  }
-  manager->OnUserLeftBeforeMatch(room.id, user);
+  if (left.user == manager->Username()) return;
+  if (manager->IsInMatchRoom(left.room.id)) return manager->OnUserLeftMatch(left);
+  manager->OnUserLeftBeforeMatch(left.room.id, left.user);
 }
 
 void Listener::OnUserChangeRoomProperty(const RoomSummary&, const std::string& sender,

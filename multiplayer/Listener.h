@@ -1,8 +1,9 @@
 #pragma once
 // The one receiver of the room service's answers and notifications. It turns the outcomes the
 // game acts on into thirteen events, writes the others to the diagnostic log, and handles two
-// notifications itself: a user who leaves a running match hands the local player the win, and
-// a change of the room's properties replaces the online manager's property map.
+// notifications itself: a user who leaves a running match goes to the online manager, which
+// ends the match once the moves before the leave have played out, and a change of the room's properties replaces the
+// online manager's property map.
 //
 // The events are reached through the class, not an instance, but each engine keeps its own
 // subscriber lists, so two games in one process never hear each other's service.
@@ -85,7 +86,7 @@ class Listener {
   void OnUpdatePropertyDone(std::uint8_t result);
   // notifications
   void OnUserJoinedRoom(const RoomSummary& room, const std::string& user);
-  void OnUserLeftRoom(const RoomSummary& room, const std::string& user);
+  void OnUserLeftRoom(const RoomEvent& left);
   void OnUserChangeRoomProperty(const RoomSummary& room, const std::string& sender, const nlohmann::json& properties);
   void OnGameStartedReceived(const std::string& sender, const std::string& roomId, const std::string& nextTurn);
   void OnGameStoppedReceived(const std::string& sender, const std::string& roomId);

@@ -43,9 +43,12 @@ constexpr const char* SEARCH_FAILED_TEXT = "The room search failed";
 constexpr const char* CREATE_FAILED_TEXT = "The room could not be created";
 constexpr const char* CONNECTION_LOST_TEXT = "The connection to the room service was lost.";
 constexpr const char* PAIRING_CONNECTION_LOST_TEXT = "The connection to the room service was lost";
+constexpr const char* SERVICE_STOPPED_TEXT = "The room service stopped: the match was cut off.";
 constexpr const char* BAD_ARMY_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_MOVE_TEXT = "The opponent's game sent a move that cannot be played.";
 constexpr const char* MOVE_REFUSED_TEXT = "Your move did not reach the opponent.";
+// After the opponent's name: its connection ended without a leave (a crash, a cut network).
+constexpr const char* OPPONENT_LOST_TEXT = "'s connection was lost";
 constexpr const char* REQUEST_LOST_TEXT = "The room service is too busy; please try again.";
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
@@ -199,6 +202,7 @@ void MultiPlayerManager::ShowStatus(const std::string& text) {
 
 void MultiPlayerManager::NoteFailure(const RoomEvent& event) {
   failureIsConnection = event.kind == RoomEventKind::ConnectionLost || event.code == RoomEvent::CONNECTION_FAILED;
+  failureIsServiceStop = event.kind == RoomEventKind::ConnectionLost && event.serviceStopped;
   if (!event.reason.empty())
     failure = event.reason;
   else if (failureIsConnection)
@@ -281,10 +285,16 @@ void MultiPlayerManager::OnDisconnectOccured(bool _IsSuccess) {
   // A disconnection asked for by the player is over once asked; only a lost one matters.
   if (_IsSuccess || phase == Phase::Idle || phase == Phase::Over) return;
   if (phase != Phase::InMatch) return RefuseBeforeMatch(WithReason(PAIRING_CONNECTION_LOST_TEXT));
-  if (RunningMatch()) return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
+  RoomEvent lost;
+  lost.kind = RoomEventKind::ConnectionLost;
+  lost.serviceStopped = failureIsServiceStop;
+  if (RunningMatch()) {
+    ApplyMove(lost);
+    phase = Phase::Over;
+    return;
+  }
   // Lost while this device was still switching to the match: the end waits for the scene.
-  queuedMoves.push_back({});
-  queuedMoves.back().kind = RoomEventKind::ConnectionLost;
+  queuedMoves.push_back(lost);
 }
 
 void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent* eventObj) {
@@ -440,12 +450,14 @@ void MultiPlayerManager::OnUserLeftBeforeMatch(const std::string& room, const st
     // finds and joins in vain.
     link->LeaveRoom(roomId);
     SearchAgain();
-  } else if (phase == Phase::InMatch && user == opponentUser) {
-    // Left while this device was still switching to the match: the win waits for the scene.
-    queuedMoves.push_back({});
-    queuedMoves.back().kind = RoomEventKind::UserLeft;
-    queuedMoves.back().user = user;
   }
+}
+
+void MultiPlayerManager::OnUserLeftMatch(const RoomEvent& left) {
+  if (phase != Phase::InMatch || left.user != opponentUser) return;
+  // The leaver's game ended on its last move, or on the move before it, and then left: ending
+  // here before those moves have played out would give both players the win.
+  queuedMoves.push_back(left);
 }
 
 void MultiPlayerManager::OnGameStartedOccured(const std::string& _Sender, const std::string& _RoomId,
@@ -562,10 +574,17 @@ void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
 void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
   GameManager* match = RunningMatch();
   if (!match || match->IsGameOver()) return;
+  if (_Move.kind == RoomEventKind::ConnectionLost && _Move.serviceStopped) {
+    // Neither player did anything wrong: the match has no winner.
+    match->CutOff(SERVICE_STOPPED_TEXT);
+    phase = Phase::Over;
+    return;
+  }
   if (_Move.kind == RoomEventKind::ConnectionLost)
     return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
   if (_Move.kind == RoomEventKind::UserLeft) {
-    match->WinGame(playerSide, ParseUsername(_Move.user) + " gave up");
+    const std::string name = ParseUsername(_Move.user);
+    match->WinGame(playerSide, _Move.lost ? name + OPPONENT_LOST_TEXT : name + " gave up");
     phase = Phase::Over;
     return;
   }

@@ -127,6 +127,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   /// The service refused a request without reading it (its rate): during the match it was a
   /// move; before it, the pairing cannot go on.
   void OnRequestLost(std::uint8_t result);
+  /// The opponent left the room of the match: the match ends once the opponent's moves that
+  /// came before the leave have played out here (its own game has shown them already).
+  void OnUserLeftMatch(const RoomEvent& left);
   /// A user left `room` while no match runs there.
   void OnUserLeftBeforeMatch(const std::string& room, const std::string& user);
   /// The match of `room` runs (or has run) on this device.
@@ -168,6 +171,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   std::string failure;
   /// The last failure was this side's (no connection), not a refusal of the service.
   bool failureIsConnection = false;
+  /// The last failure was the service shutting down (the window that hosted it closed).
+  bool failureIsServiceStop = false;
   /// The service user name of the opponent, once known.
   std::string opponentUser;
   /// Moves that came before the match scene was running, oldest first.

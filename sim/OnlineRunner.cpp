@@ -209,7 +209,8 @@ bool Step(OnlinePlay& match, const OnlineOptions& options) {
   const bool running = manager && Globals::IS_IN_GAME;
   // The end: WinGame has run (a captured flag sets IsGameOver 1.5 s before it).
   if (running && manager->IsGameOver() && manager->IsPaused()) {
-    Record(match, "");
+    // An end without a winner: the room service stopped under the match.
+    Record(match, match.won ? "" : "cut off");
     Linger(match);
     return false;
   }
@@ -312,7 +313,7 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
   }
 
   std::error_code code;
-  int won = 0, lost = 0, left = 0, faults = 0;
+  int won = 0, lost = 0, left = 0, cutOff = 0, faults = 0;
   for (auto& match : matches) {
     if (!options.record.empty()) {
       const std::string path = options.matches == 1 ? options.record
@@ -336,15 +337,21 @@ int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err
       err << "horde-sim: match " << match->index << ": " << match->result.value("fault", "") << "\n";
     } else if (how == "left") {
       ++left;
+    } else if (how == "cut off") {
+      ++cutOff;
     } else if (winner == "local") {
       ++won;
     } else {
       ++lost;
     }
   }
-  out << nlohmann::ordered_json(
-             {{"summary",
-               {{"matches", options.matches}, {"won", won}, {"lost", lost}, {"left", left}, {"faults", faults}}}})
+  out << nlohmann::ordered_json({{"summary",
+                                  {{"matches", options.matches},
+                                   {"won", won},
+                                   {"lost", lost},
+                                   {"left", left},
+                                   {"cutOff", cutOff},
+                                   {"faults", faults}}}})
              .dump()
       << "\n";
   return faults ? 1 : 0;

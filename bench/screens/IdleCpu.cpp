@@ -1,4 +1,4 @@
-// The desktop game's CPU share while the player looks at a still screen: the menu, a match
+// The desktop game's CPU share while the player looks at a still screen: the menu, the editor, a match
 // waiting for the player's move, and a paused match. Each is measured for a few seconds of
 // real time as the game's own loop runs it, and again as a loop that draws every frame
 // (the loop before idle frames were skipped), on whatever renderer SDL picks
@@ -58,14 +58,16 @@ double Measure(Engine& engine, SdlBackend& backend, double seconds, bool everyFr
   return share;
 }
 
+// Presses the shown button of that name, registered or not.
 bool Press(Engine& engine, const std::string& name) {
-  auto* globals = Globals::Instance();
-  if (!globals || !globals->StageObjects().count(name)) return false;
-  auto* button = globals->StageObjects().at(name)->GetComponent<Button>();
-  if (!button) return false;
-  button->Click();
-  engine.RunFrame(0);
-  return true;
+  for (Button* button : engine.FindObjectsOfType<Button>()) {
+    if (button->Object().Name() != name || !button->Visible()) continue;
+    button->Click();
+    engine.RunFrame(0);
+    return true;
+  }
+  std::printf("no button %s is shown\n", name.c_str());
+  return false;
 }
 
 }  // namespace
@@ -88,6 +90,14 @@ int main(int argc, char** argv) {
   std::printf("idle menu\n");
   Measure(engine, *backend, seconds, true);
   Measure(engine, *backend, seconds, false);
+
+  if (!Press(engine, "Btn_Edit")) return 1;
+  for (int i = 0; i < 30; ++i) engine.RunFrame(backend->NextFrameSeconds());
+  std::printf("idle editor (the built-in army on the board)\n");
+  Measure(engine, *backend, seconds, true);
+  Measure(engine, *backend, seconds, false);
+  Press(engine, "Btn_EditSave");
+  for (int i = 0; i < 30; ++i) engine.RunFrame(backend->NextFrameSeconds());
 
   Press(engine, "SingleBtn");
   for (int i = 0; i < 600 && engine.ActiveSceneName() != "Game_Scene"; ++i)

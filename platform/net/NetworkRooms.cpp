@@ -85,6 +85,8 @@ RoomEvent EventOf(const rooms::ClientEvent& event) {
   out.nextTurn = event.nextTurn;
   out.move = event.move;
   out.reason = event.reason;
+  out.lost = event.lost;
+  out.serviceStopped = event.serviceStopped;
   if (out.reason.empty() && !event.IsSuccess() && event.code != rooms::ResultCode::ConnectionFailed)
     out.reason = RefusalText(event.code);
   return out;

@@ -18,6 +18,12 @@ void Animator::Play(const std::string& name) {
   }
   state = name;
   stateStart = Engine::HasCurrent() ? Engine::Current().Time().time : 0;
+  // A loop turns its frames on the clock's own beat, so every piece that idles at one speed
+  // changes its picture at the same moments: a board of idling pieces is drawn a few times a
+  // second, not once for each piece's own moment. The first frame is at most one frame short.
+  const AnimationState* played = animationSet ? animationSet->Find(name) : nullptr;
+  if (played && played->loop && played->framesPerSecond > 0)
+    stateStart = std::floor(stateStart * played->framesPerSecond) / played->framesPerSecond;
 }
 
 double Animator::StateTime() const { return (Engine::HasCurrent() ? Engine::Current().Time().time : 0) - stateStart; }
@@ -38,6 +44,7 @@ const AnimationFrame* Animator::CurrentFrame() const {
   const auto count = static_cast<long>(current->frames.size());
   long index = static_cast<long>(std::floor(StateTime() * current->framesPerSecond));
   if (index < 0) index = 0;
+  if (current->loop && loopsHeld) index = 0;
   index = current->loop ? index % count : std::min(index, count - 1);
   return &current->frames[static_cast<std::size_t>(index)];
 }
@@ -46,6 +53,7 @@ double Animator::SecondsToNextFrame() const {
   if (!animationSet) return -1;
   const AnimationState* current = animationSet->Find(state.empty() ? animationSet->defaultState : state);
   if (!current || current->frames.size() < 2 || current->framesPerSecond <= 0) return -1;
+  if (current->loop && loopsHeld) return -1;
   const double position = std::max(0.0, StateTime()) * current->framesPerSecond;
   const double index = std::floor(position);
   if (!current->loop && index >= static_cast<double>(current->frames.size() - 1)) return -1;

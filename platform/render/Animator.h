@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/EngineValue.h"
 #include "platform/render/AnimationSet.h"
 
 namespace horde {
@@ -32,6 +33,10 @@ class Animator : public ComponentOf<Animator> {
   double SecondsToNextFrame() const;
 
   std::shared_ptr<const AnimationSet> animationSet;
+
+  /// While set, every looping state holds its first frame: the placement editor's board keeps
+  /// still, so an editor left alone draws nothing. One per engine.
+  static inline EngineValue<bool> loopsHeld{false};
 
  private:
   std::string state;

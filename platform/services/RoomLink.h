@@ -56,6 +56,11 @@ struct RoomEvent {
   std::string sender;                                    ///< PropertiesChanged, GameStarted, GameStopped, MoveCompleted
   std::string nextTurn;                                  ///< GameStarted, MoveCompleted
   std::optional<std::string> move;                       ///< MoveCompleted: the move text, if any
+  /// UserLeft: the user's connection ended (closed, cut off or silent) without a leave or a
+  /// disconnect request: it did not leave on purpose.
+  bool lost = false;
+  /// ConnectionLost: the service itself shut down (it closed the connection as going away).
+  bool serviceStopped = false;
   /// A failed reply or a lost connection in words, for the player: why no connection came
   /// ("connection refused by 127.0.0.1:7171") or what the service refused ("the service
   /// refused this game's keys ..."). Empty when nothing more is known than the code.

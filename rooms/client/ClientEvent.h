@@ -65,6 +65,11 @@ struct ClientEvent {
   std::string sender;                                    ///< PropertiesChanged, GameStarted, MoveCompleted
   std::string nextTurn;                                  ///< GameStarted, MoveCompleted
   std::optional<std::string> move;                       ///< MoveCompleted: the move text
+  /// UserLeft: the user's connection ended without a leave or a disconnect (the service's
+  /// "lost").
+  bool lost = false;
+  /// ConnectionLost: the service closed the connection because it shut down (close code 1001).
+  bool serviceStopped = false;
   /// The whole notification of a fair match's event, and of GameStarted (whose armies a fair
   /// room's start carries); null otherwise.
   nlohmann::json fields;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +32,9 @@ std::int64_t WallClockSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+// How long a client that is destroyed while its disconnect is on the way waits for it.
+constexpr auto DISCONNECT_GRACE = std::chrono::milliseconds(500);
+
 ClientEvent FailedReply(std::uint64_t id, const std::string& op, ResultCode code, const std::string& reason = "") {
   ClientEvent event;
   event.op = op;
@@ -52,6 +56,20 @@ class RoomClient::Impl {
   }
 
   ~Impl() {
+    // A disconnect asked for just before the end still reaches the service, which then tells
+    // the rooms that the user left rather than that its connection was lost. The wait ends
+    // with the service's close, or after DISCONNECT_GRACE.
+    if (disconnectAsked) {
+      std::promise<void> ended;
+      auto waited = ended.get_future();
+      net::post(ioc, [this, &ended] {
+        if (state == State::Closed)
+          ended.set_value();
+        else
+          connectionEnded = &ended;
+      });
+      waited.wait_for(DISCONNECT_GRACE);
+    }
     ioc.stop();
     thread.join();
   }
@@ -83,6 +101,7 @@ class RoomClient::Impl {
   RoomClientSettings settings;
   std::atomic<bool> connected{false};
   std::atomic<std::uint64_t> nextId{1};
+  std::atomic<bool> disconnectAsked{false};
 
  private:
   struct Outgoing {
@@ -136,6 +155,10 @@ class RoomClient::Impl {
     tcpStream.socket().set_option(tcp::no_delay(true), ignored);
     auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeouts.handshake_timeout = std::chrono::milliseconds(settings.connectTimeoutMs);
+    // Without it a connection cut without a FIN (a pulled cable, a frozen router) would look
+    // like a long wait for the opponent's move, for ever.
+    timeouts.idle_timeout = std::chrono::milliseconds(settings.idleTimeoutMs);
+    timeouts.keep_alive_pings = true;
     stream->set_option(timeouts);
     auto response = std::make_shared<websocket::response_type>();
     stream->async_handshake(*response, settings.host + ":" + std::to_string(settings.port), "/",
@@ -218,6 +241,8 @@ class RoomClient::Impl {
           lost.kind = ClientEventKind::ConnectionLost;
           lost.code = ResultCode::ConnectionFailed;
           lost.reason = reason;
+          lost.serviceStopped =
+              error == websocket::error::closed && stream->reason().code == websocket::close_code::going_away;
           Push(std::move(lost));
         }
         return Fail(reason);
@@ -276,6 +301,7 @@ class RoomClient::Impl {
 
   // The connection is gone or never came: unsent requests are answered as failed, with why.
   void Fail(const std::string& reason) {
+    if (connectionEnded) std::exchange(connectionEnded, nullptr)->set_value();
     ++streamGeneration;
     state = State::Closed;
     connected = false;
@@ -310,6 +336,8 @@ class RoomClient::Impl {
   bool writing = false;
   bool disconnecting = false;
   bool awaitingHello = false;
+  // Set by the destructor's wait for the end of a connection that is disconnecting.
+  std::promise<void>* connectionEnded = nullptr;
 
  public:
   std::atomic<int> agreedProtocol{0};
@@ -324,6 +352,7 @@ RoomClient::RoomClient(RoomClientSettings settings) : impl(std::make_unique<Impl
 RoomClient::~RoomClient() = default;
 
 std::uint64_t RoomClient::Connect(const std::string& user) {
+  impl->disconnectAsked = false;
   return impl->Request("connect", [&](std::uint64_t id) {
     const auto& settings = impl->settings;
     return RequestWriter::Connect(id, user, settings.appKey, settings.secretKey, WallClockSeconds(),
@@ -379,6 +408,7 @@ std::uint64_t RoomClient::WithFields(const char* op, const std::string& roomId, 
 }
 
 std::uint64_t RoomClient::Disconnect() {
+  impl->disconnectAsked = true;
   return impl->Request("disconnect", [](std::uint64_t id) { return RequestWriter::Disconnect(id); });
 }
 

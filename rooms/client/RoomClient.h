@@ -23,6 +23,10 @@ struct RoomClientSettings {
   std::string appKey;     ///< the installation's keys, 64 hexadecimal characters each; they
   std::string secretKey;  ///< sign the connect and are never sent
   int connectTimeoutMs = 5000;
+  /// A connection that has been silent this long is taken as lost (ConnectionLost). The client
+  /// pings the service once it has been silent half of it, so only a dead or cut connection
+  /// stays silent; the service's own pings (every 3 s of silence) count as signs of life too.
+  int idleTimeoutMs = 6000;
   /// The newest protocol version this client may speak (docs/protocol.md, "Protocol
   /// versions"); by default the newest that still exchanges armies through room properties,
   /// as the game's online matches do. The connect names the newest version that both this
@@ -33,7 +37,8 @@ struct RoomClientSettings {
 class RoomClient {
  public:
   explicit RoomClient(RoomClientSettings settings);
-  /// Closes the connection without a disconnect request and stops the network thread.
+  /// Closes the connection and stops the network thread. A Disconnect asked for just before
+  /// is given up to half a second to reach the service (and its close to come back).
   ~RoomClient();
   RoomClient(const RoomClient&) = delete;
   RoomClient& operator=(const RoomClient&) = delete;

@@ -102,6 +102,7 @@ std::optional<ClientEvent> ServerMessageReader::Read(std::string_view frame) {
   if (auto move = message.find("move"); move != message.end() && move->is_string()) {
     event.move = move->get<std::string>();
   }
+  if (auto lost = message.find("lost"); lost != message.end() && lost->is_boolean()) event.lost = lost->get<bool>();
   event.turn = TextOf(message, "turn");
   event.turnTime = IntegerOf(message, "turnTime");
   event.user = TextOf(message, "user");

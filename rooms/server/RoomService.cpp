@@ -106,6 +106,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
 void RoomService::Closed(SessionId session, std::string_view why) {
   auto it = connections.find(session);
   if (it == connections.end()) return;
+  it->second.ended = true;
   Depart(it->second);
   FlushNotices();
   Log(Who(it->second) + " closed: " + std::string(why));
@@ -173,8 +174,10 @@ void RoomService::LeaveRoom(Connection& connection, Room& room) {
   room.Leave(connection.id);
   Erase(connection.joined, &room);
   Erase(connection.subscribed, room.Id());
-  Notify(room, ServiceMessages::Event("userLeft",
-                                      {{"roomId", room.Id()}, {"room", room.Summary()}, {"user", connection.user}}));
+  json left = {{"roomId", room.Id()}, {"room", room.Summary()}, {"user", connection.user}};
+  // The other player can tell a player who left from one whose game or network failed.
+  if (connection.ended) left["lost"] = true;
+  Notify(room, ServiceMessages::Event("userLeft", std::move(left)));
   if (room.Users().empty()) rooms.Remove(room.Id());
 }
 

@@ -53,6 +53,7 @@ class RoomService {
     int authFailures = 0;
     bool closing = false;
     bool departed = false;  // has left its rooms and given up its name
+    bool ended = false;     // the connection closed without a disconnect request
     // The rooms it joined, held directly so that a move needs no lookup by name. A room is
     // removed only once nobody is joined, so these never dangle.
     std::vector<Room*> joined;

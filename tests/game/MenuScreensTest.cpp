@@ -12,6 +12,7 @@
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/headless/HeadlessGame.h"
+#include "platform/render/Animator.h"
 #include "platform/services/Device.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Camera.h"
@@ -109,6 +110,7 @@ TEST_F(MenuScreensTest, EveryScreenOpensWithItsTitleAndTheBackRuleLeadsHome) {
     EXPECT_EQ(Shown("TitleGameImg"), row.screen == MenuScreens::Edit);
     // The board shows only while the army is built.
     EXPECT_EQ(Shown("MenuBackdrop"), row.screen != MenuScreens::Edit);
+    EXPECT_EQ(static_cast<bool>(Animator::loopsHeld), row.screen == MenuScreens::Edit) << "its pieces stand still";
   }
 }
 

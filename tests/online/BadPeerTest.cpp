@@ -8,12 +8,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "StallingProxy.h"
 #include "TestService.h"
 #include "WsTestClient.h"
 #include "armies/ArmyFile.h"
@@ -22,7 +25,9 @@
 #include "board/TileManager.h"
 #include "match/GameManager.h"
 #include "multiplayer/MultiPlayerManager.h"
+#include "pieces/MatchEvents.h"
 #include "pieces/PlayerSoldier.h"
+#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/net/NetworkRooms.h"
@@ -73,14 +78,7 @@ class BadPeer : public ::testing::Test {
   void SetUp() override {
     RegisterGameComponents();
     settingsFile = std::filesystem::temp_directory_path() / ("horde-peer-" + rooms::ConnectSignature::RandomHex(6));
-    std::ofstream(settingsFile) << json{{"server", "127.0.0.1"},
-                                        {"port", service.Port()},
-                                        {"apiKey", service.Config().appKey},
-                                        {"secretKey", service.Config().secretKey},
-                                        {"roomPassword", PASSWORD},
-                                        {"githubProfileUrl", "https://github.com/"},
-                                        {"cvUrl", "https://example.com/cv"}};
-    Settings::UseFile(settingsFile.string());
+    GameConnectsTo(service.Port());
     NetworkRooms::Install();
     Log::SetSink([this](const std::string& line) { logLines.push_back(line); });
   }
@@ -93,10 +91,22 @@ class BadPeer : public ::testing::Test {
     std::filesystem::remove(settingsFile);
   }
 
+  /// The port the game's settings name (the service's, or a relay's in front of it).
+  void GameConnectsTo(std::uint16_t port) {
+    std::ofstream(settingsFile) << json{{"server", "127.0.0.1"},
+                                        {"port", port},
+                                        {"apiKey", service.Config().appKey},
+                                        {"secretKey", service.Config().secretKey},
+                                        {"roomPassword", PASSWORD},
+                                        {"githubProfileUrl", "https://github.com/"},
+                                        {"cvUrl", "https://example.com/cv"}};
+    Settings::UseFile(settingsFile.string());
+  }
+
   /// Runs game frames until `done`, for at most ten seconds of real time: the service answers
   /// in real time (the peer's notifications are read between frames).
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
+  bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
       game->GetEngine().MakeCurrent();
       if (done()) return true;
@@ -175,6 +185,78 @@ TEST_F(BadPeer, AGoodMoveIsPlayedAndTheTurnComesToTheGame) {
   game->AdvanceSeconds(2);
   EXPECT_NE(TileManager::Instance()->TileAt(0, 4)->Soldier(), nullptr);
   EXPECT_FALSE(GameManager::Instance()->IsGameOver());
+}
+
+TEST_F(BadPeer, AnOpponentWhoGoesAwayAfterAMoveEndsTheMatchOnlyOnceTheMoveHasPlayedOut) {
+  // The peer's game ended on its move (as a game that takes the flag or the last zombie does)
+  // and goes away at once: this game plays the move to its end before it hears the leave.
+  struct Case {
+    const char* how;
+    std::function<void(std::unique_ptr<WsTestClient>&)> goAway;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"disconnects", [](auto& peer) { peer->SendText(R"({"op":"disconnect"})"); }, "Peer gave up"},
+      {"leaves the room",
+       [this](auto& peer) {
+         peer->SendText(json{{"op", "leaveRoom"}, {"room", room}}.dump());
+       },
+       "Peer gave up"},
+      {"crashes", [](auto& peer) { peer.reset(); }, "Peer's connection was lost"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.how);
+    PairAndStart();
+    peer->SendText(
+        json{{"op", "sendMove"},
+             {"room", room},
+             {"move", R"({"UserName":"x","oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4})"}}
+            .dump());
+    test.goAway(peer);
+    ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->IsGameOver(); })) << "the match ends";
+    EXPECT_EQ(TextOf("MsgWinner"), test.message);
+    EXPECT_EQ(TextOf("TitleWinner"), "You Won !");
+    auto* moved = TileManager::Instance()->TileAt(0, 4)->Soldier();
+    ASSERT_NE(moved, nullptr) << "the move was played before the end";
+    EXPECT_FALSE(dynamic_cast<Zombie*>(moved)->IsWalking()) << "and played out";
+    game.reset();
+    peer.reset();
+  }
+}
+
+TEST_F(BadPeer, AConnectionCutWithoutAWordIsFoundOnBothSidesWithinTenSeconds) {
+  // The game's connection runs through a relay that stops forwarding without closing anything.
+  test::StallingProxy relay(service.Port());
+  GameConnectsTo(relay.Port());
+  PairAndStart();
+  const auto cut = std::chrono::steady_clock::now();
+  relay.Stall();
+  // The service finds the silent connection by its pings and tells the opponent (who keeps
+  // answering its own pings meanwhile) that it was lost, not that the player left.
+  json left;
+  std::optional<std::chrono::steady_clock::duration> told;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (left.is_null()) left = peer->NextEvent("userLeft", 1ms);
+        if (!told && GameManager::Instance()->IsGameOver()) told = std::chrono::steady_clock::now() - cut;
+        return told && !left.is_null();
+      },
+      12s))
+      << "the cut side is told";
+  EXPECT_LE(*told, 10s) << "found after " << std::chrono::duration<double>(*told).count() << " s";
+  EXPECT_EQ(TextOf("MsgWinner"), "The connection to the room service was lost.");
+  EXPECT_EQ(left.value("lost", false), true) << left.dump();
+}
+
+TEST_F(BadPeer, AServiceThatStopsCutsTheMatchOffWithNoWinner) {
+  PairAndStart();
+  int wins = 0;
+  MatchEvents::AddListener([&](const MatchEvent& event) { wins += event.kind == MatchEventKind::Win; });
+  service.Stop();
+  ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->IsGameOver(); })) << "the match ends";
+  EXPECT_EQ(TextOf("TitleWinner"), "Match Cut Off");
+  EXPECT_EQ(TextOf("MsgWinner"), "The room service stopped: the match was cut off.");
+  EXPECT_EQ(wins, 0) << "nobody won, nobody lost";
 }
 
 TEST_F(BadPeer, EveryBadMoveEndsTheMatchAndLeavesTheBoardAsItWas) {

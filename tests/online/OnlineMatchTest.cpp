@@ -262,7 +262,7 @@ TEST_F(OnlineMatch, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) 
   EXPECT_EQ(players[1]->Wait(60), 0) << Err("Bob");
   const Side bob = Of("Bob");
   EXPECT_EQ(bob.result["winner"], "local") << bob.result.dump();
-  EXPECT_EQ(bob.result["message"], "Ann gave up");
+  EXPECT_EQ(bob.result["message"], "Ann's connection was lost") << "Ann did not leave on purpose";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
@@ -109,6 +111,44 @@ TEST(FrameLoopTest, AnOpaquePanelOverTheWholeCanvasHidesTheWorldAndItsAnimations
   game.Advance(4);
   EXPECT_TRUE(game.Backend().lastFrame.world.empty());
   EXPECT_NEAR(engine.IdleSeconds(), 0.1, 1e-9);
+}
+
+TEST(FrameLoopTest, IdlingPiecesTurnTheirFramesTogetherAndAHeldLoopIsNotDrawnAgain) {
+  HeadlessGame game;  // 60 frames a second
+  Engine& engine = game.GetEngine();
+  auto set = std::make_shared<AnimationSet>();
+  AnimationFrame a, b;
+  a.picture = "bomb";
+  b.picture = "bomb";
+  b.scale = {1.1f, 1.1f};
+  set->states["Idle"].frames = {a, b};
+  set->states["Idle"].framesPerSecond = 4;
+  std::vector<Animator*> pieces;
+  // Pieces that began to idle at different moments, as pieces do after their walks.
+  for (int i = 0; i < 3; ++i) {
+    SceneObject& piece = engine.CreateObject("Piece" + std::to_string(i));
+    piece.AddComponent<SpriteRenderer>().picture = "bomb";
+    pieces.push_back(&piece.AddComponent<Animator>(set));
+    game.Advance(1 + 5 * i);
+  }
+  game.Advance(2);
+  const double next = pieces.front()->SecondsToNextFrame();
+  for (Animator* piece : pieces) EXPECT_NEAR(piece->SecondsToNextFrame(), next, 1e-6) << "one beat for all";
+  // So a second of idling is four draws, however many pieces idle.
+  const long before = engine.PresentedFrames();
+  game.AdvanceSeconds(1);
+  EXPECT_LE(engine.PresentedFrames() - before, 5);
+
+  Animator::loopsHeld = true;
+  game.Advance(2);
+  for (Animator* piece : pieces) {
+    EXPECT_EQ(piece->CurrentFrame(), &set->states["Idle"].frames.front()) << "held on the first frame";
+    EXPECT_EQ(piece->SecondsToNextFrame(), -1);
+  }
+  const long held = engine.PresentedFrames();
+  game.AdvanceSeconds(1);
+  EXPECT_EQ(engine.PresentedFrames(), held) << "a held board is not drawn again";
+  Animator::loopsHeld = false;
 }
 
 }  // namespace

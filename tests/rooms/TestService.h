@@ -23,6 +23,8 @@ class TestService {
   std::uint16_t Port() const { return server.Port(); }
   const ServiceSettings& Config() const { return settings; }
   std::vector<std::string> LogLines() const;
+  /// Shuts the service down as a closing window does (its clients are closed as going away).
+  void Stop() { server.Stop(); }
 
   /// A signed connect request for user, with this service's keys unless others are given.
   /// Tests speak protocol 1 unless they say otherwise.

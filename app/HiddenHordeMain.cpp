@@ -29,6 +29,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/AssetsFolder.h"
 #include "platform/services/LogFile.h"
+#include "platform/services/ReplayShelf.h"
 #include "platform/services/UserFolders.h"
 #include "scenes/GameComponents.h"
 
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   // (or when no file can be made).
   const std::string dataFolder = horde::UserFolders::DataFolder();
   if (!dataFolder.empty()) horde::LogFile::Open(dataFolder + "/logs", LOG_NAME, args.Has("verbose"));
+  // Every match is kept there as a replay (docs/replay.md).
+  if (!dataFolder.empty()) horde::ReplayShelf::UseFolder(dataFolder + "/replays");
 
   horde::RegisterGameComponents();
 #ifdef HORDE_NETWORK

@@ -1,5 +1,6 @@
 #include "match/GameManager.h"
 
+#include <chrono>
 #include <string>
 
 #include "armies/SoldierManager.h"
@@ -13,6 +14,8 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/services/AdvertService.h"
+#include "platform/services/Log.h"
+#include "platform/services/ReplayShelf.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/services/Random.h"
 #include "presentation/GameView.h"
@@ -82,12 +85,34 @@ void GameManager::Start() {
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
   if (MatchPosition* rules = Rules()) rules->turnKeeper = this;
   if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
+  // Listening before the match begins: a single-player match's first turn comes in InitGame.
+  if (!ReplayShelf::Folder().empty()) replay = std::make_shared<ReplayRecorder>();
   InitGame();
+  if (replay) replay->Begin();
   ShutdownScreens();
 }
 
 void GameManager::OnDestroy() {
   if (MatchPosition* rules = Rules(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
+  // A match left before its end is kept too, up to where it stopped.
+  if (replay && !replay->HasEnded()) KeepReplay();
+}
+
+void GameManager::KeepReplay() {
+  if (!replay) return;
+  const rules::Replay finished = replay->Finished();
+  const std::string opponent = finished.names[static_cast<int>(Opposite(finished.player))];
+  auto write = ReplayShelf::Keep(ReplayShelf::FileName(finished.date, opponent), rules::WriteReplay(finished));
+  replay.reset();
+  if (isDecided) StartSequence(SayIfReplayFailed(std::move(write)));
+}
+
+Sequence GameManager::SayIfReplayFailed(std::shared_future<std::string> write) {
+  while (write.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
+  const std::string error = write.get();
+  if (error.empty()) co_return;
+  Log::Write("replay: " + error);
+  GameView::SetText("MsgWinner", "This match's replay could not be saved.");
 }
 
 bool GameManager::EndsTurnBeforeStep(GameSide mover) const {
@@ -258,6 +283,7 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
   if (!sound.empty()) PlayEffect(sound);
   // Without a reason the window keeps whatever text it has.
   if (msg) GameView::SetText("MsgWinner", *msg);
+  KeepReplay();
   CloseInfo();
   if (auto* sounds = SoundManager::Instance())
     if (auto* music = sounds->Music()) music->Stop();
@@ -314,7 +340,11 @@ void GameManager::ResetMatch() {
   }
   isPcPlaying = false;
   isDecided = false;
+  // A match reset before its end is kept up to there; the new one gets its own replay.
+  if (replay) KeepReplay();
+  if (!ReplayShelf::Folder().empty()) replay = std::make_shared<ReplayRecorder>();
   InitGame();
+  if (replay) replay->Begin();
   ResumeGame();
   auto* globals = Globals::Instance();
   if (globals && globals->StageObjects().count("WinWindow")) {

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "board/TurnKeeper.h"
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
+#include "match/ReplayRecorder.h"
 #include "pieces/MatchRules.h"
 #include "platform/Math.h"
 #include "platform/core/Ref.h"
@@ -155,7 +158,14 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   // Stands the bubble beside `soldier` with its tail towards it.
   void PlaceInfoBubble(const PlayerSoldier& soldier);
 
+  // The replay of the match, kept in the player's replay folder when there is one.
+  void KeepReplay();
+  Sequence SayIfReplayFailed(std::shared_future<std::string> write);
+
   bool isDecided = false;
+  // Shared only so the component stays copyable as scene objects are cloned; it is made in
+  // Start, after any copy.
+  std::shared_ptr<ReplayRecorder> replay;
 };
 
 }  // namespace horde

@@ -24,6 +24,17 @@ struct Holder : ComponentOf<Holder> {
   void OnPointerDrag(const PointerEvent&) override { ++drags; }
 };
 
+// A looping "Idle" of two frames that differ only in size.
+std::shared_ptr<AnimationSet> PulsingBomb() {
+  auto set = std::make_shared<AnimationSet>();
+  AnimationFrame a, b;
+  a.picture = "bomb";
+  b.picture = "bomb";
+  b.scale = {1.1f, 1.1f};
+  set->states["Idle"].frames = {a, b};
+  return set;
+}
+
 Sequence WaitThen(double seconds, bool& done) {
   co_await WaitSeconds(seconds);
   done = true;
@@ -93,12 +104,7 @@ TEST(FrameLoopTest, AFrameThatMustNotMirrorIsDrawnUnmirroredOnAMirroredPiece) {
 TEST(FrameLoopTest, AnOpaquePanelOverTheWholeCanvasHidesTheWorldAndItsAnimations) {
   HeadlessGame game;
   Engine& engine = game.GetEngine();
-  auto set = std::make_shared<AnimationSet>();
-  AnimationFrame a, b;
-  a.picture = "bomb";
-  b.picture = "bomb";
-  b.scale = {1.1f, 1.1f};
-  set->states["Idle"].frames = {a, b};
+  auto set = PulsingBomb();
   SceneObject& bomb = engine.CreateObject("Bomb");
   bomb.AddComponent<SpriteRenderer>().picture = "bomb";
   bomb.AddComponent<Animator>(set);
@@ -116,12 +122,7 @@ TEST(FrameLoopTest, AnOpaquePanelOverTheWholeCanvasHidesTheWorldAndItsAnimations
 TEST(FrameLoopTest, IdlingPiecesTurnTheirFramesTogetherAndAHeldLoopIsNotDrawnAgain) {
   HeadlessGame game;  // 60 frames a second
   Engine& engine = game.GetEngine();
-  auto set = std::make_shared<AnimationSet>();
-  AnimationFrame a, b;
-  a.picture = "bomb";
-  b.picture = "bomb";
-  b.scale = {1.1f, 1.1f};
-  set->states["Idle"].frames = {a, b};
+  auto set = PulsingBomb();
   set->states["Idle"].framesPerSecond = 4;
   std::vector<Animator*> pieces;
   // Pieces that began to idle at different moments, as pieces do after their walks.

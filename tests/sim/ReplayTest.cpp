@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/ReplayShelf.h"
 #include "sim/MatchRunner.h"
 #include "sim/ReplayRunner.h"
 
@@ -238,6 +239,30 @@ TEST_F(ReplayFiles, SeveralMatchesRecordOneFileEachInTheFolder) {
     std::ostringstream replayOut, replayErr;
     EXPECT_EQ(RunReplay((folder / "matches" / name).string(), replayOut, replayErr), 0) << replayErr.str();
   }
+}
+
+// The game keeps the replay of every match in its replay folder: the same record the match made.
+TEST_F(ReplayFiles, TheGameKeepsEachMatchInItsReplayFolder) {
+  ReplayShelf::UseFolder((folder / "replays").string());
+  const MatchResult match =
+      PlayMatch(DefaultArmy(), 1, StandInPlay::Forward, false, AssetsFolder::Find(), computer::Level::Easy, {}, true);
+  ReplayShelf::WaitAll();
+  ReplayShelf::UseFolder("");
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder / "replays")) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(kept[0].filename().string().find(" Computer.replay"), std::string::npos) << kept[0];
+  std::ifstream in(kept[0]);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // All but the date, which each recorder reads from the clock, and the seed, which only
+  // horde-sim's own record knows.
+  auto withoutDate = [](std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& line) { return line.rfind("date ", 0) == 0 || line.rfind("seed ", 0) == 0; });
+    return lines;
+  };
+  EXPECT_EQ(withoutDate(Lines(text)), withoutDate(Lines(match.replay)));
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReplay(kept[0].string(), out, err), 0) << err.str();
 }
 
 }  // namespace

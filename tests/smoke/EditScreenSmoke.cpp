@@ -1,7 +1,8 @@
 // The edit screen on the real desktop backend under Xvfb, driven by SDL's own mouse events:
 // a full army, a piece in the middle of its drag, the bomb button shown disabled at its limit,
-// a bought piece's image following the pointer, and the keyboard's cursor. The pictures stay in the test's output
-// folder for a person to look at.
+// a bought piece's image following the pointer, the keyboard's cursor, the saved armies beside
+// the board and the questions of a delete and of a changed army. The pictures stay in the
+// test's output folder for a person to look at.
 
 #include "armies/SoldierManager.h"
 #include "board/TileManager.h"
@@ -69,6 +70,20 @@ TEST_F(EditScreenSmoke, FullArmyDragAndTheButtonsAtTheirLimits) {
   Shot("keyboard_cursor_on_tile");
   for (int i = 0; i < 3; ++i) Key(SDLK_RIGHT);
   Shot("keyboard_cursor_on_shop");
+
+  // The saved armies beside the board: one kept under a name, the question before it is
+  // deleted, and the question a changed board asks on the way out.
+  Globals::Instance()->StageObject("Input_ArmyName")->GetComponent<InputField>()->SetText("Raiders");
+  Click("Btn_ArmySave");
+  Shot("armies_list");
+  Click("Btn_ArmyRow1");
+  Click("Btn_ArmyDelete");
+  Shot("delete_question");
+  Click("Btn_DeleteArmyNo");
+  Click("Btn_RandomArmy");
+  Click("Btn_EditBack");
+  Shot("save_question");
+  Click("Btn_SaveArmyCancel");
 }
 
 }  // namespace

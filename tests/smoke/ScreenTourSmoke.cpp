@@ -50,6 +50,11 @@ TEST_F(ScreenTourSmoke, EveryScreenShowsAndDiffersFromTheOneBefore) {
   ASSERT_TRUE(FramesUntil(600, [&] { return engine->ActiveSceneName() == "Game_Scene"; }));
   Frames(120);  // the fade back in
   Shot("match");
+  // Without the mouse: the arrows frame a zombie of the player's, Enter selects it.
+  Key(SDLK_DOWN);
+  Key(SDLK_RETURN);
+  Frames(10);
+  Shot("keyboard_match");
   Click("PauseBtn");
   Shot("pause");
   Click("Btn_Settings");

@@ -162,15 +162,17 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   void InitEnemyBoard(const std::vector<std::string>& enemySoldiers);
   /// Applies one move of the online opponent, which has passed rules::CheckMove against
   /// TileManager::Rules().Position(), with the copycat's rank `draw` it brought
-  /// (rules::NO_DRAW for none). The step ends the turn (ChangeTurn, through the match).
+  /// (rules::NO_DRAW for none). The step ends the turn (through the match).
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
-  /// Why PlayReceivedMove waits: the move's own tiles are still showing an earlier fight, which
-  /// the sender's device has shown already. Try again in the next frame.
-  static constexpr const char* RECEIVED_MOVE_WAITS = "a tile of the move is still showing its fight";
-  /// Plays a move received from the online opponent, with the copycat's rank `draw` it brought
-  /// (rules::NO_DRAW for none), if the position allows it (rules::CheckMove under the match's
-  /// draw rule): null when it was played (MakeEnemyMove; the turn comes back),
-  /// RECEIVED_MOVE_WAITS, or why the rules refuse it (the received move is not played).
+  /// Nothing on the board is still being shown: no zombie walks, fights or dies. A received
+  /// move waits for it (the online manager holds it back until then), so that it meets the
+  /// board its sender moved on.
+  bool IsBoardAtRest() const;
+  /// The one way a move received from the online opponent reaches the match, once the board
+  /// is at rest: with the copycat's rank `draw` it brought (rules::NO_DRAW for none), if the
+  /// position allows it (rules::CheckMove under the match's draw rule). Null when it was
+  /// played (MakeEnemyMove; the turn comes back), else why the rules refuse it (nothing is
+  /// played).
   const char* PlayReceivedMove(rules::Move move, int draw);
 
   // --- concealment and sides ---------------------------------------------------------------

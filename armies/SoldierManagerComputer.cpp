@@ -161,11 +161,21 @@ const char* SoldierManager::PlayReceivedMove(rules::Move move, int draw) {
   Tile* from = board->TileAt(move.from.row, move.from.column);
   Tile* to = board->TileAt(move.to.row, move.to.column);
   if (!from || !to) return "the tile is off the board";
-  if (position.IsUnsettled(*from) || position.IsUnsettled(*to)) return RECEIVED_MOVE_WAITS;
   auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
   if (!zombie || zombie->IsDying()) return "no zombie on that tile";
+  // Online a copycat shows its drawn rank from its step on, as on the sender's device.
+  if (draw != rules::NO_DRAW) {
+    zombie->Rank(static_cast<std::int16_t>(draw));
+    zombie->IsCopycat(true);
+  }
   MakeEnemyMove(*zombie, *to, draw);
   return nullptr;
+}
+
+bool SoldierManager::IsBoardAtRest() const {
+  for (Zombie* zombie : FindObjectsOfType<Zombie>())
+    if (zombie->IsWalking() || zombie->IsDying() || zombie->IsFightUndecided()) return false;
+  return true;
 }
 
 void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw) {

@@ -90,11 +90,16 @@ Sequence SoldierManager::MarkEnemyTiles() {
   // The colours say what the player knows while choosing a move: they go with the turn, and
   // never stay on the opponent's turn or on the result window (whose frozen time would keep
   // them for good).
-  const GameSide chooser = MatchRules::CURRENT_TURN;
+  // The turn is the match's own, as its position holds it.
+  auto turn = [] {
+    const TileManager* board = TileManager::Instance();
+    return board ? board->Rules().Turn() : GameSide::LeftSide;
+  };
+  const GameSide chooser = turn();
   const double until = Time().time + ENEMY_TILES_SHOWN_SECONDS;
   auto stillChoosing = [&] {
     const MatchRules* match = MatchRules::Instance();
-    return match && !match->IsGameOver() && MatchRules::CURRENT_TURN == chooser;
+    return match && !match->IsGameOver() && turn() == chooser;
   };
   while (!shown.empty() && Time().time < until && stillChoosing()) co_await NextFrame();
   // A tile that another selection has highlighted meanwhile keeps its highlight: the player

@@ -1,24 +1,25 @@
 #include "board/MatchPosition.h"
 
 #include "board/Tile.h"
-#include "board/TurnKeeper.h"
 #include "platform/services/Random.h"
 
 namespace horde {
 
 void MatchPosition::Reset(const rules::Position& position) {
-  position_ = position;
+  match_ = rules::Match(position);
   unsettled_.reset();
 }
 
-const rules::Position& MatchPosition::Position() const {
-  if (turnKeeper) position_.Turn(turnKeeper->CurrentTurn());
-  return position_;
+bool MatchPosition::TakeBack() {
+  if (!match_.TakeBack()) return false;
+  unsettled_.reset();
+  lastDraw_ = rules::NO_DRAW;
+  return true;
 }
 
 rules::Square MatchPosition::SquareOf(const Tile& tile) { return {tile.Row(), tile.Column()}; }
 
-void MatchPosition::Put(const Tile& tile, rules::Cell cell) { position_.Put(SquareOf(tile), cell); }
+void MatchPosition::Put(const Tile& tile, rules::Cell cell) { match_.Put(SquareOf(tile), cell); }
 
 const char* MatchPosition::SelectionRefusal(const Tile& tile, GameSide side) const {
   const rules::Square square = SquareOf(tile);
@@ -37,7 +38,7 @@ rules::Reach MatchPosition::StepsFrom(const Tile& tile) const {
   const rules::Square square = SquareOf(tile);
   rules::Reach steps;
   if (unsettled_.test(square.Index())) return steps;
-  for (rules::Square target : rules::Reachable(position_, square))
+  for (rules::Square target : rules::Reachable(Position(), square))
     if (!unsettled_.test(target.Index())) steps.Add(target);
   return steps;
 }
@@ -48,8 +49,7 @@ int MatchPosition::DrawFor(rules::Move move) const {
 }
 
 rules::Applied MatchPosition::Play(rules::Move move, int draw) {
-  rules::Applied applied = rules::Apply(Position(), move, draw);
-  position_ = applied.position;
+  rules::Applied applied = match_.Play(move, draw);
   lastDraw_ = draw;
   if (applied.result != rules::MoveResult::Walked) unsettled_.set(move.to.Index());
   return applied;

@@ -1,12 +1,17 @@
 #pragma once
-// The position of the game being played, as the rules model holds it, and the tiles whose
-// fight the scene is still playing out. Every decision of the scene asks it: which zombie may
-// be selected, where a zombie may step, what a step or a fight comes to, whether a side can
-// still move. The scene only shows what it has decided. TileManager holds one per engine.
+// The match being played, as the rules model holds it (rules::Match: the position with its
+// side to move, the record, the end), and the tiles whose fight the scene is still playing
+// out. Every decision of the scene asks it: which zombie may be selected, where a zombie may
+// step, what a step or a fight comes to, whether a side can still move. The scene only shows
+// what it has decided. TileManager holds one per engine.
 
 #include <bitset>
+#include <optional>
+#include <string>
+#include <utility>
 #include "core/GameSide.h"
 #include "rules/Apply.h"
+#include "rules/Match.h"
 #include "rules/MatchEnd.h"
 #include "rules/MoveCheck.h"
 #include "rules/Position.h"
@@ -22,16 +27,24 @@ class MatchPosition {
   /// Why a selection is refused while its tile's fight is still being played out.
   static constexpr const char* UNDECIDED_FIGHT = "the zombie is in an undecided fight";
 
-  /// The position; while a match runs, with the match's side to move.
-  const rules::Position& Position() const;
-  /// Replaces the whole position (a match's start, a scenario's board); nothing is being
+  /// The position, with the side to move: the one turn of the game.
+  const rules::Position& Position() const { return match_.Current(); }
+  /// The match: its record, its start and its end.
+  const rules::Match& Match() const { return match_; }
+  /// Begins a new match on `position` (a match's start, a scenario's board); nothing is being
   /// played out any more.
   void Reset(const rules::Position& position);
   /// Puts `cell` on the tile (an empty cell clears it).
   void Put(const Tile& tile, rules::Cell cell);
-  GameSide Turn() const { return Position().Turn(); }
-  /// Sets the side to move outside a match (a match's own turn is the position's).
-  void Turn(GameSide side) { position_.Turn(side); }
+  GameSide Turn() const { return match_.Turn(); }
+  /// Hands the turn to `side` without a move (a match's first mover, a board set up by hand).
+  void Turn(GameSide side) { match_.Turn(side); }
+  /// Decides the match (the first decision holds).
+  void Decide(std::optional<GameSide> winner, std::string how) { match_.Decide(winner, std::move(how)); }
+  bool IsDecided() const { return match_.IsDecided(); }
+  /// Takes the last move back: the position it was played on, nothing being played out.
+  /// False when there is none or the match is decided.
+  bool TakeBack();
 
   static rules::Square SquareOf(const Tile& tile);
 
@@ -44,7 +57,7 @@ class MatchPosition {
   rules::Reach StepsFrom(const Tile& tile) const;
   /// `side` has a zombie that can step (the rules' question; what is selected or still
   /// being played out does not matter).
-  bool CanStep(GameSide side) const { return rules::CanStep(position_, side); }
+  bool CanStep(GameSide side) const { return rules::CanStep(Position(), side); }
 
   /// The copycat's drawn rank for `move` under this match's rule, from the game's one
   /// generator; rules::NO_DRAW when the move fights without a draw.
@@ -65,8 +78,7 @@ class MatchPosition {
   TurnKeeper* turnKeeper = nullptr;
 
  private:
-  // The match's turn is the one turn of the game: the position follows it.
-  mutable rules::Position position_;
+  rules::Match match_;
   std::bitset<rules::SQUARES> unsettled_;
   int lastDraw_ = rules::NO_DRAW;
 };

@@ -13,12 +13,11 @@ class Tile;
 class TurnKeeper {
  public:
   virtual ~TurnKeeper() = default;
-  /// The side whose turn it is in the match: the turn of the position while a match runs.
-  virtual GameSide CurrentTurn() const = 0;
   /// True when the turn ends before the step is played on this device (a local move online
   /// is sent first); false when it ends once the step has started.
   virtual bool EndsTurnBeforeStep(GameSide mover) const = 0;
-  /// Ends the turn of `mover`, whose zombie steps from `from` to `to` with `result`.
+  /// Ends the turn of `mover`, whose zombie steps from `from` to `to` with `result`; the
+  /// position has passed the turn already (or kept it, a flag taken).
   virtual void EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) = 0;
 };
 

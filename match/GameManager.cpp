@@ -95,16 +95,16 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
   if (MatchPosition* rules = Rules(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
   // A match left before its end is kept too, up to where it stopped.
-  if (replay && !replay->HasEnded()) KeepReplay();
+  if (replay && !replay->HasEnded()) KeepReplay(IsDecided());
 }
 
-void GameManager::KeepReplay() {
+void GameManager::KeepReplay(bool sayIfFailed) {
   if (!replay) return;
   const rules::Replay finished = replay->Finished();
   const std::string opponent = finished.names[static_cast<int>(Opposite(finished.player))];
   auto write = ReplayShelf::Keep(ReplayShelf::FileName(finished.date, opponent), rules::WriteReplay(finished));
   replay.reset();
-  if (isDecided) StartSequence(SayIfReplayFailed(std::move(write)));
+  if (sayIfFailed) StartSequence(SayIfReplayFailed(std::move(write)));
 }
 
 Sequence GameManager::SayIfReplayFailed(std::shared_future<std::string> write) {
@@ -122,15 +122,22 @@ bool GameManager::EndsTurnBeforeStep(GameSide mover) const {
 }
 
 void GameManager::EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) {
+  // The position has passed the turn with the move; taking the flag kept it, and the match
+  // ends through the capture instead.
   if (Globals::IS_SINGLE_PLAYER) {
-    // Taking the flag ends the match through the capture instead.
-    if (result != rules::MoveResult::FlagTaken) PassTurn();
+    if (result != rules::MoveResult::FlagTaken) BeginTurn();
     return;
   }
-  if (EndsTurnBeforeStep(mover))
-    PassTurn(&from, &to);
-  else
-    ChangeTurn();
+  if (EndsTurnBeforeStep(mover)) {
+    // The capture still goes to the opponent, whose device ends the match the same way.
+    if (result == rules::MoveResult::FlagTaken) {
+      if (auto* multi = OnlineMatch::Instance()) multi->SendMove(&from, &to);
+    } else {
+      BeginTurn(&from, &to);
+    }
+  } else if (result != rules::MoveResult::FlagTaken) {
+    ShowTurn();
+  }
 }
 
 void GameManager::InitGame() {
@@ -143,16 +150,17 @@ void GameManager::InitGame() {
     if (pcSide == GameSide::LeftSide) soldiers->FlipSide();
     totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
     totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
-    CURRENT_TURN = static_cast<GameSide>(Random::Range(0, 2));
+    // The draw names the side that waits; the other one moves first.
+    const GameSide waiting = static_cast<GameSide>(Random::Range(0, 2));
     soldiers->HideAllSoldiers();
-    // The position of the match: the pieces as they now stand, the sides drawn.
-    soldiers->BuildPosition(CURRENT_TURN);
+    // The match: the pieces as they now stand, the sides drawn.
+    soldiers->BuildPosition(Opposite(waiting));
     if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnZombie;
     UpdateStats();
-    // PassTurn changes the turn first: the side drawn above is the one that waits.
-    PassTurn();
+    BeginTurn();
   } else {
-    soldiers->BuildPosition(CURRENT_TURN);
+    // The side that created the room moves first.
+    soldiers->BuildPosition(GameSide::LeftSide);
     // Online the mover's device draws for every attack of a copycat and sends the rank.
     if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnAnyAttack;
     totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
@@ -162,7 +170,6 @@ void GameManager::InitGame() {
     SetElementActive("ResetBtn", false);
     GameView::DisableButton("ResetWinBtn");
     StartSequence(CountTime());
-    // CURRENT_TURN was set to LeftSide by the matchmaking before the switch.
   }
   if (cloudInfo) cloudInfo->SetActive(false);
   if (stars) stars->Stop();
@@ -170,7 +177,12 @@ void GameManager::InitGame() {
 }
 
 void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
-  ChangeTurn();
+  if (MatchPosition* rules = Rules()) rules->Turn(Opposite(rules->Turn()));
+  BeginTurn(oldTile, newTile);
+}
+
+void GameManager::BeginTurn(Tile* oldTile, Tile* newTile) {
+  ShowTurn();
   if (!Globals::IS_SINGLE_PLAYER) {
     if (auto* multi = OnlineMatch::Instance()) multi->SendMove(oldTile, newTile);
     return;
@@ -183,10 +195,10 @@ void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
   }
 }
 
-void GameManager::ChangeTurn() {
-  CURRENT_TURN = Opposite(CURRENT_TURN);
-  ReportMatch(MatchEventKind::Turn, CURRENT_TURN);
-  GameView::SetImage("FlagColor", CURRENT_TURN == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
+void GameManager::ShowTurn() {
+  const GameSide turn = CURRENT_TURN;
+  ReportMatch(MatchEventKind::Turn, turn);
+  GameView::SetImage("FlagColor", turn == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
 }
 
 std::string GameManager::SinglePlayerTitle() {
@@ -251,8 +263,9 @@ void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
 
 void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
   // Two deaths that finish in one frame each ask for the end: the first one decides.
-  if (isDecided) return;
-  isDecided = true;
+  MatchPosition* rules = Rules();
+  if (!rules || rules->IsDecided()) return;
+  rules->Decide(winSide, how);
   ReportMatch(MatchEventKind::Win, winSide, how);
   bool won = false;
   if (Globals::IS_SINGLE_PLAYER) {
@@ -268,8 +281,9 @@ void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const
 }
 
 void GameManager::CutOff(const std::string& msg) {
-  if (isDecided) return;
-  isDecided = true;
+  MatchPosition* rules = Rules();
+  if (!rules || rules->IsDecided()) return;
+  rules->Decide(std::nullopt, msg);
   ShowEnd(CUT_OFF_TITLE, msg, "");
 }
 
@@ -283,7 +297,7 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
   if (!sound.empty()) PlayEffect(sound);
   // Without a reason the window keeps whatever text it has.
   if (msg) GameView::SetText("MsgWinner", *msg);
-  KeepReplay();
+  KeepReplay(IsDecided());
   CloseInfo();
   if (auto* sounds = SoundManager::Instance())
     if (auto* music = sounds->Music()) music->Stop();
@@ -294,6 +308,11 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
   isPaused = true;
   // Every wait stands still from here, the turn clock and the pending triggers included.
   Time().timeScale = 0;
+}
+
+bool GameManager::IsDecided() const {
+  const MatchPosition* rules = Rules();
+  return rules && rules->IsDecided();
 }
 
 void GameManager::CheckWin(GameSide potentialLoserSide) {
@@ -339,9 +358,8 @@ void GameManager::ResetMatch() {
     soldiers->LoadStrategy();
   }
   isPcPlaying = false;
-  isDecided = false;
   // A match reset before its end is kept up to there; the new one gets its own replay.
-  if (replay) KeepReplay();
+  if (replay) KeepReplay(false);
   if (!ReplayShelf::Folder().empty()) replay = std::make_shared<ReplayRecorder>();
   InitGame();
   if (replay) replay->Begin();

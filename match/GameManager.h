@@ -13,6 +13,7 @@
 #include "board/TurnKeeper.h"
 #include "core/GameScreens.h"
 #include "core/GameSide.h"
+#include "match/MatchTurn.h"
 #include "match/ReplayRecorder.h"
 #include "pieces/MatchRules.h"
 #include "platform/Math.h"
@@ -30,11 +31,13 @@ class Camera;
 class Tile;
 class Flag;
 
-// CURRENT_TURN, seedSource and NextSeed come with MatchRules, the match as the pieces and
-// armies see it: `GameManager::CURRENT_TURN` is that one value. As the board's TurnKeeper it
-// ends every turn.
+// seedSource and NextSeed come with MatchRules, the match as the pieces and armies see it.
+// As the board's TurnKeeper it ends every turn.
 class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeeper {
  public:
+  /// The side to move: the turn of the match's position (see MatchTurn).
+  static inline MatchTurn CURRENT_TURN{};
+
   // Fields, in the order the match needs them.
   /// Turn indicator picture while LeftSide is to move (scene data).
   std::string blueFlagSprite = "flag_blue";
@@ -68,22 +71,26 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void OnDestroy() override;
 
   // --- the end of a turn (TurnKeeper) ---------------------------------------------------
-  GameSide CurrentTurn() const override { return CURRENT_TURN; }
   /// Online, a local move is sent, and its turn ended, before the step is played.
   bool EndsTurnBeforeStep(GameSide mover) const override;
-  /// The one call that ends a turn, whoever moved: single player PassTurn, except that
-  /// taking the flag ends the match instead; online the local move is sent (PassTurn with
-  /// its tiles) and a received one gives the turn back (ChangeTurn).
+  /// The one call that ends a turn, whoever moved: single player BeginTurn, except that
+  /// taking the flag ends the match instead; online the local move is sent (BeginTurn with
+  /// its tiles) and a received one gives the turn back (ShowTurn).
   void EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) override;
 
   // --- turns ---------------------------------------------------------------------------
   /// Sets up the turn order, the totals, the titles and (online) the clock.
   void InitGame();
-  /// Ends the current side's turn. The tiles are the moved zombie's tile before and after the
-  /// move (online); single player passes none.
+  /// Hands the turn to the other side without a move on the board and begins that turn
+  /// (BeginTurn). The tiles are the moved zombie's tile before and after the move (online);
+  /// single player passes none.
   void PassTurn(Tile* oldTile = nullptr, Tile* newTile = nullptr);
-  /// Gives the turn to the other side and shows it on "FlagColor".
-  void ChangeTurn();
+  /// Begins the turn of the side the match has to move: shows it on "FlagColor" and, single
+  /// player, lets the computer think when it is its turn; online a local move is sent (with
+  /// its tiles).
+  void BeginTurn(Tile* oldTile = nullptr, Tile* newTile = nullptr);
+  /// Shows the side to move on "FlagColor" and in the event log.
+  void ShowTurn();
   /// Writes the match title and both players' names.
   void UpdateTitles();
   /// The match title of a single-player match: "Single Player" against the Easy computer,
@@ -102,8 +109,8 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void CutOff(const std::string& msg);
   static constexpr const char* CUT_OFF_TITLE = "Match Cut Off";
   /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
-  /// flag's contact sets before its WinGame).
-  bool IsDecided() const { return isDecided; }
+  /// flag's contact sets before its WinGame). The decision is the match's own.
+  bool IsDecided() const;
   /// After a death: the side loses if it has no zombie left that can move.
   void CheckWin(GameSide potentialLoserSide) override;
   /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
@@ -158,11 +165,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   // Stands the bubble beside `soldier` with its tail towards it.
   void PlaceInfoBubble(const PlayerSoldier& soldier);
 
-  // The replay of the match, kept in the player's replay folder when there is one.
-  void KeepReplay();
+  // The replay of the match, kept in the player's replay folder when there is one;
+  // `sayIfFailed` shows a failed write (on the result window of a decided match).
+  void KeepReplay(bool sayIfFailed);
   Sequence SayIfReplayFailed(std::shared_future<std::string> write);
 
-  bool isDecided = false;
   // Shared only so the component stays copyable as scene objects are cloned; it is made in
   // Start, after any copy.
   std::shared_ptr<ReplayRecorder> replay;

@@ -59,7 +59,7 @@ void FitPauseWindowTo(const std::string& screen) {
 
 void GameManager::ChangeGameState(GameScreens newScreen) {
   // A decided match shows its result window until it is reset or left.
-  if (isDecided) return;
+  if (IsDecided()) return;
   prevScreen = currentScreen;
   switch (currentScreen) {
     case GameScreens::Options:

@@ -49,7 +49,7 @@ void ReplayRecorder::Begin(std::optional<GameSide> firstMover) {
   replay_.startMillis = rules::ToMillis(Time().time);
   replay_.date = date.empty() ? UtcNow() : date;
   replay_.seed = seed;
-  replay_.first = firstMover ? *firstMover : board->Rules().Position().Turn();
+  replay_.first = firstMover ? *firstMover : board->Rules().Match().Start().Turn();
   // The pieces where the scene shows them: the position may have played a first move already
   // (a move that arrives with the match's first frame) while its zombie has yet to step. In
   // the armies' own order, the order in which the end of the match shows the hidden pieces.
@@ -81,7 +81,6 @@ void ReplayRecorder::Begin(std::optional<GameSide> firstMover) {
 }
 
 void ReplayRecorder::Hear(const MatchEvent& event) {
-  // The match's first turn comes once its armies stand: the moment to take them.
   // The match's first turn comes once its armies stand: the moment to take them. An online
   // match hears its first turn with its first move (the runner begins it before that); then
   // the mover is the one who moved first.

@@ -71,9 +71,8 @@ GameManager* RunningMatch() {
 
 // Nothing on the board walks, fights or dies: the last move has played out.
 bool BoardAtRest() {
-  for (Zombie* zombie : FindObjectsOfType<Zombie>())
-    if (zombie->IsWalking() || zombie->IsDying() || zombie->IsFightUndecided()) return false;
-  return true;
+  const SoldierManager* soldiers = SoldierManager::Instance();
+  return !soldiers || soldiers->IsBoardAtRest();
 }
 
 // Appends the code point at text[at...] to out if it is well-formed UTF-8 and not a control
@@ -480,6 +479,7 @@ void MultiPlayerManager::StartMatch(const std::string& opponent) {
     Log::Write("The opponent's army was refused: " + (problem.empty() ? "it is missing" : problem));
     return RefuseBeforeMatch(BAD_ARMY_TEXT);
   }
+  // The side that created the room moves first, from the moment the board is set.
   GameManager::CURRENT_TURN = GameSide::LeftSide;
   isMyTurn = currentUsernameTurn == username;
   playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
@@ -534,7 +534,8 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   move["newTileRow"] = newTile->Row();
   move["newTileColumn"] = newTile->Column();
   // The position drew the copycat's rank when the move was made (every attack of a copycat
-  // online); the opponent's device fights with the same rank.
+  // online); the opponent's device fights with the same rank, and both show it from the step
+  // on (docs/replay.md).
   auto* zombie = dynamic_cast<Zombie*>(oldTile->Soldier());
   const TileManager* board = TileManager::Instance();
   if (const int rank = board ? board->Rules().LastDraw() : rules::NO_DRAW; zombie && rank != rules::NO_DRAW) {
@@ -593,16 +594,15 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
   if (message.contains("oldTileRow")) {
     std::string problem;
     const auto move = ReceivedMove::Read(message, problem);
-    if (!move) {
-      Log::Write("The opponent's move was refused: " + problem);
+    SoldierManager* soldiers = SoldierManager::Instance();
+    // The rules decide on the match's position, as they decided the sender's own move.
+    const char* refusal = !move ? problem.c_str()
+                          : soldiers ? soldiers->PlayReceivedMove(move->move, move->draw)
+                                     : "there is no board to play the move on";
+    if (refusal) {
+      Log::Write(std::string("The opponent's move was refused: ") + refusal);
       return EndMatchWithMessage(playerSide, BAD_MOVE_TEXT);
     }
-    if (move->randomRank) {
-      move->zombie->Rank(static_cast<std::int16_t>(*move->randomRank));
-      move->zombie->IsCopycat(true);
-    }
-    if (SoldierManager* soldiers = SoldierManager::Instance())
-      soldiers->MakeEnemyMove(*move->zombie, *move->target, move->randomRank ? *move->randomRank : rules::NO_DRAW);
     currentUsernameTurn = _Move.nextTurn;
     isMyTurn = _Move.nextTurn == username;
     CurrentEngine().StartSequence(Object(), match->CountTime());

@@ -1,11 +1,6 @@
 #include "multiplayer/ReceivedMove.h"
 
-#include "board/MatchPosition.h"
-#include "board/Tile.h"
-#include "board/TileManager.h"
 #include "core/GameConstants.h"
-#include "pieces/Zombie.h"
-#include "rules/MoveCheck.h"
 
 namespace horde {
 
@@ -39,27 +34,7 @@ std::optional<ReceivedMove> ReceivedMove::Read(const nlohmann::json& message, st
     }
     draw = static_cast<int>(rank->get<std::int64_t>());
   }
-  const TileManager* board = TileManager::Instance();
-  Tile* from = board ? board->TileAt(oldRow, oldColumn) : nullptr;
-  Tile* to = board ? board->TileAt(newRow, newColumn) : nullptr;
-  if (!from || !to) {
-    problem = "there is no board to play the move on";
-    return std::nullopt;
-  }
-  // The rules decide on the match's position, as they decided the sender's own move.
-  const rules::Move move{rules::Square(oldRow, oldColumn), rules::Square(newRow, newColumn)};
-  if (const char* why = rules::CheckMove(board->Rules().Position(), move, draw, rules::DrawRule::OnAnyAttack)) {
-    problem = why;
-    return std::nullopt;
-  }
-  auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
-  if (!zombie || zombie->IsDying()) {
-    problem = "no zombie on that tile";
-    return std::nullopt;
-  }
-  ReceivedMove received{zombie, to, std::nullopt};
-  if (draw != rules::NO_DRAW) received.randomRank = draw;
-  return received;
+  return ReceivedMove{{rules::Square(oldRow, oldColumn), rules::Square(newRow, newColumn)}, draw};
 }
 
 }  // namespace horde

@@ -1,29 +1,29 @@
 #pragma once
-// An opponent's move as it arrives from the room service, checked before it touches anything:
-// four whole-number coordinates on the board and a drawn rank of 0 to 15 if any, then the
-// rules' check on the match's position (a zombie of the side to move, a reachable target, a
-// drawn rank exactly when a copycat attacks).
+// An opponent's move as it arrives from the room service, read before it touches anything:
+// four whole-number coordinates on the board and a drawn rank of 0 to 15 if any. The reader
+// looks at the message alone; the rules then check the move on the match's position where it
+// is played (SoldierManager::PlayReceivedMove), the one way a received move reaches the match.
 
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-namespace horde {
+#include "rules/Combat.h"
+#include "rules/Move.h"
 
-class Tile;
-class Zombie;
+namespace horde {
 
 struct ReceivedMove {
   /// A copycat's draw lies in 0 up to, not including, this.
-  static constexpr int RANK_DRAWS = 16;
+  static constexpr int RANK_DRAWS = rules::COPYCAT_RANK_LIMIT;
 
-  Zombie* zombie = nullptr;
-  Tile* target = nullptr;
-  std::optional<int> randomRank;
+  rules::Move move;
+  /// The copycat's rank the sender drew, or rules::NO_DRAW.
+  int draw = rules::NO_DRAW;
 
-  /// The move of `message` (an object holding "oldTileRow") on the board now; nullopt with
-  /// the fault in `problem` when it cannot be played.
+  /// The move of `message` (an object holding "oldTileRow"); nullopt with the fault in
+  /// `problem` when it is not one.
   static std::optional<ReceivedMove> Read(const nlohmann::json& message, std::string& problem);
 };
 

@@ -23,8 +23,6 @@ class MatchRules : public Component {
   /// The match of the current engine (its bound GameManager), or nullptr outside a match.
   static MatchRules* Instance() { return ManagerInterface<MatchRules>::Instance(); }
 
-  /// The side whose turn it is; one value for the whole run of a game (per engine).
-  static inline EngineValue<GameSide> CURRENT_TURN{GameSide::LeftSide};
   /// Where each single-player match takes its seed from: the millisecond part of the clock.
   /// horde-sim and tests replace it (once their engine exists) so that a run can be repeated.
   static inline EngineValue<std::function<std::uint32_t()>> seedSource{nullptr};

@@ -39,16 +39,14 @@ void Zombie::PlayState(const char* state) {
 
 bool Zombie::IsSinglePlayerAllowClick() const {
   MatchRules* manager = MatchRules::Instance();
-  return Globals::IS_SINGLE_PLAYER && manager && CurrentSide() == MatchRules::CURRENT_TURN && !manager->IsPcPlaying() &&
-         !manager->IsPaused() && !isDying;
+  return Globals::IS_SINGLE_PLAYER && manager && !manager->IsPcPlaying() && !manager->IsPaused() && !isDying;
 }
 
 bool Zombie::IsMultiPlayerAllowClick() const {
   MatchRules* manager = MatchRules::Instance();
   OnlineMatch* online = OnlineMatch::Instance();
   return !Globals::IS_SINGLE_PLAYER && manager && online && !manager->IsPaused() && !isDying &&
-         online->PlayerSide() == CurrentSide() && online->PlayerSide() == MatchRules::CURRENT_TURN &&
-         online->IsMyTurn();
+         online->PlayerSide() == CurrentSide() && online->IsMyTurn();
 }
 
 const char* Zombie::SelectionRefusal(const Tile& tile, GameSide side) {

@@ -31,11 +31,11 @@ void SortAtTileRow(PlayerSoldier& piece) {
   if (auto* sprite = piece.SpriteRendererOf(); sprite && tile) sprite->SetSortingOrder(tile->Row());
 }
 
-void ReportFight(const Zombie& attacker, const Zombie& defender, const char* result) {
+void ReportFight(const Zombie& attacker, const Zombie& defender, rules::MoveResult result) {
   MatchEvents::Report(MatchEventKind::Fight, Time().time, [&](MatchEvent& event) {
     event.piece = attacker.AsEventPiece();
     event.other = defender.AsEventPiece();
-    event.result = result;
+    event.result = rules::ResultWord(result);
   });
 }
 
@@ -129,7 +129,7 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
   Zombie& defender = *enemy;
   Settle(CurrentTile());
   if (fight.result == rules::MoveResult::AttackerWins) {
-    ReportFight(*this, defender, "attacker");
+    ReportFight(*this, defender, fight.result);
     if (isCopycat) {
       rank = static_cast<std::int16_t>(Globals::RANK_OF_COPYCAT);
       isCopycat = false;
@@ -138,7 +138,7 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
     defender.isDieRunning = true;
     StartSequence(defender.Die());
   } else if (fight.result == rules::MoveResult::DefenderWins) {
-    ReportFight(*this, defender, "defender");
+    ReportFight(*this, defender, fight.result);
     defender.PlayState("Idle");
     if (Tile* tile = defender.CurrentTile()) tile->Soldier(&defender);
     if (defender.isFlipped) {
@@ -149,7 +149,7 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
     isDieRunning = true;
     StartSequence(Die());
   } else {
-    ReportFight(*this, defender, "both");
+    ReportFight(*this, defender, fight.result);
     if (Tile* tile = defender.CurrentTile()) tile->Soldier(nullptr);
     isDieRunning = true;
     defender.isDieRunning = true;
@@ -170,7 +170,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
     MatchEvents::Report(MatchEventKind::Bomb, Time().time, [&](MatchEvent& event) {
       event.piece = AsEventPiece();
       event.other = bomb->AsEventPiece();
-      event.result = isSapper ? "defused" : "exploded";
+      event.result = rules::ResultWord(decidedFight.result);
     });
     StartSequence(bomb->Explode(!isSapper));
   } else {

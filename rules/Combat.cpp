@@ -4,6 +4,26 @@
 
 namespace horde::rules {
 
+const char* ResultWord(MoveResult result) {
+  switch (result) {
+    case MoveResult::Walked:
+      return "walked";
+    case MoveResult::AttackerWins:
+      return "attacker";
+    case MoveResult::DefenderWins:
+      return "defender";
+    case MoveResult::BothDie:
+      return "both";
+    case MoveResult::Defused:
+      return "defused";
+    case MoveResult::Exploded:
+      return "exploded";
+    case MoveResult::FlagTaken:
+      return "flag";
+  }
+  return "walked";
+}
+
 MoveResult CompareRanks(int a, int d, bool attackerDrew) {
   if (d < a) return MoveResult::AttackerWins;
   // The lowest ranks bring down the highest, but only as themselves: a copycat that drew a

@@ -30,6 +30,10 @@ enum class MoveResult : std::uint8_t {
   FlagTaken,
 };
 
+/// The one word of an outcome, as the event log and the captions read it: "walked",
+/// "attacker", "defender", "both", "defused", "exploded" or "flag".
+const char* ResultWord(MoveResult result);
+
 /// The outcome of an attack, with the ranks as the fight compared them.
 struct Fight {
   MoveResult result = MoveResult::Walked;

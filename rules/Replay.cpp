@@ -194,23 +194,6 @@ std::string MillisText(std::int64_t millis) {
 
 std::int64_t ToMillis(double seconds) { return static_cast<std::int64_t>(seconds * 1000 + 0.5); }
 
-const char* ResultWord(MoveResult result) {
-  switch (result) {
-    case MoveResult::AttackerWins:
-      return "attacker";
-    case MoveResult::DefenderWins:
-      return "defender";
-    case MoveResult::BothDie:
-      return "both";
-    case MoveResult::Exploded:
-      return "exploded";
-    case MoveResult::Defused:
-      return "defused";
-    default:
-      return "";
-  }
-}
-
 std::string WriteReplay(const Replay& replay) {
   std::string text = std::string(REPLAY_MAGIC) + " " + std::to_string(replay.version) + "\n";
   text += "date " + OneLine(replay.date) + "\n";

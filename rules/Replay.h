@@ -87,7 +87,5 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string* error = nu
 std::string MillisText(std::int64_t millis);
 /// A game time in seconds to the millisecond, as the match logs round it.
 std::int64_t ToMillis(double seconds);
-/// "attacker", "defender", "both", "exploded", "defused"; "" for the other results.
-const char* ResultWord(MoveResult result);
 
 }  // namespace horde::rules

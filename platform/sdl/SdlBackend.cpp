@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/ChangedArea.h"
 #include "platform/sdl/FrameMapping.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/ScreenshotFile.h"
@@ -94,6 +95,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& assetsDir, Sdl
   }
   // Pictures are rasterised close to their drawn size; smooth the small rest of the scaling.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The software renderer draws into the window's own pixels; handing them to OpenGL as a
+  // texture each frame costs more than the drawing where OpenGL itself runs on the processor.
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && SDL_strcasecmp(driver, "software") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, SDL_WINDOW_RESIZABLE);
   if (!window) {
@@ -106,6 +111,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& assetsDir, Sdl
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
   if (!renderer) {
     Log::Write(std::string("No accelerated renderer, drawing in software (") + SDL_GetError() + ")");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer) {
@@ -121,7 +127,10 @@ SdlBackend::SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const std::st
                        const SdlBackendOptions& options)
     : window_(window), renderer_(renderer), keepProportions_(options.keepProportions) {
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    keepsPicture_ = info.name && SDL_strcmp(info.name, "software") == 0;
+  }
   std::vector<std::string> fonts = {assetsDir + "/fonts/DejaVuSans.ttf"};
   fonts.insert(fonts.end(), options.fonts.begin(), options.fonts.end());
   pictures_ = std::make_unique<PictureCache>(renderer_, assetsDir + "/pictures");
@@ -184,6 +193,7 @@ void SdlBackend::PollInput(std::vector<InputEvent>& events) {
       case SDL_RENDER_DEVICE_RESET:
         pictures_->DropTextures();
         texts_->DropTextures();
+        shownSize_ = {};
         continue;
       default:
         continue;
@@ -236,29 +246,49 @@ bool SdlBackend::SetFullScreen(bool fullScreen) {
 }
 
 void SdlBackend::Present(const DrawList& frame) {
-  Draw(frame);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const Vector2 size{static_cast<float>(outW), static_cast<float>(outH)};
+  lastChangedArea_.reset();
+  // A renderer that keeps its picture draws again only what changed in the same window; an
+  // equal frame presented again (the window was uncovered or resized) is drawn whole.
+  if (keepsPicture_ && size == shownSize_) {
+    const FrameMapping mapping(FrameMapping::Viewport(size.x, size.y), frame.cameraCenter, frame.cameraHalfHeight);
+    if (auto area = ChangedArea(lastFrame_, frame, mapping); area && area->w > 0) lastChangedArea_ = area;
+  }
+  Draw(frame, lastChangedArea_ ? &*lastChangedArea_ : nullptr);
+  shownSize_ = size;
   SDL_RenderPresent(renderer_);
   pictures_->EndFrame();
   texts_->EndFrame();
   lastFrame_ = frame;
 }
 
-void SdlBackend::Draw(const DrawList& frame) {
+void SdlBackend::Draw(const DrawList& frame, const Rect* area) {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   const FrameMapping mapping(FrameMapping::Viewport(static_cast<float>(outW), static_cast<float>(outH)),
                              frame.cameraCenter, frame.cameraHalfHeight);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SetDrawColor(renderer_, frame.background);
   const SDL_FRect view = ToSdl(mapping.viewport);
-  SDL_RenderFillRectF(renderer_, &view);
   // Nothing spills into the letterbox bars.
-  const SDL_Rect clip{static_cast<int>(std::floor(view.x)), static_cast<int>(std::floor(view.y)),
-                      static_cast<int>(std::ceil(view.w)), static_cast<int>(std::ceil(view.h))};
-  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_Rect clip{static_cast<int>(std::floor(view.x)), static_cast<int>(std::floor(view.y)),
+                static_cast<int>(std::ceil(view.w)), static_cast<int>(std::ceil(view.h))};
+  if (area) {
+    const SDL_Rect changed{static_cast<int>(area->x), static_cast<int>(area->y), static_cast<int>(area->w),
+                           static_cast<int>(area->h)};
+    SDL_IntersectRect(&clip, &changed, &clip);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SetDrawColor(renderer_, frame.background);
+    SDL_RenderFillRect(renderer_, &clip);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SetDrawColor(renderer_, frame.background);
+    SDL_RenderFillRectF(renderer_, &view);
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   DrawWorld(frame, mapping);
   DrawCanvas(frame, mapping);
@@ -358,8 +388,8 @@ double SdlBackend::NextFrameSeconds() {
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {
-  // The back buffer is undefined after a present, so draw the frame again to read it.
-  Draw(lastFrame_);
+  // Most renderers leave the back buffer undefined after a present: draw the frame again.
+  if (!keepsPicture_) Draw(lastFrame_);
   std::string error;
   const bool saved = ScreenshotFile::Write(renderer_, path, error);
   if (!saved) Log::Write("Screenshot not saved: " + path + " (" + error + ")");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,18 @@ class SdlBackend : public Backend {
   void ResizeWindow(int width, int height);
   /// True when the renderer waits for the display's refresh.
   bool HasVsync() const { return vsync_; }
+  /// True when the renderer's picture survives a present, so a frame is drawn only where it
+  /// changed (SDL's software renderer).
+  bool KeepsPicture() const { return keepsPicture_; }
+  /// The window pixels the last Present drew again; nothing when it drew the whole window.
+  const std::optional<Rect>& LastChangedArea() const { return lastChangedArea_; }
   SdlAudio& Sound() { return *audio_; }
 
  private:
   SdlBackend(SDL_Window* window, SDL_Renderer* renderer, const std::string& assetsDir,
              const SdlBackendOptions& options);
-  void Draw(const DrawList& frame);
+  /// Draws the whole frame, or only its pixels inside `area` over the picture already shown.
+  void Draw(const DrawList& frame, const Rect* area = nullptr);
   void DrawWorld(const DrawList& frame, const FrameMapping& mapping);
   void DrawCanvas(const DrawList& frame, const FrameMapping& mapping);
   void DrawPlaceholder(float x, float y, float w, float h, float alpha);
@@ -82,6 +89,11 @@ class SdlBackend : public Backend {
   /// A resized window takes the canvas's proportions again (not in full screen).
   void KeepProportions(int width, int height);
   DrawList lastFrame_;
+  /// The renderer's picture survives a present (the software renderer), so a frame may be
+  /// drawn over the one shown; the size of the window it was drawn for.
+  bool keepsPicture_ = false;
+  Vector2 shownSize_;
+  std::optional<Rect> lastChangedArea_;
   bool fullScreen_ = false;
   bool keepProportions_ = false;
   std::uint32_t wakeEvent_ = 0;

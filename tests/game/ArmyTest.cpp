@@ -180,8 +180,9 @@ TEST_F(ArmyTest, OnlineOpponentMoveChangesTheTurnThoughMakeStepDoesNot) {
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide);
 }
 
-// A received move is played only as the position allows: refused with the rules' reason, or
-// held back while one of its tiles still shows a fight the sender's device has shown already.
+// A received move is played only as the position allows, refused with the rules' reason; the
+// online manager holds it back until the board is at rest (no walk, fight or death still
+// shown), so it meets the board its sender moved on.
 TEST_F(ArmyTest, AReceivedMoveIsCheckedByThePositionBeforeItIsPlayed) {
   StartMatch();
   Globals::IS_SINGLE_PLAYER = false;
@@ -191,22 +192,20 @@ TEST_F(ArmyTest, AReceivedMoveIsCheckedByThePositionBeforeItIsPlayed) {
   local->MarkAvailableTilesToStep();
   At(4, 7).MakeStep();  // the local move (no online manager here: only the turn changes)
   ASSERT_EQ(GameManager::CURRENT_TURN, GameSide::RightSide);
+  EXPECT_FALSE(Army().IsBoardAtRest()) << "the local walk is still shown";
+  ASSERT_TRUE(game->StepUntil(200, [&] { return Army().IsBoardAtRest(); }));
   EXPECT_STREQ(Army().PlayReceivedMove({{4, 8}, {4, 6}}, rules::NO_DRAW), "the tile cannot be reached");
   EXPECT_STREQ(Army().PlayReceivedMove({{3, 3}, {3, 4}}, rules::NO_DRAW), "no zombie on that tile");
-  // The opponent's zombie on 4,8 attacks the local one, whose walk the scene is still showing.
+  // The opponent's zombie on 4,8 attacks the local one (a 9 beats a 7).
   EXPECT_EQ(Army().PlayReceivedMove({{4, 8}, {4, 7}}, rules::NO_DRAW), nullptr);
   EXPECT_TRUE(enemy->IsInWar());
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide) << "the received move gave the turn back";
+  EXPECT_FALSE(Army().IsBoardAtRest()) << "the fight is still shown";
+  ASSERT_TRUE(game->StepUntil(400, [&] { return Army().IsBoardAtRest(); }));
   GameManager::CURRENT_TURN = GameSide::RightSide;
-  EXPECT_STREQ(Army().PlayReceivedMove({{2, 8}, {3, 8}}, rules::NO_DRAW), nullptr);
-  GameManager::CURRENT_TURN = GameSide::RightSide;
-  // The local zombie has won on 4,7 for the position, but the scene shows the fight until the
-  // decision: an attack on it waits.
-  EXPECT_STREQ(Army().PlayReceivedMove({{3, 8}, {3, 7}}, rules::NO_DRAW), nullptr);
-  GameManager::CURRENT_TURN = GameSide::RightSide;
-  EXPECT_STREQ(Army().PlayReceivedMove({{3, 7}, {4, 7}}, rules::NO_DRAW), SoldierManager::RECEIVED_MOVE_WAITS);
-  ASSERT_TRUE(game->StepUntil(200, [&] { return !Board().Rules().IsUnsettled(At(4, 7)); }));
-  EXPECT_EQ(Army().PlayReceivedMove({{3, 7}, {4, 7}}, rules::NO_DRAW), nullptr);
+  EXPECT_STREQ(Army().PlayReceivedMove({{4, 8}, {4, 7}}, rules::NO_DRAW), "no zombie on that tile")
+      << "the attacker died in its fight";
+  EXPECT_EQ(Army().PlayReceivedMove({{2, 8}, {3, 8}}, rules::NO_DRAW), nullptr);
 }
 
 TEST_F(ArmyTest, ComputerStepsTwoSecondsAfterItsTurnBegins) {

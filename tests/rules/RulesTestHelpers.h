@@ -44,26 +44,8 @@ inline PieceCatalog GameCatalog() {
   return catalog;
 }
 
-/// The outcome of a fight in one word, as the tests write it.
-inline const char* ResultName(MoveResult r) {
-  switch (r) {
-    case MoveResult::AttackerWins:
-      return "attacker";
-    case MoveResult::DefenderWins:
-      return "defender";
-    case MoveResult::BothDie:
-      return "both";
-    case MoveResult::Defused:
-      return "defused";
-    case MoveResult::Exploded:
-      return "exploded";
-    case MoveResult::FlagTaken:
-      return "flag";
-    case MoveResult::Walked:
-      break;
-  }
-  return "walked";
-}
+/// The outcome of a fight in one word, as the event log writes it.
+inline const char* ResultName(MoveResult r) { return ResultWord(r); }
 
 /// An event in a few words, e.g. "step L5 4,5-4,6 onto R4", "fight L5 R4 attacker".
 inline std::string Describe(const MoveEvent& event) {

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "platform/audio/AudioOutput.h"
+#include "platform/sdl/ChangedArea.h"
+#include "platform/sdl/FrameMapping.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/services/Log.h"
@@ -165,6 +167,75 @@ TEST_F(SdlBackendSmoke, FrameLandsOnTheRightPixels) {
   int missingLines = 0;
   for (auto& line : log.Lines()) missingLines += line.find("no_such_picture") != std::string::npos;
   EXPECT_EQ(missingLines, 1);
+}
+
+// A frame that differs from the one shown in a few commands is drawn again only around them
+// (when the renderer keeps its picture), and the window then looks exactly as if the frame had
+// been drawn whole; a frame where things came or went, or a fade runs, is drawn whole.
+TEST_F(SdlBackendSmoke, AChangedFrameIsDrawnOnlyWhereItDiffersAndLooksAsIfDrawnWhole) {
+  struct Case {
+    const char* what;
+    void (*change)(DrawList&);
+    bool drawnWhole;
+  };
+  const Case cases[] = {
+      {"a sprite moved",
+       [](DrawList& f) {
+         f.world[0].center = {-3.5f, 1.5f};
+       },
+       false},
+      {"a sprite turned", [](DrawList& f) { f.world[2].rotation = 30; }, false},
+      {"a sprite's picture changed", [](DrawList& f) { f.world[1].picture = "no_such_picture"; }, false},
+      {"a text changed", [](DrawList& f) { f.canvas[3].text = "Hidden Horde 2"; }, false},
+      {"a picture tinted",
+       [](DrawList& f) {
+         f.canvas[2].color = {1, 0.5f, 0.5f, 1};
+       },
+       false},
+      {"a sprite came",
+       [](DrawList& f) {
+         f.world.push_back(Sprite("test", {2, -2}, {1, 1}));
+       },
+       true},
+      {"a fade runs",
+       [](DrawList& f) {
+         f.fade = {0, 0, 0, 0.5f};
+       },
+       true},
+  };
+  const std::string partial = assets / "partial.bmp", whole = assets / "whole.bmp";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList next = TestFrame();
+    c.change(next);
+    backend->Present(TestFrame());
+    backend->Present(next);
+    EXPECT_EQ(backend->LastChangedArea().has_value(), backend->KeepsPicture() && !c.drawnWhole);
+    if (const auto& area = backend->LastChangedArea()) {
+      EXPECT_LT(area->w * area->h, 1280 * 720 / 4);
+    }
+    ASSERT_TRUE(backend->SaveScreenshot(partial));
+    backend->Present(DrawList{});
+    backend->Present(next);
+    EXPECT_FALSE(backend->LastChangedArea().has_value());
+    ASSERT_TRUE(backend->SaveScreenshot(whole));
+    Screenshot a(partial), b(whole);
+    ASSERT_TRUE(a.Loaded() && b.Loaded());
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) {
+        const Pixel p = a.At(x, y), q = b.At(x, y);
+        differing += p.r != q.r || p.g != q.g || p.b != q.b;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// The same frame presented again (an uncovered or resized window) is drawn whole.
+TEST_F(SdlBackendSmoke, AnEqualFramePresentedAgainIsDrawnWhole) {
+  backend->Present(TestFrame());
+  backend->Present(TestFrame());
+  EXPECT_FALSE(backend->LastChangedArea().has_value());
 }
 
 // A screenshot named *.png is a real PNG file holding the same pixels as the BMP of the same
@@ -421,6 +492,55 @@ TEST(SdlBackendArt, EveryShippedPictureRasterises) {
   backend->Present(frame);
   EXPECT_GT(count, 0);
   for (auto& line : log.Lines()) ADD_FAILURE() << line;
+}
+
+// Where two frames differ, in window pixels of a 1280 x 720 window with a 10-unit world view
+// (72 pixels a unit, the world's origin at 640,360), two pixels wider than the boxes.
+TEST(ChangedAreaTest, CoversEveryDifferenceOrAsksForTheWholeWindow) {
+  const FrameMapping mapping(FrameMapping::Viewport(1280, 720), {0, 0}, 5);
+  DrawList shown;
+  shown.world = {Sprite("a", {0, 0}, {1, 1}), Sprite("b", {2, 0}, {1, 1})};
+  shown.canvas = {Canvas(DrawCommand::Kind::Text, {100, 50, 200, 40}, {1, 1, 1, 1})};
+  struct Case {
+    const char* what;
+    void (*change)(DrawList&);
+    std::optional<Rect> area;
+  };
+  const Case cases[] = {
+      {"nothing", [](DrawList&) {}, Rect{}},
+      {"a picture", [](DrawList& f) { f.world[1].picture = "c"; }, Rect{746, 322, 76, 76}},
+      {"a move: old and new place",
+       [](DrawList& f) {
+         f.world[0].center = {1, 0};
+       },
+       Rect{602, 322, 148, 76}},
+      // A turned sprite may reach its half diagonal (51 pixels) from its centre.
+      {"a turn", [](DrawList& f) { f.world[0].rotation = 45; }, Rect{587, 307, 106, 106}},
+      {"a text", [](DrawList& f) { f.canvas[0].text = "x"; }, Rect{98, 48, 204, 44}},
+      {"things far apart", [](DrawList& f) { f.world[1].picture = "c", f.canvas[0].text = "x"; },
+       Rect{98, 48, 724, 350}},
+      {"a sprite came",
+       [](DrawList& f) {
+         f.world.push_back(Sprite("c", {0, 0}, {1, 1}));
+       },
+       std::nullopt},
+      {"a widget went", [](DrawList& f) { f.canvas.clear(); }, std::nullopt},
+      {"the camera moved",
+       [](DrawList& f) {
+         f.cameraCenter = {1, 0};
+       },
+       std::nullopt},
+      {"a fade runs",
+       [](DrawList& f) {
+         f.fade = {0, 0, 0, 0.2f};
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    DrawList next = shown;
+    c.change(next);
+    EXPECT_EQ(ChangedArea(shown, next, mapping), c.area) << c.what;
+  }
 }
 
 }  // namespace

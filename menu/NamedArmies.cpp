@@ -1,5 +1,6 @@
 #include "menu/NamedArmies.h"
 
+#include "core/Utf8.h"
 #include "platform/services/PreferenceStore.h"
 #include "rules/ArmyText.h"
 
@@ -16,25 +17,9 @@ std::string KeyOf(const std::string& name) { return NamedArmies::KEY_PREFIX + na
 int Utf8Letters(const std::string& text) {
   int letters = 0;
   for (std::size_t i = 0; i < text.size(); ++letters) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80           ? 1
-                         : (lead >> 5) == 0x6  ? 2
-                         : (lead >> 4) == 0xE  ? 3
-                         : (lead >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || i + length > text.size()) return -1;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return -1;
-    // Overlong forms and surrogates are not text.
-    if (length == 2 && lead < 0xC2) return -1;
-    if (length == 3) {
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) return -1;
-    }
-    if (length == 4) {
-      const auto second = static_cast<unsigned char>(text[i + 1]);
-      if ((lead == 0xF0 && second < 0x90) || lead > 0xF4 || (lead == 0xF4 && second >= 0x90)) return -1;
-    }
+    std::uint32_t point = 0;
+    const std::size_t length = Utf8CharacterLength(text, i, point);
+    if (length == 0) return -1;
     i += length;
   }
   return letters;

@@ -6,6 +6,7 @@
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "core/GameConstants.h"
+#include "core/Utf8.h"
 #include "match/GameManager.h"
 #include "multiplayer/ReceivedArmy.h"
 #include "multiplayer/ReceivedMove.h"
@@ -78,20 +79,12 @@ bool BoardAtRest() {
 // Appends the code point at text[at...] to out if it is well-formed UTF-8 and not a control
 // character; returns the number of bytes read (at least one).
 std::size_t TakeCharacter(const std::string& text, std::size_t at, std::string& out) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 1;
-  std::uint32_t point = length == 1 ? lead : lead & (0x7f >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xc0) != 0x80) return 1;
-    point = (point << 6) | (byte(at + i) & 0x3f);
-  }
-  static constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool wellFormed = point >= SMALLEST[length] && point <= 0x10ffff && (point < 0xd800 || point > 0xdfff);
+  std::uint32_t point = 0;
+  const std::size_t length = Utf8CharacterLength(text, at, point);
+  if (length == 0) return 1;
   const bool control = point < 0x20 || (point >= 0x7f && point < 0xa0);
-  if (wellFormed && !control) out.append(text, at, length);
-  return wellFormed ? length : 1;
+  if (!control) out.append(text, at, length);
+  return length;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/Utf8.h"
 #include "rules/Square.h"
 #include "rules/TextNumbers.h"
 
@@ -41,27 +42,6 @@ void ForEachEntryLine(std::string_view text, Visit visit) {
   }
 }
 
-// The length of the well-formed UTF-8 character at text[at], 0 when the bytes there are not
-// one (a stray continuation byte, a cut sequence, an overlong form, a surrogate, past U+10FFFF).
-std::size_t CharacterLength(std::string_view text, std::size_t at, std::uint32_t& point) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  const std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xe  ? 3
-                             : (lead >> 3) == 0x1e ? 4
-                                                   : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  point = length == 1 ? lead : lead & (0x7fu >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xc0) != 0x80) return 0;
-    point = (point << 6) | (byte(at + i) & 0x3f);
-  }
-  static constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool wellFormed = point >= SMALLEST[length] && point <= 0x10ffff && (point < 0xd800 || point > 0xdfff);
-  return wellFormed ? length : 0;
-}
-
 }  // namespace
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
@@ -75,7 +55,7 @@ std::string Excerpt(std::string_view line) {
   for (std::size_t at = 0; at < line.size(); ++characters) {
     if (characters == EXCERPT_CHARACTERS) return excerpt + "...";
     std::uint32_t point = 0;
-    const std::size_t length = CharacterLength(line, at, point);
+    const std::size_t length = Utf8CharacterLength(line, at, point);
     const bool control = point < 0x20 || (point >= 0x7f && point < 0xa0);
     if (length == 0 || control)
       excerpt += '?';

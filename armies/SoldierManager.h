@@ -15,6 +15,7 @@
 #include "rules/Army.h"
 #include "rules/Move.h"
 #include "rules/PieceCatalog.h"
+#include "rules/Position.h"
 #include "rules/computer/HardSettings.h"
 #include "rules/computer/Level.h"
 
@@ -76,6 +77,14 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   std::shared_ptr<ComputerThinker> pcThinker;
   /// When set (horde-sim against a bot), the computer's army and moves come from outside.
   std::shared_ptr<OutsideComputer> pcOutside;
+  /// The last step Normal or Hard chose: the position as it stood when the step was played,
+  /// the seed of the choice and the move. The levels on the rules model alone, given the
+  /// same, choose the same (a test holds the scene to that).
+  struct PcChoice {
+    rules::Position position;
+    std::uint64_t seed = 0;
+    rules::Move move;
+  } lastPcChoice;
 
   /// Template names from the scene data, resolved when the manager is created.
   std::vector<std::string> zombiePrototypeNames;

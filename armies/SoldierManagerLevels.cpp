@@ -21,6 +21,7 @@
 #include "rules/computer/HardLevel.h"
 #include "rules/computer/NormalLevel.h"
 #include "rules/computer/PlayerView.h"
+#include "rules/computer/SeededChance.h"
 
 namespace horde {
 
@@ -89,9 +90,11 @@ Sequence SoldierManager::MakeLevelMove() {
   const computer::PieceValues values(Catalog());
   GameChance chance;
   const bool hard = pcLevel == computer::Level::Hard;
+  // Both levels draw from a seed of their own, so that the model can repeat their choice.
+  const std::uint64_t seed = computer::HardLevel::DrawSeed(chance);
   if (hard) {
     if (!pcThinker) pcThinker = std::make_shared<ComputerThinker>();
-    pcThinker->Start(ComputerView(*board, side), values, computer::HardLevel::DrawSeed(chance), pcHardSettings);
+    pcThinker->Start(ComputerView(*board, side), values, seed, pcHardSettings);
   }
   co_await WaitSeconds(pcThinkingSeconds);
   while (hard && IsPcThinking()) co_await NextFrame();
@@ -109,7 +112,8 @@ Sequence SoldierManager::MakeLevelMove() {
       Log::Write("computer: the search was cut by its time cap after " + std::to_string(decision.playouts) +
                  " playouts");
   } else {
-    decision = computer::NormalLevel::Decide(ComputerView(*board, side), values, chance);
+    computer::SeededChance own(seed);
+    decision = computer::NormalLevel::Decide(ComputerView(*board, side), values, own);
   }
   if (!decision.found) {
     co_await NextFrame();
@@ -122,6 +126,7 @@ Sequence SoldierManager::MakeLevelMove() {
     board = TileManager::Instance();
     if (!board) co_return;
   }
+  lastPcChoice = {board->Rules().Position(), seed, decision.move};
   PlayPcStep(*board, decision.move);
   co_await NextFrame();
 }

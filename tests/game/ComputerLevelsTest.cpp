@@ -9,6 +9,9 @@
 #include "pieces/MatchEvents.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
+#include "rules/computer/HardLevel.h"
+#include "rules/computer/NormalLevel.h"
+#include "rules/computer/SeededChance.h"
 
 namespace horde {
 namespace {
@@ -91,6 +94,50 @@ TEST_F(ComputerLevelsTest, TheFramesGoOnWhileHardThinksAndItsMoveComes) {
       << "the computer's step came and passed the turn back";
   EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
                           [](const std::string& line) { return line.find("time cap") != std::string::npos; }));
+}
+
+// The scene plays each level's move exactly as the level chooses it on the rules model alone:
+// on the position as it stands once the player's step (and its fight) is over, with the seed
+// of the choice, at several threads in the scene and one on the model.
+TEST_F(ComputerLevelsTest, EachLevelStepsInTheSceneAsOnTheModel) {
+  for (const char* level : {"Normal", "Hard"}) {
+    SCOPED_TRACE(level);
+    Choose(level);
+    ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == LocalSide(); }));
+    computer::HardSettings hard;
+    hard.playouts = 300;
+    hard.timeCapMs = 0;
+    Soldiers().pcHardSettings = hard;
+    Soldiers().pcHardSettings.threads = 3;
+    const computer::PieceValues values(Soldiers().Catalog());
+    const GameSide pc = Manager().PcSide();
+    int checked = 0;
+    for (int turn = 0; turn < 8 && !Manager().IsGameOver(); ++turn) {
+      MatchEventRecorder events;
+      if (!MoveAnyLocalZombie()) break;
+      const MatchEvent* step = nullptr;
+      ASSERT_TRUE(game->StepUntil(2000, [&] {
+        Soldiers().AwaitPcThinking();
+        for (const MatchEvent& event : events.Events())
+          if (event.kind == MatchEventKind::Step && event.piece.side == pc) step = &event;
+        return step != nullptr || Manager().IsGameOver();
+      })) << "turn " << turn;
+      if (!step) break;
+      const auto& choice = Soldiers().lastPcChoice;
+      EXPECT_EQ(choice.move, (rules::Move{{step->piece.row, step->piece.column}, {step->toRow, step->toColumn}}))
+          << "turn " << turn;
+      const computer::PlayerView view(choice.position, pc, computer::ArmyLimits::OfPlayer());
+      computer::SeededChance chance(choice.seed);
+      const computer::Decision model = std::string(level) == "Hard"
+                                           ? computer::HardLevel::Search(view, values, choice.seed, hard)
+                                           : computer::NormalLevel::Decide(view, values, chance);
+      EXPECT_EQ(model.move, choice.move) << "turn " << turn;
+      ++checked;
+      if (!game->StepUntil(600, [&] { return GameManager::CURRENT_TURN == LocalSide() || Manager().IsGameOver(); }))
+        break;
+    }
+    EXPECT_GE(checked, 4);
+  }
 }
 
 // The options' "Computer speed": Normal keeps the 2-second wait before the computer's step,

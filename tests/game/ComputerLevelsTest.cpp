@@ -116,12 +116,14 @@ TEST_F(ComputerLevelsTest, EachLevelStepsInTheSceneAsOnTheModel) {
       MatchEventRecorder events;
       if (!MoveAnyLocalZombie()) break;
       const MatchEvent* step = nullptr;
-      ASSERT_TRUE(game->StepUntil(2000, [&] {
-        Soldiers().AwaitPcThinking();
-        for (const MatchEvent& event : events.Events())
-          if (event.kind == MatchEventKind::Step && event.piece.side == pc) step = &event;
-        return step != nullptr || Manager().IsGameOver();
-      })) << "turn " << turn;
+      ASSERT_TRUE(game->StepUntil(2000,
+                                  [&] {
+                                    Soldiers().AwaitPcThinking();
+                                    for (const MatchEvent& event : events.Events())
+                                      if (event.kind == MatchEventKind::Step && event.piece.side == pc) step = &event;
+                                    return step != nullptr || Manager().IsGameOver();
+                                  }))
+          << "turn " << turn;
       if (!step) break;
       const auto& choice = Soldiers().lastPcChoice;
       EXPECT_EQ(choice.move, (rules::Move{{step->piece.row, step->piece.column}, {step->toRow, step->toColumn}}))

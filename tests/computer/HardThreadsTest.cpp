@@ -55,15 +55,7 @@ TEST(HardThreads, ABudgetSpentOnManyThreadsIsSpentWhole) {
   // A search with a time cap far away spends its whole budget whichever thread ran what.
   const auto catalog = GameCatalog();
   const PieceValues values(catalog);
-  const rules::Position board = Board({{0, 11, "RF"},
-                                       {1, 11, "RB"},
-                                       {4, 8, "R7"},
-                                       {5, 8, "R12"},
-                                       {3, 8, "R3"},
-                                       {4, 0, "LF"},
-                                       {4, 6, "L9^"},
-                                       {5, 6, "L4^"},
-                                       {3, 7, "L10^"}});
+  const rules::Position board = RevealedSkirmish();
   const PlayerView view(board, GameSide::RightSide, ArmyLimits::OfPlayer());
   HardSettings settings = QuickHard();
   settings.timeCapMs = 60'000;

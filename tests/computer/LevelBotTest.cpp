@@ -32,15 +32,7 @@ std::pair<std::string, std::string> Introduce(LevelBot& bot, const rules::PieceC
 
 TEST(LevelBot, EachLevelAnswersTheHandshakeAnArmyAndTheLevelsOwnMove) {
   const auto catalog = GameCatalog();
-  const rules::Position board = Board({{0, 11, "RF"},
-                                       {1, 11, "RB"},
-                                       {4, 8, "R7"},
-                                       {5, 8, "R12"},
-                                       {3, 8, "R3"},
-                                       {4, 0, "LF"},
-                                       {4, 6, "L9^"},
-                                       {5, 6, "L4^"},
-                                       {3, 7, "L10^"}});
+  const rules::Position board = RevealedSkirmish();
   // No cap but the time "go" gives, and that long: a search cut on a loaded machine would
   // make another move.
   HardSettings hard = QuickHard();

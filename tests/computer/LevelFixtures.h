@@ -47,6 +47,19 @@ inline rules::Position Board(const std::vector<Placed>& pieces, GameSide turn = 
   return *position;
 }
 
+/// Right to move, its three zombies facing three revealed Left zombies away from both flags.
+inline rules::Position RevealedSkirmish() {
+  return Board({{0, 11, "RF"},
+                {1, 11, "RB"},
+                {4, 8, "R7"},
+                {5, 8, "R12"},
+                {3, 8, "R3"},
+                {4, 0, "LF"},
+                {4, 6, "L9^"},
+                {5, 6, "L4^"},
+                {3, 7, "L10^"}});
+}
+
 /// A search small enough for a test, with no time cap so that it repeats exactly.
 inline HardSettings QuickHard() {
   HardSettings settings;

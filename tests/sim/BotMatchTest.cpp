@@ -80,8 +80,11 @@ const std::string& OwnFolder() {
   return folder.path;
 }
 
+// Each test writes its own copy: a script still open for writing in one test while another
+// test starts it would fail with "Text file busy".
 std::string TinyBot() {
-  const std::string path = OwnFolder() + "/tiny_bot.sh";
+  const std::string path =
+      OwnFolder() + "/tiny_bot_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".sh";
   std::ofstream(path) << TINY_BOT;
   chmod(path.c_str(), 0700);
   return path;
@@ -158,7 +161,8 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
 // events say by "fight" and "bomb" lines. The lines are read back as the bot would, and the
 // concealed pieces counted against the position's own.
 TEST(BotMatch, ABotIsNeverToldARankItHasNotSeen) {
-  const std::string log = OwnFolder() + "/tiny_bot_heard.txt";
+  const std::string log =
+      OwnFolder() + "/tiny_bot_heard_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   std::remove(log.c_str());
   MatchSeats seats;
   seats.playerBot = TinyBot() + " play " + log;

@@ -1,5 +1,6 @@
 // The replay folder: files named by date and opponent (a second one of the same name beside
-// it), written whole off the caller's thread, the newest 200 kept, a failed write told, and nothing written without a folder.
+// it), written whole off the caller's thread, the newest 200 kept, a failed write told, and
+// nothing written without a folder.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 // A movable piece with a rank: selected by a press, it steps to a neighbouring tile or attacks
-// the opponent's piece there, glides in fixed steps and fights by rank on contact.
+// the opponent's piece there, glides in fixed steps and on contact plays out the fight the
+// position has decided.
 
 #include <optional>
 #include <vector>

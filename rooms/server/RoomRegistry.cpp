@@ -66,6 +66,11 @@ std::vector<std::string> RoomRegistry::OwnedBy(const std::string& owner) const {
   return ids;
 }
 
+std::size_t RoomRegistry::CountStarted() const {
+  return static_cast<std::size_t>(
+      std::count_if(rooms.begin(), rooms.end(), [](const auto& entry) { return entry.second.IsStarted(); }));
+}
+
 std::size_t RoomRegistry::CountOwnedBy(const std::string& owner) const {
   auto it = ownedCount.find(owner);
   return it == ownedCount.end() ? 0 : it->second;

@@ -28,6 +28,8 @@ class RoomRegistry {
   std::vector<std::string> OwnedBy(const std::string& owner) const;
   std::size_t CountOwnedBy(const std::string& owner) const;
   std::size_t Size() const { return rooms.size(); }
+  /// Rooms whose game runs.
+  std::size_t CountStarted() const;
 
  private:
   static bool ParseId(const std::string& id, std::uint64_t& number);

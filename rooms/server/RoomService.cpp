@@ -66,6 +66,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   Connection& connection = it->second;
 
   if (!connection.limiter.Allow(Clock::now())) {
+    counters.Refused(ResultCode::RateLimited);
     outbox.Send(session, *ServiceMessages::Reply("", std::nullopt, ResultCode::RateLimited));
     return Strike(connection, "over its request rate");
   }
@@ -81,11 +82,13 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
     parsed.problem = "binary frame";
   }
   if (parsed.code != ResultCode::Success) {
+    counters.Refused(parsed.code);
     outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, parsed.code));
     return Strike(connection, parsed.problem);
   }
   const bool connectRequest = std::holds_alternative<ConnectRequest>(parsed.body);
   if (connection.user.empty() && !connectRequest) {
+    counters.Refused(ResultCode::NotConnected);
     outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, ResultCode::NotConnected));
     return Strike(connection, "request before connect");
   }
@@ -93,6 +96,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
     return HandleMove(connection, parsed.id, move->room, move->move);
   }
   Answer answer = Handle(connection, parsed.body);
+  if (answer.code != ResultCode::Success) counters.Refused(answer.code);
   outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, answer.code, std::move(answer.fields)));
   FlushNotices();
   if (std::holds_alternative<DisconnectRequest>(parsed.body)) {
@@ -370,7 +374,8 @@ void RoomService::HandleMove(Connection& connection, std::optional<std::uint64_t
     ServiceMessages::WriteReply(replyText, "sendMove", id, code);
     outbox.Send(connection.id, replyText);
   }
-  if (code != ResultCode::Success) return;
+  if (code != ResultCode::Success) return counters.Refused(code);
+  ++counters.movesRelayed;
   ServiceMessages::WriteMoveCompleted(moveText, room->Id(), connection.user, move, nextUser);
   for (const SessionId subscriber : room->Subscribers()) {
     if (!quiet || subscriber != connection.id) outbox.Send(subscriber, moveText);

@@ -17,6 +17,7 @@
 #include "rooms/server/Outbox.h"
 #include "rooms/server/RateLimiter.h"
 #include "rooms/server/RoomRegistry.h"
+#include "rooms/server/ServiceCounters.h"
 #include "rooms/server/ServiceSettings.h"
 #include "rules/PieceCatalog.h"
 
@@ -38,6 +39,9 @@ class RoomService {
 
   std::size_t ConnectionCount() const { return connections.size(); }
   std::size_t RoomCount() const { return rooms.Size(); }
+  /// Rooms whose game runs (a walk over the rooms: for the metrics page, not the move path).
+  std::size_t PlayingCount() const { return rooms.CountStarted(); }
+  const ServiceCounters& Counters() const { return counters; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -119,6 +123,7 @@ class RoomService {
   LogSink log;
   Authenticator authenticator;
   RoomRegistry rooms;
+  ServiceCounters counters;
   std::unordered_map<SessionId, Connection> connections;
   std::unordered_set<SessionId> unconnected;  // open, but no successful connect yet
   // Fair matches: the piece templates their army check needs (none: the fair version is not

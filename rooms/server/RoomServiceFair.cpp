@@ -185,10 +185,12 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
   }
   if (code != ResultCode::Success) {
     if (!problem.empty()) Log(Who(connection) + " move refused: " + problem);
+    counters.Refused(code);
     ServiceMessages::WriteReply(replyText, "sendMove", id, code);
     outbox.Send(connection.id, replyText);
     return;
   }
+  ++counters.movesRelayed;
   const FairMatch& match = *room.Match();
   const RoomMember& next = room.Seat(match.State() == FairMatch::Phase::Fighting ? Opponent(side) : match.Turn());
   ServiceMessages::WriteMoveCompleted(moveText, room.Id(), connection.user, move, next.user);

@@ -9,6 +9,7 @@
 #include "pieces/Flag.h"
 #include "pieces/MatchEvents.h"
 #include "pieces/OnlineMatch.h"
+#include "pieces/PieceSignals.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/render/Animator.h"
@@ -77,6 +78,30 @@ std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_
 
 }  // namespace
 
+GameManager::GameManager() {
+  // The match bound in the engine when a signal comes takes it.
+  static constexpr char owner = 0;
+  PieceSignals& signals = PieceSignals::Current();
+  signals.armiesChanged.Connect(&owner, [] {
+    if (GameManager* match = Instance()) {
+      match->UpdateStats();
+      match->CloseInfo();
+    }
+  });
+  signals.flagReached.Connect(&owner, [](Flag& flag) {
+    if (GameManager* match = Instance()) {
+      match->ShowStars(flag);
+      match->IsGameOver(true);
+    }
+  });
+  signals.flagCaptured.Connect(&owner, [](GameSide side) {
+    if (GameManager* match = Instance()) match->WinGame(side);
+  });
+  signals.deathShown.Connect(&owner, [](GameSide side) {
+    if (GameManager* match = Instance()) match->CheckWin(side);
+  });
+}
+
 void GameManager::Start() {
   Globals::IS_IN_GAME = true;
   cloudInfo = Element("InfoBubble");
@@ -119,6 +144,20 @@ bool GameManager::EndsTurnBeforeStep(GameSide mover) const {
   if (Globals::IS_SINGLE_PLAYER) return false;
   auto* multi = OnlineMatch::Instance();
   return multi && mover == multi->PlayerSide();
+}
+
+rules::Selector GameManager::WhoSelects() const {
+  rules::Selector who;
+  who.paused = isPaused;
+  if (Globals::IS_SINGLE_PLAYER) {
+    who.side = Opposite(pcSide);
+    who.computerThinking = isPcPlaying;
+    return who;
+  }
+  const OnlineMatch* online = OnlineMatch::Instance();
+  who.side = online ? online->PlayerSide() : GameSide::LeftSide;
+  who.waitingForOpponent = !online || !online->IsMyTurn();
+  return who;
 }
 
 void GameManager::EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) {

@@ -1,8 +1,9 @@
 #pragma once
 // What happened in a match, as the rules see it: a step, a fight with both ranks, a death, a
 // bomb going off or being defused, a flag reached, a piece revealed, a turn change, the end.
-// The rules report each event here once, at the moment it happens; horde-sim's logs, replays
-// and tests listen. With no listener an event costs one test of an empty list.
+// The scene reports each event here once, at the moment it shows it (the position has
+// decided it already); horde-sim's logs, replays and tests listen. With no listener an event costs one test of an empty
+// list.
 
 #include <functional>
 #include <string>

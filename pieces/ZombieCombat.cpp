@@ -4,17 +4,17 @@
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "pieces/ArmyRegistry.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
 #include "pieces/MatchEvents.h"
-#include "pieces/MatchRules.h"
+#include "pieces/PieceSignals.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/GameView.h"
 #include "presentation/Globals.h"
 #include "presentation/SoundManager.h"
 
@@ -41,7 +41,7 @@ void ReportFight(const Zombie& attacker, const Zombie& defender, rules::MoveResu
 
 // The attacked tile has shown its outcome: its pieces may be selected and stepped on again.
 void Settle(const Tile* tile) {
-  if (TileManager* board = TileManager::Instance(); board && tile) board->Rules().Settle(*tile);
+  if (TileManager* board = tile ? tile->Board() : nullptr) board->Rules().Settle(*tile);
 }
 
 }  // namespace
@@ -74,11 +74,7 @@ void Zombie::OnContactStart(PolygonCollider& other) {
     auto* flag = otherObject.GetComponent<Flag>();
     if (!flag) return;
     isInWar = false;
-    MatchRules* manager = MatchRules::Instance();
-    if (manager) {
-      manager->ShowStars(*flag);
-      manager->IsGameOver(true);
-    }
+    PieceSignals::Current().flagReached.Raise(*flag);
     MatchEvents::Report(MatchEventKind::Flag, Time().time, [&](MatchEvent& event) {
       event.piece = AsEventPiece();
       event.other = flag->AsEventPiece();
@@ -100,13 +96,8 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
     isCopycat = true;
   }
   if (isCopycat) {
-    if (Globals* globals = Globals::Instance()) {
-      if (SceneObject* smoke = globals->StageObject("Smoke")) {
-        Vector3 at = Object().Position();
-        smoke->SetPosition({at.x, at.y - SMOKE_DROP, smoke->Position().z});
-        if (auto* effect = smoke->GetComponent<ParticleEffect>()) effect->Play();
-      }
-    }
+    const Vector3 at = Object().Position();
+    GameView::PlayEffectAt("Smoke", {at.x, at.y - SMOKE_DROP});
     SoundManager::PlayEffect(&SoundManager::copycat);
   }
   if (enemy->rank == Globals::RANK_OF_EXPLODER) {
@@ -189,7 +180,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
 
 Sequence Zombie::CollectFlag() {
   co_await WaitSeconds(FLAG_CAPTURE_SECONDS);
-  if (MatchRules* manager = MatchRules::Instance()) manager->WinGame(CurrentSide());
+  PieceSignals::Current().flagCaptured.Raise(CurrentSide());
   co_await NextFrame();
 }
 
@@ -210,17 +201,14 @@ Sequence Zombie::Die() {
     SoundManager::PlayEffect(&SoundManager::zombieDie);
   }
   MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) { event.piece = AsEventPiece(); });
-  if (ArmyRegistry* army = ArmyRegistry::Instance()) army->RemoveSoldierFromList(*this);
-  MatchRules* manager = MatchRules::Instance();
-  if (manager) {
-    manager->UpdateStats();
-    manager->CloseInfo();
-  }
+  PieceSignals& signals = PieceSignals::Current();
+  signals.leftBoard.Raise(*this);
+  signals.armiesChanged.Raise();
 
   co_await WaitSeconds(DEATH_SECONDS);
   // Gone first, so the check counts this death as shown.
   Destroy(Object());
-  if (MatchRules* current = MatchRules::Instance()) current->CheckWin(CurrentSide());
+  PieceSignals::Current().deathShown.Raise(CurrentSide());
   co_await NextFrame();
 }
 

@@ -19,6 +19,9 @@
 
 #include "rooms/protocol/Utf8Text.h"
 #include "rooms/server/FrameDecoder.h"
+#include "rooms/server/LatencyHistogram.h"
+#include "rooms/server/NodePage.h"
+#include "rooms/server/RedisDirectory.h"
 #include "rooms/server/RoomService.h"
 #include "rooms/server/WebSocketFrames.h"
 
@@ -67,6 +70,8 @@ class RoomServer::Impl : public Outbox {
   void Log(std::string_view line) const {
     if (log) log(line);
   }
+  /// What /healthz and /metrics report, read now.
+  NodeStatus Status() const;
 
   ServiceSettings settings;
   LogSink log;
@@ -77,6 +82,9 @@ class RoomServer::Impl : public Outbox {
   net::steady_timer graceTimer;
   net::steady_timer aliveTimer;
   std::unique_ptr<RoomService> service;
+  // Declared after the service: it goes first, so that none of its answers outlives it.
+  std::unique_ptr<RedisDirectory> directory;
+  LatencyHistogram relayLatency;
   std::unordered_map<SessionId, std::shared_ptr<Session>> sessions;
   SessionId nextSession = 1;
   bool stopping = false;
@@ -246,6 +254,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     beast::flat_buffer buffer;
     http::request_parser<http::empty_body> parser;
     std::unique_ptr<websocket::stream<tcp::socket&>> ws;
+    std::string answer;  // a plain HTTP request's response, while it is written
   };
 
   static std::uint16_t CloseCodeOf(CloseReason reason) {
@@ -271,7 +280,7 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
   void OnRequest(const beast::error_code& error) {
     if (closed) return;
     if (error) return End("handshake failed: " + error.message());
-    if (!websocket::is_upgrade(handshake->parser.get())) return End("handshake failed: not a WebSocket upgrade");
+    if (!websocket::is_upgrade(handshake->parser.get())) return AnswerPlainRequest();
     handshake->ws = std::make_unique<websocket::stream<tcp::socket&>>(socket);
     handshake->ws->async_accept(handshake->parser.get(),
                                 [self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
@@ -294,6 +303,18 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     if (closed) return;
     if (first.empty()) return WaitReadable();
     if (Decode(first.data(), first.size())) ReadAvailable();
+  }
+
+  // A load balancer's health probe or an operator's metrics scrape: answered on the same
+  // port, then the connection ends. The service never hears of it.
+  void AnswerPlainRequest() {
+    const auto& request = handshake->parser.get();
+    const auto method = request.method_string();
+    const auto target = request.target();
+    handshake->answer = NodePage::Answer(std::string_view(method.data(), method.size()),
+                                         std::string_view(target.data(), target.size()), server.Status());
+    net::async_write(socket, net::buffer(handshake->answer),
+                     [self = shared_from_this()](beast::error_code, std::size_t) { self->End("answered over HTTP"); });
   }
 
   // A read that is always waiting, into the connection's small inbox: a move fits in it, so
@@ -380,8 +401,11 @@ class RoomServer::Impl::Session : public std::enable_shared_from_this<Session> {
     // here, once per whole message, nothing the service relays to an opponent can carry bytes
     // the opponent's client would have to fail its own connection on.
     if (isText && !Utf8Text::IsValid(frame)) return Fail(CLOSE_NOT_UTF8, "text message not valid UTF-8");
+    const std::uint64_t movesBefore = server.service->Counters().movesRelayed;
+    const auto readAt = Clock::now();
     server.service->Receive(id, frame, isText);
     server.FlushAll();
+    if (server.service->Counters().movesRelayed != movesBefore) server.relayLatency.Observe(Clock::now() - readAt);
   }
 
   // A peer that broke the framing gets a close with the reason's code, and is cut off.
@@ -469,11 +493,42 @@ bool RoomServer::Impl::Open(std::string& error) {
   // usually arrives in one read and is handled where it lies.
   readScratch.resize(settings.maxFrameBytes + 64 * 1024);
   service = std::make_unique<RoomService>(settings, *this, log);
+  if (!settings.redisAddress.empty()) {
+    const std::string address = settings.publicAddress.empty()
+                                    ? settings.listenAddress + ":" + std::to_string(port.load())
+                                    : settings.publicAddress;
+    auto onLoop = [this](std::function<void()> work) {
+      net::post(ioc, [this, work = std::move(work)] {
+        if (stopping) return;
+        work();
+        FlushAll();
+      });
+    };
+    directory = std::make_unique<RedisDirectory>(settings.redisAddress, settings.nodeId, address, onLoop, log);
+    service->UseDirectory(*directory);
+    directory->Start([this] { return service->OpenListings(); });
+    Log("node " + std::to_string(settings.nodeId) + " at " + address + " lists its rooms in Redis at " +
+        settings.redisAddress);
+  }
   Log("listening on " + settings.listenAddress + ":" + std::to_string(port.load()));
   Accept();
   Tick();
   CheckAlive();
   return true;
+}
+
+NodeStatus RoomServer::Impl::Status() const {
+  NodeStatus status;
+  status.serving = acceptor.is_open() && !stopping;
+  status.connections = sessions.size();
+  if (service) {
+    status.roomsPlaying = service->PlayingCount();
+    status.roomsOpen = service->RoomCount() - status.roomsPlaying;
+    status.counters = &service->Counters();
+  }
+  status.relayLatency = &relayLatency;
+  if (directory) status.directory = directory->Status();
+  return status;
 }
 
 void RoomServer::Impl::Serve() {

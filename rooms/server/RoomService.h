@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,9 @@
 #include "rooms/server/LogSink.h"
 #include "rooms/server/Outbox.h"
 #include "rooms/server/RateLimiter.h"
+#include "rooms/server/RoomDirectory.h"
 #include "rooms/server/RoomRegistry.h"
+#include "rooms/server/ServiceCounters.h"
 #include "rooms/server/ServiceSettings.h"
 #include "rules/PieceCatalog.h"
 
@@ -37,8 +40,17 @@ class RoomService {
   /// runs the clocks of the fair matches.
   void Tick();
 
+  /// A node of a cluster: its open rooms are listed in directory (which outlives the
+  /// service), and a room search reads the whole lobby. Call before the first Open.
+  void UseDirectory(RoomDirectory& lobby) { directory = &lobby; }
+  /// Every room of this node with a free place and no running game, as the lobby lists it.
+  std::vector<RoomListing> OpenListings() const;
+
   std::size_t ConnectionCount() const { return connections.size(); }
   std::size_t RoomCount() const { return rooms.Size(); }
+  /// Rooms whose game runs (a walk over the rooms: for the metrics page, not the move path).
+  std::size_t PlayingCount() const { return rooms.CountStarted(); }
+  const ServiceCounters& Counters() const { return counters; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -59,6 +71,10 @@ class RoomService {
     // removed only once nobody is joined, so these never dangle.
     std::vector<Room*> joined;
     std::vector<std::string> subscribed;  // room ids
+    // While the lobby of the cluster is searched for it, its later frames wait here, so that
+    // its replies still come in the order of its requests.
+    bool searching = false;
+    std::deque<std::pair<std::string, bool>> held;
   };
 
   // The answer a handler gives: a result code and the reply's fields.
@@ -70,6 +86,15 @@ class RoomService {
   Answer Handle(Connection& connection, const RequestBody& body);
   Answer Handle(Connection& connection, const ConnectRequest& request);
   Answer Handle(Connection& connection, const GetRoomsRequest& request);
+  /// A room search of a node of a cluster: answered once the directory has read the lobby.
+  void SearchLobby(Connection& connection, std::optional<std::uint64_t> id, const GetRoomsRequest& request);
+  /// This node's rooms in [minUsers, maxUsers] and the open rooms of other nodes that found
+  /// holds, in the lobby's order, at most maxRoomsListed.
+  nlohmann::json LobbyPage(const GetRoomsRequest& request, const std::optional<std::vector<RoomListing>>& found) const;
+  /// Tells the directory whether the room is open now (a node of a cluster only).
+  void Relist(const Room& room);
+  /// Removes a room, and its listing.
+  void RemoveRoom(const std::string& id);
   Answer Handle(Connection& connection, const RoomInfoRequest& request);
   Answer Handle(Connection& connection, const CreateRoomRequest& request);
   Answer Handle(Connection& connection, const JoinRoomRequest& request);
@@ -137,6 +162,8 @@ class RoomService {
   LogSink log;
   Authenticator authenticator;
   RoomRegistry rooms;
+  ServiceCounters counters;
+  RoomDirectory* directory = nullptr;
   std::unordered_map<SessionId, Connection> connections;
   std::unordered_set<SessionId> unconnected;  // open, but no successful connect yet
   // Fair matches: the piece templates their army check needs (none: the fair version is not

@@ -213,6 +213,7 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
   }
   if (code != ResultCode::Success) {
     if (!problem.empty()) Log(Who(connection) + " move refused: " + problem);
+    counters.Refused(code);
     ServiceMessages::WriteReply(replyText, "sendMove", id, code);
     outbox.Send(connection.id, replyText);
     // The clock has not looked yet, but the turn is over: the end begins now.
@@ -220,6 +221,7 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
     return;
   }
   room.TakeMove(side, seq);
+  ++counters.movesRelayed;
   const FairMatch& match = *room.Match();
   const RoomMember& next = room.Seat(match.State() == FairMatch::Phase::Fighting ? Opponent(side) : match.Turn());
   const int opponent = Opponent(side);
@@ -331,6 +333,7 @@ void RoomService::Decide(Room& room, const FairVerdict& verdict) {
   // A player away at the decision may still come back for it while its grace lasts.
   if (!room.AnyAway()) matchRooms.erase(room.Id());
   room.CloseMatch();
+  Relist(room);
 }
 
 void RoomService::ForfeitOnLeave(Connection& connection, Room& room) {

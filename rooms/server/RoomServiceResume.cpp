@@ -62,9 +62,10 @@ bool RoomService::TickAbsences(Room& room, Clock::time_point now) {
            ServiceMessages::Event(
                "userLeft", {{"roomId", room.Id()}, {"room", room.Summary()}, {"user", gone.user}, {"lost", true}}));
     if (room.Users().empty()) {
-      rooms.Remove(room.Id());
+      RemoveRoom(room.Id());
       return false;
     }
+    Relist(room);
   }
   return true;
 }

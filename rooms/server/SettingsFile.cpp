@@ -79,6 +79,9 @@ const std::map<std::string, FieldReader>& Fields() {
       {"openingTimeoutMs", Number(&ServiceSettings::openingTimeoutMs, 100, 600000)},
       {"awayGraceMs", Number(&ServiceSettings::awayGraceMs, 100, 3600000)},
       {"piecesFile", Text(&ServiceSettings::piecesFile)},
+      {"redis", Text(&ServiceSettings::redisAddress)},
+      {"nodeId", Number(&ServiceSettings::nodeId, 0, 1e6)},
+      {"publicAddress", Text(&ServiceSettings::publicAddress)},
   };
   return fields;
 }

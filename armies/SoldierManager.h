@@ -181,6 +181,8 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.
   void HideAllSoldiers();
+  /// Conceals one piece behind that look (a replay shows either side as its opponent saw it).
+  void ConcealSoldier(PlayerSoldier& piece);
   /// Reveals every piece.
   void CoverAllSoldiers();
   /// Exchanges the two halves of the board with everything on them.

@@ -31,6 +31,11 @@ std::string TileKey(const Tile& tile) { return std::to_string(tile.Row()) + std:
 }  // namespace
 
 void SoldierManager::HideAllSoldiers() {
+  for (auto& entry : enemyList)
+    if (PlayerSoldier* piece = entry.Get()) ConcealSoldier(*piece);
+}
+
+void SoldierManager::ConcealSoldier(PlayerSoldier& piece) {
   if (zombiePrototypes.size() <= CONCEALED_LOOK_TEMPLATE) return;
   Zombie* look = zombiePrototypes[CONCEALED_LOOK_TEMPLATE].Get();
   if (!look) return;
@@ -39,9 +44,7 @@ void SoldierManager::HideAllSoldiers() {
   SceneObject* child = look->Object().FindChild(CONCEALED_LOOK_CHILD);
   Animator* animator = child ? child->GetComponent<Animator>() : nullptr;
   if (!animator) animator = look->Object().GetComponent<Animator>();
-  if (!animator) return;
-  for (auto& entry : enemyList)
-    if (PlayerSoldier* piece = entry.Get()) piece->HideSoldier(*animator, look->OffsetX(), look->OffsetY());
+  if (animator) piece.HideSoldier(*animator, look->OffsetX(), look->OffsetY());
 }
 
 void SoldierManager::CoverAllSoldiers() {

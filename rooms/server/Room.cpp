@@ -1,6 +1,7 @@
 #include "rooms/server/Room.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace horde::rooms {
 
@@ -12,7 +13,10 @@ Room::Room(std::string id, std::string name, std::string owner, int maxUsers, in
       maxUsers(maxUsers),
       turnTime(turnTime),
       properties(std::move(properties)),
-      fair(fair) {}
+      fair(fair),
+      createdMs(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count()) {}
 
 std::string Room::TurnUser() const {
   if (match) {

@@ -38,6 +38,8 @@ class Room {
   const std::vector<SessionId>& Subscribers() const { return subscribers; }
   bool IsStarted() const { return turn.has_value(); }
   bool IsFair() const { return fair; }
+  /// Wall clock of its creation in milliseconds: a cluster's lobby orders rooms by it.
+  std::int64_t CreatedMs() const { return createdMs; }
   /// The user whose turn it is, empty before the game starts.
   std::string TurnUser() const;
 
@@ -89,6 +91,7 @@ class Room {
   std::vector<SessionId> subscribers;
   std::optional<std::size_t> turn;  // index into users of the mover, while the game runs
   bool fair = false;
+  std::int64_t createdMs = 0;
   std::unique_ptr<FairMatch> match;
   std::array<RoomMember, 2> seats{};
 };

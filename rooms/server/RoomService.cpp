@@ -4,6 +4,7 @@
 
 #include "rooms/protocol/ProtocolVersion.h"
 #include "rooms/server/PieceTable.h"
+#include "rooms/server/RedisDirectory.h"
 #include "rooms/server/ServiceMessages.h"
 
 namespace horde::rooms {
@@ -14,6 +15,23 @@ namespace {
 
 // Rooms one connection may join, and listen to, at once; the game uses one.
 constexpr std::size_t MAX_SUBSCRIPTIONS = 32;
+// Frames a connection may send while its room search waits for the lobby; a client waits for
+// its reply, so more is a flood.
+constexpr std::size_t MAX_HELD_FRAMES = 64;
+
+std::string RoomPrefix(const ServiceSettings& settings) {
+  return settings.redisAddress.empty() ? std::string() : "n" + std::to_string(settings.nodeId) + "-";
+}
+
+RoomListing ListingOf(const Room& room) {
+  return {room.Id(),       room.Name(),     room.Owner(),
+          room.MaxUsers(), room.TurnTime(), static_cast<int>(room.Users().size()),
+          room.IsFair(),   room.CreatedMs()};
+}
+
+bool IsOpen(const Room& room) {
+  return !room.IsStarted() && room.Users().size() < static_cast<std::size_t>(room.MaxUsers());
+}
 
 std::int64_t WallClockSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -36,7 +54,7 @@ RoomService::Connection::Connection(SessionId id, const ServiceSettings& setting
     : id(id), openedAt(now), limiter(settings.requestsPerSecond, settings.requestBurst, now) {}
 
 RoomService::RoomService(const ServiceSettings& settings, Outbox& outbox, LogSink log)
-    : settings(settings), outbox(outbox), log(std::move(log)), authenticator(settings) {
+    : settings(settings), outbox(outbox), log(std::move(log)), authenticator(settings), rooms(RoomPrefix(settings)) {
   const std::string piecesFile = settings.piecesFile.empty() ? PieceTable::FindFile() : settings.piecesFile;
   std::string problem = "no piece templates found beside the program";
   if (!piecesFile.empty()) catalog = PieceTable::Read(piecesFile, problem);
@@ -64,6 +82,13 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   auto it = connections.find(session);
   if (it == connections.end() || it->second.closing) return;
   Connection& connection = it->second;
+  if (connection.searching) {
+    if (connection.held.size() >= MAX_HELD_FRAMES) {
+      return CloseFor(connection, CloseReason::Abuse, "too many requests while its room search ran");
+    }
+    connection.held.emplace_back(std::string(frame), isText);
+    return;
+  }
 
   if (!connection.limiter.Allow(Clock::now())) {
     counters.Refused(ResultCode::RateLimited);
@@ -94,6 +119,9 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   }
   if (const auto* move = std::get_if<SendMoveRequest>(&parsed.body)) {
     return HandleMove(connection, parsed.id, move->room, move->move);
+  }
+  if (const auto* search = std::get_if<GetRoomsRequest>(&parsed.body); search && directory) {
+    return SearchLobby(connection, parsed.id, *search);
   }
   Answer answer = Handle(connection, parsed.body);
   if (answer.code != ResultCode::Success) counters.Refused(answer.code);
@@ -129,7 +157,7 @@ void RoomService::Depart(Connection& connection) {
   if (connection.user.empty()) return;
   // A room its owner made but nobody ever joined would otherwise stay for good.
   for (const auto& id : rooms.OwnedBy(connection.user)) {
-    if (Room* room = rooms.Find(id); room && room->Users().empty()) rooms.Remove(id);
+    if (Room* room = rooms.Find(id); room && room->Users().empty()) RemoveRoom(id);
   }
   if (auto name = online.find(connection.user); name != online.end() && name->second == connection.id) {
     online.erase(name);
@@ -182,7 +210,78 @@ void RoomService::LeaveRoom(Connection& connection, Room& room) {
   // The other player can tell a player who left from one whose game or network failed.
   if (connection.ended) left["lost"] = true;
   Notify(room, ServiceMessages::Event("userLeft", std::move(left)));
-  if (room.Users().empty()) rooms.Remove(room.Id());
+  if (room.Users().empty()) return RemoveRoom(room.Id());
+  Relist(room);
+}
+
+void RoomService::RemoveRoom(const std::string& id) {
+  rooms.Remove(id);
+  if (directory) directory->Withdraw(id);
+}
+
+void RoomService::Relist(const Room& room) {
+  if (!directory) return;
+  IsOpen(room) ? directory->Publish(ListingOf(room)) : directory->Withdraw(room.Id());
+}
+
+std::vector<RoomListing> RoomService::OpenListings() const {
+  std::vector<RoomListing> open;
+  for (const Room* room : rooms.WithUserCount(0, settings.limits.maxUsersPerRoom, rooms.Size())) {
+    if (IsOpen(*room)) open.push_back(ListingOf(*room));
+  }
+  return open;
+}
+
+void RoomService::SearchLobby(Connection& connection, std::optional<std::uint64_t> id, const GetRoomsRequest& request) {
+  connection.searching = true;
+  const SessionId session = connection.id;
+  directory->FindOpenRooms(settings.maxRoomsListed, [this, session, id, request](auto found) {
+    auto it = connections.find(session);
+    if (it == connections.end()) return;
+    Connection& searcher = it->second;
+    searcher.searching = false;
+    if (!searcher.closing) {
+      outbox.Send(session,
+                  *ServiceMessages::Reply("getRooms", id, ResultCode::Success, {{"rooms", LobbyPage(request, found)}}));
+    }
+    // What came meanwhile is read now, in order, until it holds another search.
+    while (!searcher.searching && !searcher.held.empty()) {
+      auto [frame, isText] = std::move(searcher.held.front());
+      searcher.held.pop_front();
+      Receive(session, frame, isText);
+    }
+  });
+}
+
+json RoomService::LobbyPage(const GetRoomsRequest& request,
+                            const std::optional<std::vector<RoomListing>>& found) const {
+  std::vector<RoomListing> page;
+  for (const Room* room : rooms.WithUserCount(request.minUsers, request.maxUsers, settings.maxRoomsListed)) {
+    page.push_back(ListingOf(*room));
+  }
+  // This node's own rooms are read here, as they are now; the lobby may lag behind them.
+  const int self = settings.nodeId;
+  for (const RoomListing& room : found.value_or(std::vector<RoomListing>{})) {
+    if (RedisDirectory::NodeOf(room.id) != self && room.users >= request.minUsers && room.users <= request.maxUsers) {
+      page.push_back(room);
+    }
+  }
+  const auto order = [](const RoomListing& room) { return std::tuple(room.users >= room.maxUsers, room.createdMs); };
+  std::stable_sort(page.begin(), page.end(),
+                   [&](const RoomListing& a, const RoomListing& b) { return order(a) < order(b); });
+  if (page.size() > settings.maxRoomsListed) page.resize(settings.maxRoomsListed);
+  json listed = json::array();
+  for (const RoomListing& room : page) {
+    json summary = {{"id", room.id},
+                    {"name", room.name},
+                    {"owner", room.owner},
+                    {"maxUsers", room.maxUsers},
+                    {"turnTime", room.turnTime},
+                    {"users", room.users}};
+    if (room.fair) summary["fair"] = true;
+    listed.push_back(std::move(summary));
+  }
+  return listed;
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const RequestBody& body) {
@@ -256,6 +355,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CreateRoom
   }
   const Room& room =
       rooms.Create(request.name, request.owner, request.maxUsers, request.turnTime, request.properties, fair);
+  Relist(room);
   return {ResultCode::Success, {{"room", room.Summary()}}};
 }
 
@@ -275,6 +375,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRe
   const ResultCode code = room->Join(connection.id, connection.user);
   if (code != ResultCode::Success) return {code};
   connection.joined.push_back(room);
+  Relist(*room);
   Notify(*room, ServiceMessages::Event("userJoined",
                                        {{"roomId", room->Id()}, {"room", room->Summary()}, {"user", connection.user}}));
   return {ResultCode::Success, {{"room", room->Summary()}}};
@@ -319,6 +420,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StartGameR
   if (!room) return {ResultCode::RoomNotFound};
   const ResultCode code = room->Start(connection.id);
   if (code != ResultCode::Success) return {code};
+  Relist(*room);
   if (room->IsFair()) {
     OpenMatch(connection, *room);
     return {ResultCode::Success};
@@ -352,6 +454,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StopGameRe
   }
   const ResultCode code = room->Stop(connection.id);
   if (code != ResultCode::Success) return {code};
+  Relist(*room);
   Notify(*room, ServiceMessages::Event("gameStopped", {{"roomId", room->Id()}, {"sender", connection.user}}));
   return {ResultCode::Success};
 }

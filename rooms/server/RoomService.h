@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "rooms/server/LogSink.h"
 #include "rooms/server/Outbox.h"
 #include "rooms/server/RateLimiter.h"
+#include "rooms/server/RoomDirectory.h"
 #include "rooms/server/RoomRegistry.h"
 #include "rooms/server/ServiceCounters.h"
 #include "rooms/server/ServiceSettings.h"
@@ -36,6 +38,12 @@ class RoomService {
   void Closed(SessionId session, std::string_view why);
   /// Call about once a second: closes connections that have not connected in time.
   void Tick();
+
+  /// A node of a cluster: its open rooms are listed in directory (which outlives the
+  /// service), and a room search reads the whole lobby. Call before the first Open.
+  void UseDirectory(RoomDirectory& lobby) { directory = &lobby; }
+  /// Every room of this node with a free place and no running game, as the lobby lists it.
+  std::vector<RoomListing> OpenListings() const;
 
   std::size_t ConnectionCount() const { return connections.size(); }
   std::size_t RoomCount() const { return rooms.Size(); }
@@ -62,6 +70,10 @@ class RoomService {
     // removed only once nobody is joined, so these never dangle.
     std::vector<Room*> joined;
     std::vector<std::string> subscribed;  // room ids
+    // While the lobby of the cluster is searched for it, its later frames wait here, so that
+    // its replies still come in the order of its requests.
+    bool searching = false;
+    std::deque<std::pair<std::string, bool>> held;
   };
 
   // The answer a handler gives: a result code and the reply's fields.
@@ -73,6 +85,15 @@ class RoomService {
   Answer Handle(Connection& connection, const RequestBody& body);
   Answer Handle(Connection& connection, const ConnectRequest& request);
   Answer Handle(Connection& connection, const GetRoomsRequest& request);
+  /// A room search of a node of a cluster: answered once the directory has read the lobby.
+  void SearchLobby(Connection& connection, std::optional<std::uint64_t> id, const GetRoomsRequest& request);
+  /// This node's rooms in [minUsers, maxUsers] and the open rooms of other nodes that found
+  /// holds, in the lobby's order, at most maxRoomsListed.
+  nlohmann::json LobbyPage(const GetRoomsRequest& request, const std::optional<std::vector<RoomListing>>& found) const;
+  /// Tells the directory whether the room is open now (a node of a cluster only).
+  void Relist(const Room& room);
+  /// Removes a room, and its listing.
+  void RemoveRoom(const std::string& id);
   Answer Handle(Connection& connection, const RoomInfoRequest& request);
   Answer Handle(Connection& connection, const CreateRoomRequest& request);
   Answer Handle(Connection& connection, const JoinRoomRequest& request);
@@ -124,6 +145,7 @@ class RoomService {
   Authenticator authenticator;
   RoomRegistry rooms;
   ServiceCounters counters;
+  RoomDirectory* directory = nullptr;
   std::unordered_map<SessionId, Connection> connections;
   std::unordered_set<SessionId> unconnected;  // open, but no successful connect yet
   // Fair matches: the piece templates their army check needs (none: the fair version is not

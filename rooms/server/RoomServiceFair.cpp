@@ -299,6 +299,7 @@ void RoomService::Decide(Room& room, const FairVerdict& verdict) {
   NotifyPlayers(room, ServiceMessages::Event("matchEnded", std::move(fields)));
   matchRooms.erase(room.Id());
   room.CloseMatch();
+  Relist(room);
 }
 
 void RoomService::ForfeitOnLeave(Connection& connection, Room& room) {

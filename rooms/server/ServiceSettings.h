@@ -47,6 +47,13 @@ struct ServiceSettings {
   /// test fixes the ids to play one match again with the same salts.
   std::function<std::string()> matchIds;
 
+  /// A node of a cluster: Redis's "host:port" (empty: a standalone node, no Redis), the
+  /// node's id (at least 1 in a cluster; its rooms are named "n<id>-<number>"), and the
+  /// "host:port" players reach it at (empty: the listen address and port).
+  std::string redisAddress;
+  int nodeId = 0;
+  std::string publicAddress;
+
   /// Empty when the settings can serve, else what is wrong, in words for an operator.
   /// Never quotes a key.
   std::string Problem() const;

@@ -78,6 +78,9 @@ const std::map<std::string, FieldReader>& Fields() {
       {"maxPropertyBytes", Number(&ParserLimits::maxPropertyBytes, 2, BIG)},
       {"openingTimeoutMs", Number(&ServiceSettings::openingTimeoutMs, 100, 600000)},
       {"piecesFile", Text(&ServiceSettings::piecesFile)},
+      {"redis", Text(&ServiceSettings::redisAddress)},
+      {"nodeId", Number(&ServiceSettings::nodeId, 0, 1e6)},
+      {"publicAddress", Text(&ServiceSettings::publicAddress)},
   };
   return fields;
 }

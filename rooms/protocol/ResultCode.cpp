@@ -40,6 +40,8 @@ std::string_view ResultName(ResultCode code) {
       return "not permitted";
     case ResultCode::ConnectionFailed:
       return "connection failed";
+    case ResultCode::TooLate:
+      return "too late";
   }
   return "unknown result";
 }

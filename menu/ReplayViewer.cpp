@@ -134,7 +134,10 @@ void ReplayViewer::Read(const WatchedReplay& watchedReplay) {
   if (const rules::ReplayLine* end = record.End()) {
     const std::string how = MatchCaptions::ReasonText(end->reason);
     const std::string why = how.empty() ? end->reason : how;
-    endText = end->hasWinner ? record.names[static_cast<int>(end->side)] + " won. " + why : "The match ends: " + why;
+    if (end->reason == "unfinished")
+      endText = "The match was left here, before its end.";
+    else
+      endText = end->hasWinner ? record.names[static_cast<int>(end->side)] + " won. " + why : "The match ends: " + why;
   }
 }
 

@@ -42,6 +42,8 @@ std::string_view ResultName(ResultCode code) {
       return "redirected to another node";
     case ResultCode::ConnectionFailed:
       return "connection failed";
+    case ResultCode::TooLate:
+      return "too late";
   }
   return "unknown result";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rooms/protocol/ConnectSignature.h"
 #include "rooms/protocol/ProtocolVersion.h"
 #include "rooms/server/JoinTicket.h"
 #include "rooms/server/PieceTable.h"
@@ -99,7 +100,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   // The most frequent request is read straight from the frame; anything else, or anything
   // unusual about a move, goes through the full parser.
   if (isText && !connection.user.empty() && ReadPlainMove(frame, settings.limits, plainMove)) {
-    return HandleMove(connection, plainMove.id, plainMove.room, plainMove.move);
+    return HandleMove(connection, plainMove.id, plainMove.room, plainMove.move, plainMove.seq);
   }
   ParsedRequest parsed;
   if (isText) {
@@ -113,13 +114,15 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
     return Strike(connection, parsed.problem);
   }
   const bool connectRequest = std::holds_alternative<ConnectRequest>(parsed.body);
-  if (connection.user.empty() && !connectRequest) {
+  // A resume proves the user by its token: it may come first on a new connection.
+  const bool logIn = connectRequest || std::holds_alternative<ResumeRequest>(parsed.body);
+  if (connection.user.empty() && !logIn) {
     counters.Refused(ResultCode::NotConnected);
     outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, ResultCode::NotConnected));
     return Strike(connection, "request before connect");
   }
   if (const auto* move = std::get_if<SendMoveRequest>(&parsed.body)) {
-    return HandleMove(connection, parsed.id, move->room, move->move);
+    return HandleMove(connection, parsed.id, move->room, move->move, move->seq);
   }
   if (const auto* search = std::get_if<GetRoomsRequest>(&parsed.body); search && directory) {
     return SearchLobby(connection, parsed.id, *search);
@@ -132,8 +135,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   FlushNotices();
   if (std::holds_alternative<DisconnectRequest>(parsed.body)) {
     CloseFor(connection, CloseReason::Normal, "asked to disconnect");
-  } else if (connectRequest && answer.code != ResultCode::Success &&
-             ++connection.authFailures >= settings.maxAuthFailures) {
+  } else if (logIn && answer.code != ResultCode::Success && ++connection.authFailures >= settings.maxAuthFailures) {
     CloseFor(connection, CloseReason::Abuse, "failed to connect too often");
   }
 }
@@ -152,7 +154,15 @@ void RoomService::Closed(SessionId session, std::string_view why) {
 void RoomService::Depart(Connection& connection) {
   if (connection.departed) return;
   connection.departed = true;
-  for (Room* room : std::vector<Room*>(connection.joined)) LeaveRoom(connection, *room);
+  for (Room* room : std::vector<Room*>(connection.joined)) {
+    // A player whose connection dropped mid-match may come back; one who said goodbye may not.
+    const int side = room->SeatOf(connection.id);
+    if (connection.ended && side >= 0 && room->Match()->State() != FairMatch::Phase::Over) {
+      GoAway(connection, *room, side);
+    } else {
+      LeaveRoom(connection, *room);
+    }
+  }
   for (const auto& id : connection.subscribed) {
     if (Room* room = rooms.Find(id)) room->Unsubscribe(connection.id);
   }
@@ -425,13 +435,17 @@ RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRe
       return {ResultCode::NotPermitted};
     }
   }
-  const ResultCode code = room->Join(connection.id, connection.user);
+  // A fair room's player gets its key back into the match, should its connection drop.
+  std::string token = room->IsFair() ? ConnectSignature::RandomHex(RESUME_TOKEN_HEX / 2) : std::string{};
+  const ResultCode code = room->Join(connection.id, connection.user, token, connection.protocol);
   if (code != ResultCode::Success) return {code};
   connection.joined.push_back(room);
   Relist(*room);
   Notify(*room, ServiceMessages::Event("userJoined",
                                        {{"roomId", room->Id()}, {"room", room->Summary()}, {"user", connection.user}}));
-  return {ResultCode::Success, {{"room", room->Summary()}}};
+  json fields = {{"room", room->Summary()}};
+  if (!token.empty()) fields["resumeToken"] = std::move(token);
+  return {ResultCode::Success, std::move(fields)};
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const SubscribeRoomRequest& request) {
@@ -471,6 +485,8 @@ RoomService::Answer RoomService::Handle(Connection& connection, const UpdateProp
 RoomService::Answer RoomService::Handle(Connection& connection, const StartGameRequest& request) {
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
+  // A seat still waits for a player who was away when the last match was decided.
+  if (room->IsFair() && room->AnyAway()) return {ResultCode::InvalidState};
   const ResultCode code = room->Start(connection.id);
   if (code != ResultCode::Success) return {code};
   Relist(*room);
@@ -513,13 +529,13 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StopGameRe
 }
 
 void RoomService::HandleMove(Connection& connection, std::optional<std::uint64_t> id, std::string_view roomId,
-                             std::string_view move) {
+                             std::string_view move, std::optional<std::uint64_t> seq) {
   Room* room = nullptr;
   for (Room* joined : connection.joined) {
     if (joined->Id() == roomId) room = joined;
   }
   ResultCode code = ResultCode::Success;
-  if (room && room->IsFair()) return HandleFairMove(connection, id, *room, move);
+  if (room && room->IsFair()) return HandleFairMove(connection, id, *room, move, seq);
   if (!room) {
     code = rooms.Find(std::string(roomId)) ? ResultCode::NotJoined : ResultCode::RoomNotFound;
   } else {

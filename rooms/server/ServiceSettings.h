@@ -43,6 +43,7 @@ struct ServiceSettings {
   /// game's data file; empty looks for the data beside the program (PieceTable::FindFile).
   std::string piecesFile;
   int openingTimeoutMs = 5000;  ///< time a side has for an opening or its seed once it owes it
+  int awayGraceMs = 60000;      ///< time away a fair match's player may spend in all before it loses
   /// Makes each fair match's id; unset, 16 random bytes in hex. Not a setting of the file: a
   /// test fixes the ids to play one match again with the same salts.
   std::function<std::string()> matchIds;

@@ -8,6 +8,7 @@
 #include "pieces/Flag.h"
 #include "pieces/MatchRules.h"
 #include "pieces/OnlineMatch.h"
+#include "pieces/PieceSignals.h"
 #include "pieces/TemplateCatalog.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
@@ -37,6 +38,21 @@ rules::Cell CellOfPiece(const PlayerSoldier& piece) {
   if (dynamic_cast<const Flag*>(&piece)) kind = rules::PieceKind::Flag;
   const int rank = kind == rules::PieceKind::Zombie ? piece.Rank() : 0;
   return rules::Cell::Piece(kind, rank, piece.CurrentSide());
+}
+
+SoldierManager::SoldierManager() {
+  // The armies bound in the engine when a signal comes take it.
+  static constexpr char owner = 0;
+  PieceSignals& signals = PieceSignals::Current();
+  signals.selecting.Connect(&owner, [](Zombie& zombie) {
+    if (SoldierManager* armies = Instance()) armies->MarkSelectedSoldier(zombie);
+  });
+  signals.selected.Connect(&owner, [](Zombie& zombie) {
+    if (SoldierManager* armies = Instance()) zombie.StartSequence(armies->MarkEnemyTiles());
+  });
+  signals.leftBoard.Connect(&owner, [](const PlayerSoldier& piece) {
+    if (SoldierManager* armies = Instance()) armies->RemoveSoldierFromList(piece);
+  });
 }
 
 void SoldierManager::Awake() {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/GameSide.h"
-#include "pieces/ArmyRegistry.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
@@ -34,7 +33,7 @@ class OutsideComputer;
 /// revealed and not yet moved.
 rules::Cell CellOfPiece(const PlayerSoldier& piece);
 
-class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
+class SoldierManager : public SingletonOf<SoldierManager> {
  public:
   /// Money below which the computer buys no more zombies.
   static constexpr int PC_MIN_MONEY_TO_BUY = 2;
@@ -92,6 +91,10 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   std::string enemyFlagPrototypeName;
   std::string localFlagPrototypeName;
 
+  /// Connects the armies' handlers of the pieces' signals (once per engine): a selection
+  /// drops the previous one and flashes the revealed opponents, a piece that leaves the board
+  /// leaves its list.
+  SoldierManager();
   /// Survives scene switches; finds its templates.
   void Awake() override;
   /// Looks the templates up by the names of the scene data.
@@ -106,7 +109,7 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   /// mirrored to the other side. Returns the new piece.
   PlayerSoldier* PlaceSoldier(Tile& tile, const PlayerSoldier& soldier, bool isEnemy);
   /// Takes the piece out of the list of its side; a piece not there changes nothing.
-  void RemoveSoldierFromList(const PlayerSoldier& soldier) override;
+  void RemoveSoldierFromList(const PlayerSoldier& soldier);
   /// The army playing `gameSide` has a zombie that can make a step: a question about the
   /// position, whatever is selected.
   bool HasZombies(GameSide gameSide) const;
@@ -118,7 +121,7 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   /// every piece's kind, rank, side and whether it has been revealed.
   void BuildPosition(GameSide turn);
   /// Unmarks the previously selected zombie and records `zombie`.
-  void MarkSelectedSoldier(Zombie& zombie) override;
+  void MarkSelectedSoldier(Zombie& zombie);
   /// Destroys every piece of both armies and empties the lists.
   void ClearSoldiers();
   /// Points every piece's tile back at the piece.
@@ -178,13 +181,23 @@ class SoldierManager : public SingletonOf<SoldierManager, ArmyRegistry> {
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.
   void HideAllSoldiers();
+  /// Conceals one piece behind that look (a replay shows either side as its opponent saw it).
+  void ConcealSoldier(PlayerSoldier& piece);
   /// Reveals every piece.
   void CoverAllSoldiers();
+  /// Puts `position` on the board at once, in place of every piece there and whatever was
+  /// being played out: each piece from its template, the side `opponentSide` in the
+  /// opponent's list and concealed until it has been revealed, the other in the local list.
+  /// The match's position is left exactly as `position` (taking a move back).
+  void ShowPosition(const rules::Position& position, GameSide opponentSide);
+  /// The template a cell of the position is shown with: a zombie by its rank, the bomb, the
+  /// local or the opponent's flag. Null when no template has that rank.
+  const PlayerSoldier* PrototypeOf(rules::Cell cell, bool opponent) const;
   /// Exchanges the two halves of the board with everything on them.
   void FlipSide();
   /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds, or
   /// until the turn passes or the match ends, if sooner.
-  Sequence MarkEnemyTiles() override;
+  Sequence MarkEnemyTiles();
 
   // --- the saved strategy ------------------------------------------------------------------
   /// Places the saved army on the home area as local pieces (no price, no sound, no flag

@@ -1,6 +1,7 @@
 #include "board/MatchPosition.h"
 
 #include "board/Tile.h"
+#include "board/TurnKeeper.h"
 #include "platform/services/Random.h"
 
 namespace horde {
@@ -21,17 +22,17 @@ rules::Square MatchPosition::SquareOf(const Tile& tile) { return {tile.Row(), ti
 
 void MatchPosition::Put(const Tile& tile, rules::Cell cell) { match_.Put(SquareOf(tile), cell); }
 
-const char* MatchPosition::SelectionRefusal(const Tile& tile, GameSide side) const {
+const char* MatchPosition::SelectionRefusal(const Tile& tile, const rules::Selector& who) const {
   const rules::Square square = SquareOf(tile);
-  const rules::Position& position = Position();
-  if (!rules::CanSelect(position, square, side)) {
-    const rules::Cell cell = position.At(square);
-    if (position.FlagTakenBy()) return "the match is over";
-    if (!cell.IsZombie()) return "no zombie on that tile";
-    return "not this side's turn";
-  }
+  if (const char* refusal = rules::SelectionRefusal(Position(), square, who)) return refusal;
+  if (match_.IsDecided()) return "the match is over";
   if (unsettled_.test(square.Index())) return UNDECIDED_FIGHT;
   return nullptr;
+}
+
+const char* MatchPosition::SelectionRefusal(const Tile& tile) const {
+  if (!turnKeeper) return "no match is being played";
+  return SelectionRefusal(tile, turnKeeper->WhoSelects());
 }
 
 rules::Reach MatchPosition::StepsFrom(const Tile& tile) const {

@@ -48,10 +48,13 @@ class MatchPosition {
 
   static rules::Square SquareOf(const Tile& tile);
 
-  /// Why the player of `side` may not select the zombie on `tile` now, or null when they may:
-  /// the rules' selection (an own zombie, on that side's turn, no flag taken) and, while the
-  /// tile's fight is still being played out, UNDECIDED_FIGHT.
-  const char* SelectionRefusal(const Tile& tile, GameSide side) const;
+  /// Why the player `who` may not select the zombie on `tile` now, or null when they may: the
+  /// rules' selection (rules::SelectionRefusal), then "the match is over" once the match is
+  /// decided, and UNDECIDED_FIGHT while the tile's fight is still being played out.
+  const char* SelectionRefusal(const Tile& tile, const rules::Selector& who) const;
+  /// The same for the player at this board, as the match says who that is now
+  /// (TurnKeeper::WhoSelects); "no match is being played" outside a match.
+  const char* SelectionRefusal(const Tile& tile) const;
   /// The tiles the zombie on `tile` may step to now: the rules' reachable tiles, in their
   /// order, except tiles whose fight is still being played out; none from such a tile.
   rules::Reach StepsFrom(const Tile& tile) const;

@@ -94,7 +94,7 @@ BoardPiece* MoverOf(const Tile& tile) {
 void Tile::MakeStep() {
   if (!isReadyToStep) return;
   BoardPiece* mover = MoverOf(*this);
-  TileManager* board = TileManager::Instance();
+  TileManager* board = Board();
   if (!mover || !mover->CurrentTile() || !board) return MakeStep(rules::NO_DRAW);
   MakeStep(board->Rules().DrawFor({MatchPosition::SquareOf(*mover->CurrentTile()), MatchPosition::SquareOf(*this)}));
 }
@@ -104,7 +104,7 @@ void Tile::MakeStep(int draw) {
   isReadyToStep = false;
   BoardPiece* mover = MoverOf(*this);
   Tile* from = mover ? mover->CurrentTile() : nullptr;
-  TileManager* board = TileManager::Instance();
+  TileManager* board = Board();
   if (!from || !board) {
     attackingZombie.Reset();
     return;

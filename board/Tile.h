@@ -14,6 +14,7 @@ namespace horde {
 
 class PlayerSoldier;
 class SpriteRenderer;
+class TileManager;
 
 class Tile : public ComponentOf<Tile> {
  public:
@@ -29,9 +30,14 @@ class Tile : public ComponentOf<Tile> {
   Ref<BoardPiece> soldier;
   /// While the tile is ready and holds an opponent's piece, the zombie that would attack it.
   Ref<BoardPiece> attackingZombie;
+  /// The board that collected the tile (TileManager::Init); what a piece on it asks of the
+  /// board goes there.
+  Ref<TileManager> board;
 
   std::int16_t Row() const { return row; }
   std::int16_t Column() const { return column; }
+  /// The board the tile belongs to, or null before a board has collected it.
+  TileManager* Board() const { return board.Get(); }
   /// The piece reference; null when empty or when the piece has been destroyed. Every piece
   /// on a board is a PlayerSoldier; the accessors are templates only so that the cast is made
   /// where the caller knows PlayerSoldier, and board/ never includes the pieces.

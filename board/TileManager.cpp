@@ -30,6 +30,7 @@ void TileManager::Init() {
   for (SceneObject* object : FindGameObjectsWithTag(BoardTags::BUILD_TILE))
     if (auto* tile = object->GetComponent<Tile>()) buildTiles.emplace_back(object->Id(), tile);
   for (Tile* tile : FindObjectsOfType<Tile>()) {
+    tile->board = this;
     allTiles.emplace_back(tile->Object().Id(), tile);
     if (tile->Row() >= 0 && tile->Row() < GameConstants::ROWS && tile->Column() >= 0 &&
         tile->Column() < GameConstants::COLUMNS)

@@ -9,6 +9,7 @@
 #include "pieces/Flag.h"
 #include "pieces/MatchEvents.h"
 #include "pieces/OnlineMatch.h"
+#include "pieces/PieceSignals.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/render/Animator.h"
@@ -60,10 +61,10 @@ void PlayEffect(const std::string& clip) {
     if (auto* sfx = sounds->SFX()) sfx->PlayOneShot(clip);
 }
 
-void ReportMatch(MatchEventKind kind, GameSide side, const std::string& result = "") {
+void ReportMatch(MatchEventKind kind, GameSide side, const std::string& how = "") {
   MatchEvents::Report(kind, Time().time, [&](MatchEvent& event) {
     event.side = side;
-    event.result = result;
+    event.how = how;
   });
 }
 
@@ -76,6 +77,30 @@ MatchPosition* Rules() {
 std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_t>(listCount) - 1; }
 
 }  // namespace
+
+GameManager::GameManager() {
+  // The match bound in the engine when a signal comes takes it.
+  static constexpr char owner = 0;
+  PieceSignals& signals = PieceSignals::Current();
+  signals.armiesChanged.Connect(&owner, [] {
+    if (GameManager* match = Instance()) {
+      match->UpdateStats();
+      match->CloseInfo();
+    }
+  });
+  signals.flagReached.Connect(&owner, [](Flag& flag) {
+    if (GameManager* match = Instance()) {
+      match->ShowStars(flag);
+      match->IsGameOver(true);
+    }
+  });
+  signals.flagCaptured.Connect(&owner, [](GameSide side) {
+    if (GameManager* match = Instance()) match->WinGame(side);
+  });
+  signals.deathShown.Connect(&owner, [](GameSide side) {
+    if (GameManager* match = Instance()) match->CheckWin(side);
+  });
+}
 
 void GameManager::Start() {
   Globals::IS_IN_GAME = true;
@@ -119,6 +144,20 @@ bool GameManager::EndsTurnBeforeStep(GameSide mover) const {
   if (Globals::IS_SINGLE_PLAYER) return false;
   auto* multi = OnlineMatch::Instance();
   return multi && mover == multi->PlayerSide();
+}
+
+rules::Selector GameManager::WhoSelects() const {
+  rules::Selector who;
+  who.paused = isPaused;
+  if (Globals::IS_SINGLE_PLAYER) {
+    who.side = Opposite(pcSide);
+    who.computerThinking = isPcPlaying;
+    return who;
+  }
+  const OnlineMatch* online = OnlineMatch::Instance();
+  who.side = online ? online->PlayerSide() : GameSide::LeftSide;
+  who.waitingForOpponent = !online || !online->IsMyTurn();
+  return who;
 }
 
 void GameManager::EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) {
@@ -166,8 +205,9 @@ void GameManager::InitGame() {
     totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
     totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
     UpdateStats();
-    // An online match cannot be restarted.
+    // An online match cannot be restarted, nor a move taken back.
     SetElementActive("ResetBtn", false);
+    ShowTakeBack();
     GameView::DisableButton("ResetWinBtn");
     StartSequence(CountTime());
   }
@@ -199,6 +239,7 @@ void GameManager::ShowTurn() {
   const GameSide turn = CURRENT_TURN;
   ReportMatch(MatchEventKind::Turn, turn);
   GameView::SetImage("FlagColor", turn == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
+  ShowTakeBack();
 }
 
 std::string GameManager::SinglePlayerTitle() {
@@ -255,6 +296,52 @@ Sequence GameManager::CountTime() {
   co_await CountTime();
 }
 
+const char* GameManager::TakeBackRefusal() const {
+  if (!Globals::IS_SINGLE_PLAYER) return TAKE_BACK_ONLINE;
+  const MatchPosition* rules = Rules();
+  if (!rules || rules->IsDecided() || isGameOver) return TAKE_BACK_DECIDED;
+  if (isPaused) return TAKE_BACK_PAUSED;
+  const rules::Match& match = rules->Match();
+  for (std::size_t i = 0; i < match.Record().size(); ++i)
+    if (match.MoverOf(i) != pcSide) return nullptr;
+  return TAKE_BACK_NOTHING;
+}
+
+bool GameManager::TakeBack() {
+  if (TakeBackRefusal()) return false;
+  MatchPosition* rules = Rules();
+  auto* soldiers = SoldierManager::Instance();
+  if (!rules || !soldiers) return false;
+  // The computer's turn, if it is thinking, is over: its choice is never played.
+  StopAllSequences();
+  isPcPlaying = false;
+  CloseInfo();
+  // Back over the computer's replies to the player's last move, then that move.
+  while (rules->Match().MoverOf(rules->Match().Record().size() - 1) == pcSide) rules->TakeBack();
+  rules->TakeBack();
+  soldiers->ShowPosition(rules->Position(), pcSide);
+  if (replay)
+    replay->TakeBack(static_cast<int>(rules->Match().Record().size()), rules::ToMillis(Time().time),
+                     soldiers->Catalog());
+  UpdateStats();
+  BeginTurn();
+  return true;
+}
+
+void GameManager::ShowTakeBack() {
+  if (!Globals::IS_SINGLE_PLAYER) {
+    SetElementActive("TakeBackBtn", false);
+    SetElementActive("TakeBackTxt", false);
+    return;
+  }
+  const char* refusal = TakeBackRefusal();
+  if (refusal)
+    GameView::DisableButton("TakeBackBtn");
+  else
+    GameView::EnableButton("TakeBackBtn");
+  GameView::SetText("TakeBackTxt", refusal ? refusal : "");
+}
+
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   // Without a message the only other caller, the death check, says its own cause.
   const std::string how = msg ? *msg : "flag";
@@ -306,6 +393,7 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
   if (auto* globals = Globals::Instance(); globals && globals->StageObjects().count("PauseBtn"))
     GameView::DisableButton("PauseBtn");
   isPaused = true;
+  ShowTakeBack();
   // Every wait stands still from here, the turn clock and the pending triggers included.
   Time().timeScale = 0;
 }
@@ -398,6 +486,7 @@ void GameManager::ResumeGame() {
   GameView::EnableButton("PauseBtn");
   GameView::MakeScreenNormal();
   isPaused = false;
+  ShowTakeBack();
   Time().timeScale = 1;
 }
 

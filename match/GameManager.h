@@ -62,9 +62,12 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void PcSide(GameSide side) { pcSide = side; }
   bool IsPaused() const override { return isPaused; }
   bool IsGameOver() const override { return isGameOver; }
-  void IsGameOver(bool value) override { isGameOver = value; }
+  void IsGameOver(bool value) { isGameOver = value; }
   bool IsDescriptionOpen() const { return isDescriptionOpen; }
 
+  /// Connects the match's handlers of the pieces' signals (once per engine): the counters and
+  /// the bubble after a piece left the board, a flag reached and captured, a death shown.
+  GameManager();
   /// Starts the match once the scene is built; from then on it ends the turns of the board.
   void Start() override;
   /// The board's turns end nowhere once the match has gone.
@@ -77,6 +80,10 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// taking the flag ends the match instead; online the local move is sent (BeginTurn with
   /// its tiles) and a received one gives the turn back (ShowTurn).
   void EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) override;
+  /// The player at this board: single player the side the computer does not play, held back
+  /// while the computer thinks; online the local player's side, held back until the room
+  /// service hands them the turn; either held back by the pause.
+  rules::Selector WhoSelects() const override;
 
   // --- turns ---------------------------------------------------------------------------
   /// Sets up the turn order, the totals, the titles and (online) the clock.
@@ -99,10 +106,29 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// The local player's turn clock (online): counts down while it is the local turn.
   Sequence CountTime();
 
+  // --- taking a move back (single player) ----------------------------------------------
+  static constexpr const char* TAKE_BACK_ONLINE = "Moves cannot be taken back online";
+  static constexpr const char* TAKE_BACK_DECIDED = "The match is over";
+  static constexpr const char* TAKE_BACK_PAUSED = "The match is paused";
+  static constexpr const char* TAKE_BACK_NOTHING = "No move of yours to take back yet";
+  /// Why the player may not take a move back now, or null when they may: not online, not
+  /// once the match is over (or its flag reached), not while paused, and only once they
+  /// have made a move.
+  const char* TakeBackRefusal() const;
+  /// Takes back the player's last move and the computer's reply to it, or the player's move
+  /// alone while the computer is still choosing its reply (its choice is dropped): the
+  /// position, what has been revealed, the dead, the counters and the turn exactly as they
+  /// were before the player's move, shown at once. The replay keeps what is played in the
+  /// end. False, changing nothing, when TakeBackRefusal says why not.
+  bool TakeBack();
+  /// Shows on "TakeBackBtn" whether a move can be taken back now, and on "TakeBackTxt" why
+  /// not; online the button is not there.
+  void ShowTakeBack();
+
   // --- end of the match ----------------------------------------------------------------
   /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
   /// The first call of a match decides it: any later one until ResetMatch does nothing.
-  void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt) override;
+  void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt);
   /// Ends the match with no winner (online: the room service itself stopped). The result
   /// window shows `msg` under CUT_OFF_TITLE; no win is reported and no result sound plays.
   /// Like WinGame, only the first end of a match counts.
@@ -112,11 +138,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// flag's contact sets before its WinGame). The decision is the match's own.
   bool IsDecided() const;
   /// After a death: the side loses if it has no zombie left that can move.
-  void CheckWin(GameSide potentialLoserSide) override;
+  void CheckWin(GameSide potentialLoserSide);
   /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
-  void UpdateStats() override;
+  void UpdateStats();
   /// Plays the capture effect at the captured flag.
-  void ShowStars(Flag& flag) override;
+  void ShowStars(Flag& flag);
   /// Single player: a fresh match with the saved army and a new computer army.
   void ResetMatch();
   /// Leaves the match for "Main_Scene", destroying the managers that survived the switch.
@@ -131,7 +157,7 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// Closes the pause window, brightens the screen and lets game time run again.
   void ResumeGame();
   /// Hides the piece information bubble if it is open.
-  void CloseInfo() override;
+  void CloseInfo();
 
   // --- in-game screens (GameManagerScreens.cpp) -----------------------------------------
   /// Closes the current screen and opens `newScreen`. Once the match is decided it does

@@ -5,6 +5,7 @@
 
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
+#include "board/TileCanvas.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
 #include "pieces/Zombie.h"
@@ -20,14 +21,6 @@
 namespace horde {
 
 namespace {
-
-// Half a tile in world units: the frame covers one tile whatever the window's scale.
-constexpr float HALF_TILE = 0.5f;
-
-Vector2 CanvasOf(const Tile& tile) {
-  const Vector3 at = tile.Position();
-  return CurrentEngine().GetCamera().WorldToCanvas({at.x, at.y});
-}
 
 // Where the frame starts: the selected zombie, or else the first of the player's own.
 Tile* FirstTile() {
@@ -76,13 +69,13 @@ void MatchKeyboard::MoveCursor(int dx, int dy) {
   }
   // The neighbour that lies most nearly in the arrow's direction on the screen, so the keys
   // follow what the player sees on either side of a mirrored board.
-  const Vector2 at = CanvasOf(*from);
+  const Vector2 at = TileCentreOnCanvas(*from);
   Tile* best = nullptr;
   float bestAlong = std::numeric_limits<float>::lowest();
   for (auto [row, column] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
     Tile* next = board->TileAt(from->Row() + row, from->Column() + column);
     if (!next) continue;
-    const Vector2 to = CanvasOf(*next);
+    const Vector2 to = TileCentreOnCanvas(*next);
     const float along = (to.x - at.x) * static_cast<float>(dx) + (to.y - at.y) * static_cast<float>(dy);
     if (along > 0 && along > bestAlong) {
       bestAlong = along;
@@ -96,13 +89,11 @@ void MatchKeyboard::PlaceCursorOn(Tile& tile) {
   cursorTile = &tile;
   Image* image = frame.Get();
   if (!image) return;
-  Camera& camera = CurrentEngine().GetCamera();
-  const Vector3 at = tile.Position();
-  const Vector2 low = camera.WorldToCanvas({at.x - HALF_TILE, at.y - HALF_TILE});
-  const Vector2 high = camera.WorldToCanvas({at.x + HALF_TILE, at.y + HALF_TILE});
-  image->rect.w = std::fabs(high.x - low.x);
-  image->rect.h = std::fabs(high.y - low.y);
-  const Vector2 centre = CanvasOf(tile);
+  // The frame covers one tile whatever the window's scale.
+  const Vector2 size = TileSizeOnCanvas(tile);
+  image->rect.w = size.x;
+  image->rect.h = size.y;
+  const Vector2 centre = TileCentreOnCanvas(tile);
   image->SetCanvasPosition({centre.x - image->rect.w / 2, centre.y - image->rect.h / 2});
   image->SetEnabled(true);
 }

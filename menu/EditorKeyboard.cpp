@@ -5,6 +5,7 @@
 
 #include "board/BoardTags.h"
 #include "board/Tile.h"
+#include "board/TileCanvas.h"
 #include "board/TileManager.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
@@ -24,11 +25,6 @@ namespace {
 // Off-axis distance counts this much more than distance along the arrow, so the cursor keeps
 // to its row or column when it can.
 constexpr float ACROSS_WEIGHT = 2.0f;
-
-Vector2 CanvasOf(const Tile& tile) {
-  const Vector3 at = tile.Position();
-  return CurrentEngine().GetCamera().WorldToCanvas({at.x, at.y});
-}
 
 Vector2 CentreOf(const Widget& widget) {
   const Rect r = widget.CanvasRect();
@@ -66,7 +62,7 @@ void EditorKeyboard::Update() {
 std::vector<EditorKeyboard::Target> EditorKeyboard::Targets() const {
   std::vector<Target> targets;
   if (TileManager* board = TileManager::Instance())
-    for (auto& [id, tile] : board->BuildTiles()) targets.push_back({tile, nullptr, CanvasOf(*tile)});
+    for (auto& [id, tile] : board->BuildTiles()) targets.push_back({tile, nullptr, TileCentreOnCanvas(*tile)});
   for (SoldierBtn* button : FindObjectsOfType<SoldierBtn>())
     if (auto* widget = button->Object().GetComponent<Button>(); widget && widget->Visible())
       targets.push_back({nullptr, button, CentreOf(*widget)});
@@ -74,7 +70,7 @@ std::vector<EditorKeyboard::Target> EditorKeyboard::Targets() const {
 }
 
 Vector2 EditorKeyboard::CursorCentre() const {
-  if (Tile* tile = cursorTile.Get()) return CanvasOf(*tile);
+  if (Tile* tile = cursorTile.Get()) return TileCentreOnCanvas(*tile);
   if (SoldierBtn* button = cursorButton.Get())
     if (auto* widget = button->Object().GetComponent<Button>()) return CentreOf(*widget);
   return {-1, -1};
@@ -130,12 +126,9 @@ void EditorKeyboard::ShowCursor() {
   Rect size = image->rect;
   if (Tile* tile = cursorTile.Get()) {
     // One tile, whatever the window's scale.
-    Camera& camera = CurrentEngine().GetCamera();
-    const Vector3 at = tile->Position();
-    const Vector2 low = camera.WorldToCanvas({at.x - 0.5f, at.y - 0.5f});
-    const Vector2 high = camera.WorldToCanvas({at.x + 0.5f, at.y + 0.5f});
-    size.w = std::fabs(high.x - low.x);
-    size.h = std::fabs(high.y - low.y);
+    const Vector2 onCanvas = TileSizeOnCanvas(*tile);
+    size.w = onCanvas.x;
+    size.h = onCanvas.y;
   } else if (SoldierBtn* button = cursorButton.Get()) {
     if (auto* widget = button->Object().GetComponent<Button>()) {
       size.w = widget->CanvasRect().w;

@@ -7,6 +7,8 @@
 #include "menu/EditorKeyboard.h"
 #include "menu/MenuController.h"
 #include "menu/MenuLogic.h"
+#include "menu/ReplayViewer.h"
+#include "menu/ReplaysPanel.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
 #include "pieces/PlayerSoldier.h"
@@ -19,6 +21,16 @@ namespace horde {
 void RegisterMenuComponents() {
   MenuController::RegisterHandlers();
   ArmiesPanel::RegisterHandlers();
+  ReplaysPanel::RegisterHandlers();
+  ReplayViewer::RegisterHandlers();
+  SceneLoader::Register("ReplaysPanel", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<ReplaysPanel>();
+    return true;
+  });
+  SceneLoader::Register("ReplayViewer", [](SceneObject& object, const nlohmann::json&) {
+    object.AddComponent<ReplayViewer>();
+    return true;
+  });
   SceneLoader::Register("ArmiesPanel", [](SceneObject& object, const nlohmann::json&) {
     object.AddComponent<ArmiesPanel>();
     return true;

@@ -5,6 +5,7 @@
 #include "armies/SoldierManager.h"
 #include "menu/ArmiesPanel.h"
 #include "menu/MenuLogic.h"
+#include "menu/ReplaysPanel.h"
 #include "menu/SoldierBtn.h"
 #include "menu/StrategyEditor.h"
 #include "menu/UnsavedArmy.h"
@@ -70,6 +71,7 @@ void MenuController::RegisterHandlers() {
                                                  {{"Multiplayer", &MenuController::Multiplayer},
                                                   {"EditMode", &MenuController::EditMode},
                                                   {"StudentInfo", &MenuController::StudentInfo},
+                                                  {"Replays", &MenuController::Replays},
                                                   {"Options", &MenuController::Options},
                                                   {"Back", &MenuController::Back},
                                                   {"SaveAndLeaveEdit", &MenuController::SaveAndLeaveEdit},
@@ -149,6 +151,12 @@ void MenuController::StudentInfo() {
   PlayButtonSound();
   AdvertService::Shared().Show();
   if (auto* logic = Logic()) logic->ChangeMenuState(MenuScreens::StudentInfo);
+}
+
+void MenuController::Replays() {
+  PlayButtonSound();
+  if (auto* logic = Logic()) logic->ChangeMenuState(MenuScreens::Replays);
+  if (auto* panel = FindObjectOfType<ReplaysPanel>()) panel->Refresh();
 }
 
 void MenuController::Options() {

@@ -44,6 +44,8 @@ class MenuController : public ComponentOf<MenuController> {
   void Multiplayer();
   void EditMode();
   void StudentInfo();
+  /// The Replays screen, its list read again.
+  void Replays();
   void Options();
   /// Back; from the edit screen with an army that differs from the saved one, asks "Save
   /// this army?" first.

@@ -2,6 +2,8 @@
 
 #include "board/Tile.h"
 #include "board/TileManager.h"
+#include "menu/ReplayViewer.h"
+#include "menu/ReplaysPanel.h"
 #include "menu/StrategyEditor.h"
 #include "pieces/OnlineMatch.h"
 #include "platform/Runtime.h"
@@ -53,6 +55,8 @@ ScreenLook LookOf(MenuScreens screen) {
       return {"ScreenOptions", "Options"};
     case MenuScreens::Edit:
       return {"ScreenEdit", "Edit mode"};
+    case MenuScreens::Replays:
+      return {"ScreenReplays", "Replays"};
     case MenuScreens::Default:
       break;
   }
@@ -84,6 +88,18 @@ void MenuLogic::Init() {
   TellOfDamagedFiles();
   ShutdownScreens();
   ChangeMenuState(MenuScreens::Main);
+  if (ReplayViewer::backToList) {
+    ReplayViewer::backToList = false;
+    StartSequence(ReopenReplays());
+  }
+}
+
+Sequence MenuLogic::ReopenReplays() {
+  // Back from watching a replay, the player is where they chose it: once the screens of the
+  // scene have hidden themselves for its first frame.
+  co_await NextFrame();
+  ChangeMenuState(MenuScreens::Replays);
+  if (auto* panel = FindObjectOfType<ReplaysPanel>()) panel->Refresh();
 }
 
 void MenuLogic::TellOfDamagedFiles() {
@@ -158,7 +174,7 @@ void MenuLogic::GoBack() {
 
 void MenuLogic::ShutdownScreens() {
   for (const char* name : {"ScreenMenu", "ScreenOptions", "ScreenStudentInfo", "ScreenMultiplayer", "ScreenEdit",
-                           "TitleGameImg", "StatusConnectionWindow", "ErrorWindow"})
+                           "ScreenReplays", "TitleGameImg", "StatusConnectionWindow", "ErrorWindow"})
     SetElementActive(name, false);
 }
 

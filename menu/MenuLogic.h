@@ -8,6 +8,7 @@
 
 #include "core/MenuScreens.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
 #include "platform/core/Singleton.h"
 
 namespace horde {
@@ -40,6 +41,8 @@ class MenuLogic : public SingletonOf<MenuLogic> {
   void Start() override { Init(); }
   /// Default screen, hides the trash area, loads the saved army, then opens the main screen.
   void Init();
+  /// Opens the Replays screen once the scene stands (the menu came back from the viewer).
+  Sequence ReopenReplays();
   /// Leaves the current screen and enters `newScreen` (the online screen shows the error
   /// window instead when there is no network).
   void ChangeMenuState(MenuScreens newScreen);

@@ -11,6 +11,7 @@
 #include "menu/SoldierBtn.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
+#include "pieces/PieceSignals.h"
 #include "pieces/PlayerSoldier.h"
 #include "pieces/TemplateCatalog.h"
 #include "pieces/Zombie.h"
@@ -65,7 +66,21 @@ Tile* FirstFreeBuildTile() {
 
 }  // namespace
 
-StrategyEditor::StrategyEditor() { WantHooks(HookUpdate); }
+StrategyEditor::StrategyEditor() {
+  WantHooks(HookUpdate);
+  // A press on a piece starts its drag while the pieces are being edited; the drop moves,
+  // swaps or sells it. The editor bound in the engine at that moment takes them.
+  PieceSignals& signals = PieceSignals::Current();
+  signals.pressed.Connect(&SIGNAL_OWNER, [](PlayerSoldier& soldier, bool& dragging) {
+    StrategyEditor* editor = Instance();
+    if (!editor || !editor->IsEditingPieces()) return;
+    dragging = true;
+    editor->PieceDragStarted(soldier);
+  });
+  signals.dropped.Connect(&SIGNAL_OWNER, [](PlayerSoldier& soldier, bool& placed) {
+    if (StrategyEditor* editor = Instance()) placed = editor->ChangeSoldierPosition(soldier);
+  });
+}
 
 void StrategyEditor::PlayerBtnPressed(SoldierBtn* button) { playerBtnPressed = button; }
 

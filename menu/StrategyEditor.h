@@ -39,6 +39,7 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   /// Draws the drag image; enabled only while a placement is pending.
   Ref<SpriteRenderer> spriteRenderer;
 
+  /// Connects the editor's handlers of the pieces' signals (once per engine).
   StrategyEditor();
 
   SoldierBtn* PlayerBtnPressed() const { return playerBtnPressed.Get(); }
@@ -58,7 +59,7 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   /// placement hook (its sound when `isSoundActivated`), the piece, then its price is paid.
   void PlaceSoldier(Tile& tile, PlayerSoldier& soldier, bool isSoundActivated);
   /// The drop of a dragged piece at the pointer (its own shape left out of the hit test).
-  bool ChangeSoldierPosition(PlayerSoldier& soldier) override;
+  bool ChangeSoldierPosition(PlayerSoldier& soldier);
   /// The drop of `soldier` onto `target`: a free build tile moves it, a piece (or a build
   /// tile holding one) swaps the two, the trash area sells it (never the flag). True when the
   /// piece now stands on a new tile.
@@ -82,8 +83,8 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   void ShowNotice(const std::string& text) { pendingNotice += (pendingNotice.empty() ? "" : "\n\n") + text; }
   const std::string& PendingNotice() const { return pendingNotice; }
 
-  bool IsEditingPieces() const override;
-  void PieceDragStarted(PlayerSoldier& soldier) override;
+  bool IsEditingPieces() const;
+  void PieceDragStarted(PlayerSoldier& soldier);
 
   // --- the army on the board, as the rules see it -------------------------------------------
   /// Every shop button of the scene, shown or hidden, by the object name of its template. (The
@@ -107,6 +108,8 @@ class StrategyEditor : public SingletonOf<StrategyEditor, PieceEditor> {
   std::vector<std::string> PlaceArmy(const rules::Army& army);
 
  private:
+  // The key the editor connects its handlers of the pieces' signals under.
+  static constexpr char SIGNAL_OWNER = 0;
   Ref<PlayerSoldier> dragged;
   std::string pendingNotice;
   Vector2 lastPointer{-1, -1};

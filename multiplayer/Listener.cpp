@@ -69,6 +69,13 @@ void Listener::Deliver(const RoomEvent& event) {
       return OnMoveCompletedReceived(event);
     case RoomEventKind::ConnectionLost:
       return OnConnectionLost();
+    case RoomEventKind::MatchOpened:
+    case RoomEventKind::FightOpened:
+    case RoomEventKind::MatchEnding:
+    case RoomEventKind::MatchEnded:
+      // A fair room's match: this game's connection opens none yet.
+      Log::Write("Room service event of a fair match in room " + event.roomId);
+      return;
     case RoomEventKind::Reply:
       break;
   }

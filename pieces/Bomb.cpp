@@ -3,9 +3,8 @@
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "pieces/ArmyRegistry.h"
-#include "pieces/MatchRules.h"
 #include "pieces/PieceEditor.h"
+#include "pieces/PieceSignals.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
 #include "presentation/GameView.h"
@@ -32,18 +31,16 @@ Sequence Bomb::Explode(bool isExplode) {
   } else {
     SoundManager::PlayEffect(&SoundManager::bombBought);
   }
-  if (ArmyRegistry* army = ArmyRegistry::Instance()) army->RemoveSoldierFromList(*this);
-  if (MatchRules* manager = MatchRules::Instance()) {
-    manager->UpdateStats();
-    manager->CloseInfo();
-  }
+  PieceSignals& signals = PieceSignals::Current();
+  signals.leftBoard.Raise(*this);
+  signals.armiesChanged.Raise();
   Destroy(Object());
   // The tile reads as empty at once, not only once the destroy has happened at the end of
   // the frame; a sapper that takes the tile sets itself after this.
   if (Tile* tile = CurrentTile()) {
     if (tile->Soldier() == this) tile->Soldier(nullptr);
     // The explosion has been shown: the tile is free to step on.
-    if (TileManager* board = TileManager::Instance()) board->Rules().Settle(*tile);
+    if (TileManager* board = tile->Board()) board->Rules().Settle(*tile);
   }
   CurrentTile(nullptr);
 }

@@ -1,14 +1,16 @@
 #pragma once
 // What happened in a match, as the rules see it: a step, a fight with both ranks, a death, a
 // bomb going off or being defused, a flag reached, a piece revealed, a turn change, the end.
-// The rules report each event here once, at the moment it happens; horde-sim's logs, replays
-// and tests listen. With no listener an event costs one test of an empty list.
+// The scene reports each event here once, at the moment it shows it (the position has
+// decided it already); horde-sim's logs, replays and tests listen. With no listener an event costs one test of an empty
+// list.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/GameSide.h"
+#include "rules/Combat.h"
 
 namespace horde {
 
@@ -28,7 +30,7 @@ enum class MatchEventKind {
   Reveal,
   /// The turn went to `side` (reported by the match).
   Turn,
-  /// The match ended with `side` the winner (reported by the match); `result` says how.
+  /// The match ended with `side` the winner (reported by the match); `how` says how.
   Win,
 };
 
@@ -55,7 +57,10 @@ struct MatchEvent {
   int toColumn = -1;
   /// The side of a turn change or of the winner.
   GameSide side = GameSide::LeftSide;
-  std::string result;
+  /// The outcome of a fight or of an attack on a bomb, as the position decided it.
+  rules::MoveResult result = rules::MoveResult::Walked;
+  /// How the match ended ("flag", "no movable zombie" or the message); empty but for Win.
+  std::string how;
 };
 
 class MatchEvents {

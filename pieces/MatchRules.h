@@ -1,13 +1,11 @@
 #pragma once
-// What the pieces and the armies ask of the match that is running (whose turn, is the
-// computer thinking, is the match paused or over) and how they tell it what happened (a
-// death to check, a flag taken, the counters to update). GameManager implements it, so the
-// folders below the match reach it without including it.
+// What the armies ask of the match that is running: the computer's side, whether the
+// computer is thinking, whether the match is paused or over, and the seed of the computer's
+// army. GameManager implements it, so the folders below the match reach it without including
+// it. (What a piece tells the match goes out as a signal: pieces/PieceSignals.h.)
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
 
 #include "core/GameSide.h"
 #include "platform/core/Component.h"
@@ -15,8 +13,6 @@
 #include "platform/core/Singleton.h"
 
 namespace horde {
-
-class Flag;
 
 class MatchRules : public Component {
  public:
@@ -33,17 +29,6 @@ class MatchRules : public Component {
   virtual GameSide PcSide() const = 0;
   virtual bool IsPaused() const = 0;
   virtual bool IsGameOver() const = 0;
-  virtual void IsGameOver(bool value) = 0;
-  /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
-  virtual void WinGame(GameSide winSide, std::optional<std::string> msg = std::nullopt) = 0;
-  /// After a death: the side loses if it has no zombie left that can move.
-  virtual void CheckWin(GameSide potentialLoserSide) = 0;
-  /// Writes both army counters.
-  virtual void UpdateStats() = 0;
-  /// Hides the piece information bubble if it is open.
-  virtual void CloseInfo() = 0;
-  /// Plays the capture effect at the captured flag.
-  virtual void ShowStars(Flag& flag) = 0;
 };
 
 }  // namespace horde

@@ -3,8 +3,8 @@
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/MatchEvents.h"
-#include "pieces/PieceEditor.h"
 #include "pieces/PieceInfo.h"
+#include "pieces/PieceSignals.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
@@ -19,7 +19,6 @@ void PlayerSoldier::Awake() {
   playerCollider = Object().GetComponent<PolygonCollider>();
   spriteRenderer = Object().GetComponent<SpriteRenderer>();
   if (spriteRenderer) sprite = spriteRenderer->picture;
-  strategyEditor = PieceEditor::Instance();
   originOffsetX = offset_x;
   originOffsetY = offset_y;
 }
@@ -88,17 +87,18 @@ EventPiece PlayerSoldier::AsEventPiece() const {
 
 bool PlayerSoldier::PressCommon(const PointerEvent& pointer) {
   clickTime = static_cast<float>(Time().time);
-  if (PieceEditor* editor = PieceEditor::Instance(); editor && editor->IsEditingPieces()) {
+  TileManager* board = CurrentTile() ? CurrentTile()->Board() : nullptr;
+  bool dragging = false;
+  PieceSignals::Current().pressed.Raise(*this, dragging);
+  if (dragging) {
     isDraggedInEditor = true;
     originPosition = Object().Position();
     if (spriteRenderer) spriteRenderer->SetSortingOrder(DRAGGED_SORTING_ORDER);
-    if (auto* board = TileManager::Instance()) board->MarkAvailableBuildTiles();
-    editor->PieceDragStarted(*this);
+    if (board) board->MarkAvailableBuildTiles();
     return true;
   }
   // A tile that lights up as a choice takes the press, whatever lies over it: the piece to
   // attack, one walking away from it, one of the player's own still dying on it.
-  TileManager* board = TileManager::Instance();
   Tile* tile = board ? board->TileAtPoint(pointer.world, CurrentTile()) : nullptr;
   if (!tile || !tile->IsReadyToStep()) return false;
   tile->Press();
@@ -118,9 +118,10 @@ void PlayerSoldier::OnPointerDrag(const PointerEvent& event) {
 void PlayerSoldier::OnPointerUp(const PointerEvent&) {
   if (!isDraggedInEditor) return;
   isDraggedInEditor = false;
-  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
-  PieceEditor* editor = PieceEditor::Instance();
-  if (editor && editor->ChangeSoldierPosition(*this)) {
+  if (TileManager* board = CurrentTile() ? CurrentTile()->Board() : nullptr) board->UnmarkAvailableBuildTiles();
+  bool placed = false;
+  PieceSignals::Current().dropped.Raise(*this, placed);
+  if (placed) {
     MakeNoise();
     originPosition = Object().Position();
     return;
@@ -131,7 +132,7 @@ void PlayerSoldier::OnPointerUp(const PointerEvent&) {
 void PlayerSoldier::CancelEditDrag() {
   if (!isDraggedInEditor) return;
   isDraggedInEditor = false;
-  if (auto* board = TileManager::Instance()) board->UnmarkAvailableBuildTiles();
+  if (TileManager* board = CurrentTile() ? CurrentTile()->Board() : nullptr) board->UnmarkAvailableBuildTiles();
   ReturnToOrigin();
 }
 

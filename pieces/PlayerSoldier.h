@@ -19,7 +19,6 @@ namespace horde {
 
 class PolygonCollider;
 class SpriteRenderer;
-class PieceEditor;
 struct AnimationSet;
 struct EventPiece;
 
@@ -32,7 +31,6 @@ class PlayerSoldier : public BoardPiece {
   std::string soldierName;
   std::string description;
   std::string specialAbilityDescription;
-  Ref<PieceEditor> strategyEditor;
   Ref<SpriteRenderer> spriteRenderer;
   Color blueColor{0, 0, 1, 0.6f};
   Color redColor{1, 0, 0, 0.6f};

@@ -3,13 +3,11 @@
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "pieces/ArmyRegistry.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
 #include "pieces/MatchEvents.h"
-#include "pieces/MatchRules.h"
-#include "pieces/OnlineMatch.h"
 #include "pieces/PieceEditor.h"
+#include "pieces/PieceSignals.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
@@ -37,33 +35,17 @@ void Zombie::PlayState(const char* state) {
 
 // --- selection ------------------------------------------------------------------------------
 
-bool Zombie::IsSinglePlayerAllowClick() const {
-  MatchRules* manager = MatchRules::Instance();
-  return Globals::IS_SINGLE_PLAYER && manager && !manager->IsPcPlaying() && !manager->IsPaused() && !isDying;
-}
-
-bool Zombie::IsMultiPlayerAllowClick() const {
-  MatchRules* manager = MatchRules::Instance();
-  OnlineMatch* online = OnlineMatch::Instance();
-  return !Globals::IS_SINGLE_PLAYER && manager && online && !manager->IsPaused() && !isDying &&
-         online->PlayerSide() == CurrentSide() && online->IsMyTurn();
-}
-
-const char* Zombie::SelectionRefusal(const Tile& tile, GameSide side) {
-  TileManager* board = TileManager::Instance();
-  if (!board) return "no zombie on that tile";
-  return board->Rules().SelectionRefusal(tile, side);
-}
-
 bool Zombie::IsFightUndecided() const {
-  TileManager* board = TileManager::Instance();
   Tile* tile = CurrentTile();
-  return board && tile && board->Rules().IsUnsettled(*tile);
+  TileManager* board = tile ? tile->Board() : nullptr;
+  return board && board->Rules().IsUnsettled(*tile);
 }
 
-bool Zombie::CanBeSelected() const {
+const char* Zombie::SelectionRefusal() const {
   Tile* tile = CurrentTile();
-  return (IsSinglePlayerAllowClick() || IsMultiPlayerAllowClick()) && tile && !SelectionRefusal(*tile, CurrentSide());
+  TileManager* board = tile ? tile->Board() : nullptr;
+  if (!board) return "no zombie on that tile";
+  return board->Rules().SelectionRefusal(*tile);
 }
 
 void Zombie::OnPointerDown(const PointerEvent& event) {
@@ -73,20 +55,17 @@ void Zombie::OnPointerDown(const PointerEvent& event) {
     UnMarkAvailableTilesToStep();
     return;
   }
-  if (auto* manager = ArmyRegistry::Instance()) {
-    manager->MarkSelectedSoldier(*this);
-    MarkAvailableTilesToStep();
-    StartSequence(manager->MarkEnemyTiles());
-  } else {
-    MarkAvailableTilesToStep();
-  }
+  PieceSignals& signals = PieceSignals::Current();
+  signals.selecting.Raise(*this);
+  MarkAvailableTilesToStep();
+  signals.selected.Raise(*this);
 }
 
 void Zombie::MarkAvailableTilesToStep() {
   isGridMarked = true;
-  TileManager* board = TileManager::Instance();
   Tile* tile = CurrentTile();
-  tilesToStep = board && tile ? board->GetClosestTiles(*tile, *this) : std::vector<Tile*>{};
+  TileManager* board = tile ? tile->Board() : nullptr;
+  tilesToStep = board ? board->GetClosestTiles(*tile, *this) : std::vector<Tile*>{};
   for (Tile* target : *tilesToStep) target->ReadyToStep(*this, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A movable piece with a rank: selected by a press, it steps to a neighbouring tile or attacks
-// the opponent's piece there, glides in fixed steps and fights by rank on contact.
+// the opponent's piece there, glides in fixed steps and on contact plays out the fight the
+// position has decided.
 
 #include <optional>
 #include <vector>
@@ -68,16 +69,12 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
 
   /// Selects or deselects the zombie when the press is allowed.
   void OnPointerDown(const PointerEvent& event) override;
-  /// The press may select this zombie in a single-player match.
-  bool IsSinglePlayerAllowClick() const;
-  /// The press may select this zombie in an online match.
-  bool IsMultiPlayerAllowClick() const;
-  /// The press selects or deselects: allowed by the match and by the position (an own
-  /// zombie on its side's turn), and not in a fight still being played out.
-  bool CanBeSelected() const;
-  /// Why the player of `side` may not select the zombie on `tile` now, or null: the game's
-  /// one rule of selection, asked by the press and by horde-sim's scenarios alike.
-  static const char* SelectionRefusal(const Tile& tile, GameSide side);
+  /// Why a press may not select this zombie now, or null: the board's one rule of selection
+  /// for the player at the board (MatchPosition::SelectionRefusal), which the match fills in
+  /// with the pause, the computer thinking and the online side.
+  const char* SelectionRefusal() const;
+  /// The press selects or deselects: nothing refuses it.
+  bool CanBeSelected() const { return SelectionRefusal() == nullptr; }
   /// Marks the legal destinations (ready and highlighted).
   void MarkAvailableTilesToStep();
   /// Takes the marks back; nothing while no list is prepared.
@@ -104,8 +101,9 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   Sequence Explode(Ref<Bomb> bomb);
   /// Reaching the opponent's flag.
   Sequence CollectFlag();
-  /// The death, once ordered through isDieRunning.
-  Sequence Die();
+  /// The death, once ordered through isDieRunning; `foughtRank` is the rank the deciding
+  /// fight compared (a copycat's drawn, an exploder's taken), which its death event shows.
+  Sequence Die(std::optional<int> foughtRank = std::nullopt);
 
  private:
   bool IsBackwardTo(const Tile& tile) const;

@@ -4,17 +4,17 @@
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "pieces/ArmyRegistry.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
 #include "pieces/MatchEvents.h"
-#include "pieces/MatchRules.h"
+#include "pieces/PieceSignals.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PolygonCollider.h"
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/GameView.h"
 #include "presentation/Globals.h"
 #include "presentation/SoundManager.h"
 
@@ -31,17 +31,21 @@ void SortAtTileRow(PlayerSoldier& piece) {
   if (auto* sprite = piece.SpriteRendererOf(); sprite && tile) sprite->SetSortingOrder(tile->Row());
 }
 
-void ReportFight(const Zombie& attacker, const Zombie& defender, rules::MoveResult result) {
+// The fight as the position decided it: both ranks as they were compared (a copycat's drawn
+// rank, an exploder's taken from its attacker) and the outcome.
+void ReportFight(const Zombie& attacker, const Zombie& defender, const rules::Fight& fight) {
   MatchEvents::Report(MatchEventKind::Fight, Time().time, [&](MatchEvent& event) {
     event.piece = attacker.AsEventPiece();
+    event.piece.rank = fight.attackerRank;
     event.other = defender.AsEventPiece();
-    event.result = rules::ResultWord(result);
+    event.other.rank = fight.defenderRank;
+    event.result = fight.result;
   });
 }
 
 // The attacked tile has shown its outcome: its pieces may be selected and stepped on again.
 void Settle(const Tile* tile) {
-  if (TileManager* board = TileManager::Instance(); board && tile) board->Rules().Settle(*tile);
+  if (TileManager* board = tile ? tile->Board() : nullptr) board->Rules().Settle(*tile);
 }
 
 }  // namespace
@@ -74,11 +78,7 @@ void Zombie::OnContactStart(PolygonCollider& other) {
     auto* flag = otherObject.GetComponent<Flag>();
     if (!flag) return;
     isInWar = false;
-    MatchRules* manager = MatchRules::Instance();
-    if (manager) {
-      manager->ShowStars(*flag);
-      manager->IsGameOver(true);
-    }
+    PieceSignals::Current().flagReached.Raise(*flag);
     MatchEvents::Report(MatchEventKind::Flag, Time().time, [&](MatchEvent& event) {
       event.piece = AsEventPiece();
       event.other = flag->AsEventPiece();
@@ -93,26 +93,15 @@ void Zombie::OnContactStart(PolygonCollider& other) {
 
 Sequence Zombie::Kill(Ref<Zombie> enemy) {
   if (!enemy) co_return;
-  // The position drew the copycat's rank when the move was made; the fight shows it.
+  // The position decided the fight when the move was made (a copycat's rank drawn, an
+  // exploder's taken from its attacker); the scene shows it and changes no rank.
   const rules::Fight fight = decidedFight;
-  if (fight.drawn) {
-    rank = static_cast<std::int16_t>(fight.attackerRank);
-    isCopycat = true;
-  }
-  if (isCopycat) {
-    if (Globals* globals = Globals::Instance()) {
-      if (SceneObject* smoke = globals->StageObject("Smoke")) {
-        Vector3 at = Object().Position();
-        smoke->SetPosition({at.x, at.y - SMOKE_DROP, smoke->Position().z});
-        if (auto* effect = smoke->GetComponent<ParticleEffect>()) effect->Play();
-      }
-    }
+  if (fight.drawn || isCopycat) {
+    const Vector3 at = Object().Position();
+    GameView::PlayEffectAt("Smoke", {at.x, at.y - SMOKE_DROP});
     SoundManager::PlayEffect(&SoundManager::copycat);
   }
-  if (enemy->rank == Globals::RANK_OF_EXPLODER) {
-    enemy->rank = rank;
-    enemy->isExploder = true;
-  }
+  if (enemy->rank == Globals::RANK_OF_EXPLODER) enemy->isExploder = true;
   PlayState("Attack");
   enemy->PlayState("Attack");
   // One attack sound for each fighter, at the same moment.
@@ -128,17 +117,17 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
 
   Zombie& defender = *enemy;
   Settle(CurrentTile());
+  ReportFight(*this, defender, fight);
   if (fight.result == rules::MoveResult::AttackerWins) {
-    ReportFight(*this, defender, fight.result);
+    // Online a copycat showed its drawn rank from its step on; living on, it is itself again.
     if (isCopycat) {
       rank = static_cast<std::int16_t>(Globals::RANK_OF_COPYCAT);
       isCopycat = false;
     }
     if (Tile* tile = CurrentTile()) tile->Soldier(this);
     defender.isDieRunning = true;
-    StartSequence(defender.Die());
+    StartSequence(defender.Die(fight.defenderRank));
   } else if (fight.result == rules::MoveResult::DefenderWins) {
-    ReportFight(*this, defender, fight.result);
     defender.PlayState("Idle");
     if (Tile* tile = defender.CurrentTile()) tile->Soldier(&defender);
     if (defender.isFlipped) {
@@ -147,14 +136,13 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
       defender.isFlipped = false;
     }
     isDieRunning = true;
-    StartSequence(Die());
+    StartSequence(Die(fight.attackerRank));
   } else {
-    ReportFight(*this, defender, fight.result);
     if (Tile* tile = defender.CurrentTile()) tile->Soldier(nullptr);
     isDieRunning = true;
     defender.isDieRunning = true;
-    StartSequence(Die());
-    StartSequence(defender.Die());
+    StartSequence(Die(fight.attackerRank));
+    StartSequence(defender.Die(fight.defenderRank));
   }
   co_await NextFrame();
 }
@@ -170,7 +158,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
     MatchEvents::Report(MatchEventKind::Bomb, Time().time, [&](MatchEvent& event) {
       event.piece = AsEventPiece();
       event.other = bomb->AsEventPiece();
-      event.result = rules::ResultWord(decidedFight.result);
+      event.result = decidedFight.result;
     });
     StartSequence(bomb->Explode(!isSapper));
   } else {
@@ -189,11 +177,11 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
 
 Sequence Zombie::CollectFlag() {
   co_await WaitSeconds(FLAG_CAPTURE_SECONDS);
-  if (MatchRules* manager = MatchRules::Instance()) manager->WinGame(CurrentSide());
+  PieceSignals::Current().flagCaptured.Raise(CurrentSide());
   co_await NextFrame();
 }
 
-Sequence Zombie::Die() {
+Sequence Zombie::Die(std::optional<int> foughtRank) {
   if (!isDieRunning) {
     co_await NextFrame();
     co_return;
@@ -209,18 +197,18 @@ Sequence Zombie::Die() {
     PlayState("Die");
     SoundManager::PlayEffect(&SoundManager::zombieDie);
   }
-  MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) { event.piece = AsEventPiece(); });
-  if (ArmyRegistry* army = ArmyRegistry::Instance()) army->RemoveSoldierFromList(*this);
-  MatchRules* manager = MatchRules::Instance();
-  if (manager) {
-    manager->UpdateStats();
-    manager->CloseInfo();
-  }
+  MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) {
+    event.piece = AsEventPiece();
+    if (foughtRank) event.piece.rank = *foughtRank;
+  });
+  PieceSignals& signals = PieceSignals::Current();
+  signals.leftBoard.Raise(*this);
+  signals.armiesChanged.Raise();
 
   co_await WaitSeconds(DEATH_SECONDS);
   // Gone first, so the check counts this death as shown.
   Destroy(Object());
-  if (MatchRules* current = MatchRules::Instance()) current->CheckWin(CurrentSide());
+  PieceSignals::Current().deathShown.Raise(CurrentSide());
   co_await NextFrame();
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/GameView.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Widget.h"
 #include "presentation/Globals.h"
@@ -54,6 +55,14 @@ void GameView::SetImageColor(const std::string& elementName, Color color) {
 
 void GameView::SetTextColor(const std::string& elementName, Color color) {
   if (auto* part = ElementPart<Text>(elementName, "text")) part->color = color;
+}
+
+void GameView::PlayEffectAt(const std::string& elementName, Vector2 at) {
+  Globals* globals = Globals::Instance();
+  SceneObject* element = globals ? globals->StageObject(elementName) : nullptr;
+  if (!element) return;
+  element->SetPosition({at.x, at.y, element->Position().z});
+  if (auto* effect = element->GetComponent<ParticleEffect>()) effect->Play();
 }
 
 void GameView::MakeScreenDark() { SetImageColor(CANVAS_ELEMENT, transparentColor); }

@@ -33,6 +33,9 @@ class GameView {
   static void SetImage(const std::string& elementName, const std::string& sprite);
   static void SetImageColor(const std::string& elementName, Color color);
   static void SetTextColor(const std::string& elementName, Color color);
+  /// Moves the named particle effect to `at` (its depth kept) and plays it; a scene without
+  /// it shows nothing, quietly.
+  static void PlayEffectAt(const std::string& elementName, Vector2 at);
   static void MakeScreenDark();
   static void MakeScreenNormal();
   static void UpdateInputField(const std::string& elementName, const std::string& text);

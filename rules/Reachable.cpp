@@ -22,10 +22,15 @@ Reach Reachable(const Position& position, Square square) {
   return reach;
 }
 
-bool CanSelect(const Position& position, Square square, GameSide side) {
-  if (!square.OnBoard() || position.FlagTakenBy() || position.Turn() != side) return false;
-  const Cell cell = position.At(square);
-  return cell.IsZombie() && cell.Side() == side;
+const char* SelectionRefusal(const Position& position, Square square, const Selector& who) {
+  if (who.paused) return "the match is paused";
+  if (position.FlagTakenBy()) return "the match is over";
+  if (who.computerThinking) return "the computer is thinking";
+  const Cell cell = square.OnBoard() ? position.At(square) : Cell();
+  if (!cell.IsZombie()) return "no zombie on that tile";
+  if (cell.Side() != who.side) return "the zombie is the opponent's";
+  if (position.Turn() != who.side || who.waitingForOpponent) return "not this side's turn";
+  return nullptr;
 }
 
 void LegalMoves(const Position& position, MoveList& moves) { LegalMoves(position, position.Turn(), moves); }

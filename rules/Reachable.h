@@ -33,11 +33,26 @@ class Reach {
 /// move). Whose turn it is does not matter.
 Reach Reachable(const Position& position, Square square);
 
-/// Whether the player of `side` may select the piece on `square`: an own zombie, on that
-/// side's turn, while no flag has been taken. A zombie with nowhere to go may still be
-/// selected. The scene adds its own conditions of the moment (a pause, the computer
-/// thinking, a fight still undecided).
-bool CanSelect(const Position& position, Square square, GameSide side);
+/// The player asking to select, as the match stands at that moment: the side they play and
+/// what holds them back (a pause, the computer thinking over its move, an online turn the
+/// room service has not handed to them yet).
+struct Selector {
+  GameSide side = GameSide::LeftSide;
+  bool paused = false;
+  bool computerThinking = false;
+  bool waitingForOpponent = false;
+};
+
+/// Why the player `who` may not select the piece on `square` now, or null when they may: the
+/// game's one rule of selection. In this order: "the match is paused", "the match is over" (a
+/// flag taken), "the computer is thinking", "no zombie on that tile", "the zombie is the
+/// opponent's", "not this side's turn". A zombie with nowhere to go may still be selected.
+const char* SelectionRefusal(const Position& position, Square square, const Selector& who);
+
+/// Whether the player of `side`, held back by nothing, may select the piece on `square`.
+inline bool CanSelect(const Position& position, Square square, GameSide side) {
+  return SelectionRefusal(position, square, Selector{side}) == nullptr;
+}
 
 /// Every move of the side to move, zombie by zombie in board order (row by row), each
 /// zombie's targets in the order of Reachable. Empty once a flag has been taken.

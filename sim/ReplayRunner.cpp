@@ -1,12 +1,11 @@
 #include "sim/ReplayRunner.h"
 
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
 #include "armies/SoldierManager.h"
+#include "menu/ReplayLibrary.h"
 #include "pieces/MatchEvents.h"
 #include "platform/headless/HeadlessGame.h"
 #include "rules/Replay.h"
@@ -31,8 +30,6 @@ EventPiece Named(const rules::EventPiece& piece, const std::string& name) {
 
 std::string WithMatchIndex(const std::string& json) { return "{\"match\":0," + json.substr(1); }
 
-const char* ResultName(rules::MoveResult result) { return rules::ResultWord(result); }
-
 }  // namespace
 
 bool SceneCatalog(const std::string& assetsDir, rules::PieceCatalog& catalog, std::string& error) {
@@ -48,28 +45,10 @@ bool SceneCatalog(const std::string& assetsDir, rules::PieceCatalog& catalog, st
 
 bool LoadReplay(const std::string& path, const rules::PieceCatalog& catalog, rules::Replay& replay,
                 rules::CheckedReplay& checked, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = path + ": the file cannot be read";
-    return false;
-  }
-  // One byte past the limit is enough to refuse a file that is too large.
-  std::string text(rules::REPLAY_MAX_BYTES + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  std::string why;
-  auto parsed = rules::ParseReplay(text, &why);
-  if (!parsed) {
-    error = path + ": " + why;
-    return false;
-  }
-  replay = std::move(*parsed);
-  checked = rules::CheckReplay(replay, catalog);
-  if (!checked.error.empty()) {
-    error = path + ": " + checked.error;
-    return false;
-  }
-  return true;
+  const std::string why = ReplayLibrary::Load(path, catalog, replay, checked);
+  if (why.empty()) return true;
+  error = path + ": " + why;
+  return false;
 }
 
 std::vector<std::string> ReplayEventLines(const rules::Replay& replay, const rules::CheckedReplay& checked) {
@@ -89,7 +68,7 @@ std::vector<std::string> ReplayEventLines(const rules::Replay& replay, const rul
     event.time = static_cast<double>(line.millis) / 1000;
     event.piece = Named(decided.piece, checkedLine.name);
     event.other = Named(decided.other, checkedLine.otherName);
-    event.result = ResultName(decided.result);
+    event.result = decided.result;
     switch (line.kind) {
       case rules::ReplayLineKind::Turn:
         event.kind = MatchEventKind::Turn;
@@ -120,7 +99,7 @@ std::vector<std::string> ReplayEventLines(const rules::Replay& replay, const rul
         if (!line.hasWinner) continue;
         event.kind = MatchEventKind::Win;
         event.side = line.side;
-        event.result = line.reason;
+        event.how = line.reason;
         break;
     }
     lines.push_back(WithMatchIndex(MatchEvents::ToJson(event)));

@@ -312,9 +312,11 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     }
     Tile& from = *board.TileAt(move.from.row, move.from.column);
     Tile& to = *board.TileAt(move.to.row, move.to.column);
-    // The game's own rule of selection, for the side the position has to move.
-    const char* reason = Zombie::SelectionRefusal(from, board.Rules().Turn());
+    // The game's own rule of selection. A scenario plays both sides: the player asking is the
+    // one whose zombie the move names (on an empty tile or a bomb, the side to move).
     auto* zombie = dynamic_cast<Zombie*>(from.Soldier());
+    const GameSide asking = zombie ? zombie->CurrentSide() : board.Rules().Turn();
+    const char* reason = board.Rules().SelectionRefusal(from, rules::Selector{asking});
     if (!reason && !zombie) reason = "no zombie on that tile";
     if (reason) {
       PrintRefused(out, i, move, reason);

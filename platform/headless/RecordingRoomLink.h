@@ -90,6 +90,20 @@ class RecordingRoomLink : public RoomLink {
   std::uint64_t SendMove(const std::string& roomId, const std::string& move) override {
     return Record("sendMove", roomId, {{"move", move}});
   }
+  std::uint64_t JoinRoom(const std::string& roomId, const std::string& password) override {
+    return Record("joinRoom", roomId, {{"password", password}});
+  }
+  std::uint64_t CommitArmy(const std::string& roomId, const std::string& matchId, int side,
+                           const std::vector<FairPiece>& army) override {
+    nlohmann::json pieces = nlohmann::json::array();
+    for (const FairPiece& piece : army) pieces.push_back({piece.row, piece.column, piece.kind, piece.rank});
+    return Record("commitArmy", roomId, {{"matchId", matchId}, {"side", side}, {"army", pieces}});
+  }
+  std::uint64_t OpenPiece(const std::string& roomId, int fight, int piece) override {
+    return Record("openPiece", roomId, {{"fight", fight}, {"piece", piece}});
+  }
+  std::uint64_t OpenArmy(const std::string& roomId) override { return Record("openArmy", roomId); }
+  std::uint64_t CannotMove(const std::string& roomId) override { return Record("cannotMove", roomId); }
   std::uint64_t LeaveRoom(const std::string& roomId) override { return Record("leaveRoom", roomId); }
   std::uint64_t Disconnect() override { return Record("disconnect", ""); }
   std::vector<RoomEvent> Poll() override { return std::exchange(events, {}); }

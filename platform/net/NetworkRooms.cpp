@@ -1,8 +1,10 @@
 #include "platform/net/NetworkRooms.h"
 
+#include <optional>
 #include <utility>
 
 #include "platform/net/EmbeddedRoomService.h"
+#include "platform/net/FairArmyKeeper.h"
 #include "platform/services/Log.h"
 #include "platform/services/RoomLink.h"
 #include "platform/services/Settings.h"
@@ -17,7 +19,7 @@ namespace {
 static_assert(Settings::DEFAULT_PORT == rooms::DEFAULT_SERVICE_PORT, "one default port for the game and the service");
 
 RoomSummary SummaryOf(const rooms::RoomData& room) {
-  return {room.id, room.name, room.owner, room.maxUsers, room.turnTime, room.users};
+  return {room.id, room.name, room.owner, room.maxUsers, room.turnTime, room.users, room.fair};
 }
 
 RoomEventKind KindOf(rooms::ClientEventKind kind) {
@@ -39,10 +41,13 @@ RoomEventKind KindOf(rooms::ClientEventKind kind) {
     case rooms::ClientEventKind::ConnectionLost:
       return RoomEventKind::ConnectionLost;
     case rooms::ClientEventKind::MatchOpened:
+      return RoomEventKind::MatchOpened;
     case rooms::ClientEventKind::FightOpened:
+      return RoomEventKind::FightOpened;
     case rooms::ClientEventKind::MatchEnding:
+      return RoomEventKind::MatchEnding;
     case rooms::ClientEventKind::MatchEnded:
-      break;  // a fair room's match, which the game's connection (protocol 3) never joins
+      return RoomEventKind::MatchEnded;
   }
   return RoomEventKind::ConnectionLost;
 }
@@ -87,6 +92,7 @@ RoomEvent EventOf(const rooms::ClientEvent& event) {
   out.reason = event.reason;
   out.lost = event.lost;
   out.serviceStopped = event.serviceStopped;
+  out.fields = event.fields;
   if (out.reason.empty() && !event.IsSuccess() && event.code != rooms::ResultCode::ConnectionFailed)
     out.reason = RefusalText(event.code);
   return out;
@@ -137,13 +143,45 @@ class NetworkRoomLink : public RoomLink {
   std::uint64_t LeaveRoom(const std::string& roomId) override {
     return client ? client->LeaveRoom(roomId) : Fail("leaveRoom");
   }
+  std::uint64_t JoinRoom(const std::string& roomId, const std::string& password) override {
+    return client ? client->JoinRoom(roomId, password) : Fail("joinRoom");
+  }
+  std::uint64_t CommitArmy(const std::string& roomId, const std::string& matchId, int side,
+                           const std::vector<FairPiece>& army) override {
+    if (!client) return Fail("commitArmy");
+    if (keeper) keeper->Forget();
+    keeper.emplace(roomId, matchId, side, army);
+    std::string error;
+    // Played on without the file, the match only cannot be opened by a game started again.
+    if (!keeper->Keep(FairFolder(), error)) Log::Write("The fair match's seed is not kept on disk: " + error);
+    const FairArmyKeeper::Commitment commitment = keeper->Commit();
+    return client->CommitArmy(roomId, commitment.layout, commitment.commitments, commitment.drawCommitment);
+  }
+  std::uint64_t OpenPiece(const std::string& roomId, int fight, int piece) override {
+    const auto opening = client && keeper ? keeper->Open(piece, fight) : std::nullopt;
+    if (!opening)
+      return Fail("openPiece",
+                  client ? static_cast<std::uint8_t>(rooms::ResultCode::BadRequest) : RoomEvent::CONNECTION_FAILED);
+    return client->OpenPiece(roomId, fight, opening->piece, opening->salt, opening->draw);
+  }
+  std::uint64_t OpenArmy(const std::string& roomId) override {
+    if (!client || !keeper)
+      return Fail("openArmy",
+                  client ? static_cast<std::uint8_t>(rooms::ResultCode::InvalidState) : RoomEvent::CONNECTION_FAILED);
+    return client->OpenArmy(roomId, keeper->SeedText(), keeper->PieceTexts());
+  }
+  std::uint64_t CannotMove(const std::string& roomId) override {
+    return client ? client->CannotMove(roomId) : Fail("cannotMove");
+  }
   std::uint64_t Disconnect() override { return client ? client->Disconnect() : Fail("disconnect", RoomEvent::SUCCESS); }
 
   std::vector<RoomEvent> Poll() override {
     std::vector<RoomEvent> events = std::exchange(local, {});
     if (client)
       for (const auto& event : client->Poll()) {
-        if (!rooms::IsFairMatchEvent(event.kind)) events.push_back(EventOf(event));
+        // The verdict is in: nothing of the match needs opening any more.
+        if (event.kind == rooms::ClientEventKind::MatchEnded && keeper) ForgetMatch(event.roomId);
+        events.push_back(EventOf(event));
       }
     return events;
   }
@@ -169,7 +207,17 @@ class NetworkRoomLink : public RoomLink {
     settings.port = static_cast<std::uint16_t>(target.port);
     settings.appKey = target.appKey;
     settings.secretKey = target.secretKey;
+    if (target.fair) settings.protocol = rooms::FAIR_PLAY_SINCE;
     client = std::make_unique<rooms::RoomClient>(std::move(settings));
+  }
+
+  std::string FairFolder() const {
+    return target.fairFolder.empty() ? FairArmyKeeper::DefaultFolder() : target.fairFolder;
+  }
+  void ForgetMatch(const std::string& roomId) {
+    if (keeper->RoomId() != roomId) return;
+    keeper->Forget();
+    keeper.reset();
   }
 
   // An answer made here, for a request that cannot reach the client.
@@ -186,6 +234,8 @@ class NetworkRoomLink : public RoomLink {
 
   RoomLinkTarget target;
   std::unique_ptr<rooms::RoomClient> client;
+  // This side's secret of the fair match being played, from its commit to its verdict.
+  std::optional<FairArmyKeeper> keeper;
   // Why the embedded service cannot serve this link's port; empty when it can (or is not used).
   std::string embeddedProblem;
   std::vector<RoomEvent> local;

@@ -44,9 +44,8 @@ std::string WriteNow(const std::string& folder, const std::string& name, const s
   std::error_code code;
   fs::create_directories(folder, code);
   if (code) return "the folder " + folder + " cannot be made: " + code.message();
-  const std::string path = (fs::path(folder) / name).string();
-  if (WholeFile::Write(path, text, WholeFile::Mode::Replace, 0644) != WholeFile::Result::Written)
-    return path + " cannot be written: " + std::strerror(errno);
+  std::string written;
+  if (std::string error = ReplayShelf::WriteNewFile(folder, name, text, written); !error.empty()) return error;
   KeepNewest(folder);
   return "";
 }
@@ -73,6 +72,31 @@ std::string ReplayShelf::FileName(const std::string& date, const std::string& op
     if (kept && who.size() < MAX_NAME_CHARACTERS) who += c;
   }
   return name + " " + (who.empty() ? "opponent" : who) + EXTENSION;
+}
+
+std::string ReplayShelf::FreeName(const std::string& name, int attempt) {
+  if (attempt <= 1) return name;
+  const fs::path path(name);
+  return path.stem().string() + "-" + std::to_string(attempt) + path.extension().string();
+}
+
+std::string ReplayShelf::WriteNewFile(const std::string& folder, const std::string& name, const std::string& text,
+                                      std::string& written) {
+  for (int attempt = 1; attempt <= MAX_NAME_ATTEMPTS; ++attempt) {
+    const std::string candidate = FreeName(name, attempt);
+    const std::string path = (fs::path(folder) / candidate).string();
+    // Only a name no file has yet: two writes of one name at once each get their own file.
+    switch (WholeFile::Write(path, text, WholeFile::Mode::CreateOnly, 0644)) {
+      case WholeFile::Result::Written:
+        written = candidate;
+        return "";
+      case WholeFile::Result::AlreadyExists:
+        continue;
+      case WholeFile::Result::Failed:
+        return path + " cannot be written: " + std::strerror(errno);
+    }
+  }
+  return "every name from " + name + " to " + FreeName(name, MAX_NAME_ATTEMPTS) + " is taken in " + folder;
 }
 
 std::shared_future<std::string> ReplayShelf::Keep(const std::string& name, const std::string& text) {

@@ -23,7 +23,17 @@ class ReplayShelf {
   /// name with every character but letters, digits, '-' and '_' left out (at most 32).
   static std::string FileName(const std::string& date, const std::string& opponent);
 
-  /// Writes `text` into the folder as `name` on a worker thread, then removes the oldest files
+  /// `name` itself for the first attempt, then "NAME-2.replay", "NAME-3.replay" ...
+  static std::string FreeName(const std::string& name, int attempt);
+  static constexpr int MAX_NAME_ATTEMPTS = 1000;
+  /// Writes `text` as a new file in `folder` (which must exist): as `name`, or, when a file
+  /// has that name already, as the first FreeName no file has. An existing file is never
+  /// replaced. "" with `written` the name used, else what went wrong.
+  static std::string WriteNewFile(const std::string& folder, const std::string& name, const std::string& text,
+                                  std::string& written);
+
+  /// Writes `text` into the folder as `name` (or a free name beside it: WriteNewFile) on a
+  /// worker thread, then removes the oldest files
   /// beyond KEEP. The future gives "" once written, else what went wrong. Without a folder,
   /// an answer that is ready and empty.
   static std::shared_future<std::string> Keep(const std::string& name, const std::string& text);

@@ -26,6 +26,13 @@ class UnreachableRoomLink : public RoomLink {
   std::uint64_t StartGame(const std::string&) override { return Fail("startGame"); }
   std::uint64_t StopGame(const std::string&) override { return Fail("stopGame"); }
   std::uint64_t SendMove(const std::string&, const std::string&) override { return Fail("sendMove"); }
+  std::uint64_t JoinRoom(const std::string&, const std::string&) override { return Fail("joinRoom"); }
+  std::uint64_t CommitArmy(const std::string&, const std::string&, int, const std::vector<FairPiece>&) override {
+    return Fail("commitArmy");
+  }
+  std::uint64_t OpenPiece(const std::string&, int, int) override { return Fail("openPiece"); }
+  std::uint64_t OpenArmy(const std::string&) override { return Fail("openArmy"); }
+  std::uint64_t CannotMove(const std::string&) override { return Fail("cannotMove"); }
   std::uint64_t LeaveRoom(const std::string&) override { return Fail("leaveRoom"); }
   std::uint64_t Disconnect() override {
     RoomEvent reply;

@@ -25,6 +25,11 @@ enum class RoomEventKind {
   GameStopped,        ///< sender stopped the game in roomId
   MoveCompleted,      ///< sender moved (move); nextTurn moves next. From protocol 2 on only the opponent hears it
   ConnectionLost,     ///< the connection ended without a disconnect request
+  // A fair room's match; `fields` holds the whole notification (docs/protocol.md, "Fair rooms").
+  MatchOpened,  ///< the match's id and sides: commit now
+  FightOpened,  ///< both openings of a fight, its drawn rank and its result
+  MatchEnding,  ///< play is over: open the army
+  MatchEnded,   ///< the service's verdict and its text
 };
 
 /// Room data as searches, replies and notifications carry it.
@@ -34,7 +39,18 @@ struct RoomSummary {
   std::string owner;
   int maxUsers = 0;
   int turnTime = 0;
-  int users = 0;  ///< joined users; filled in by room searches only
+  int users = 0;      ///< joined users; filled in by room searches only
+  bool fair = false;  ///< a fair room: its match is refereed blind by the service
+};
+
+/// A piece of this side's army as a fair match commits it: its tile on the side's own
+/// placement board (columns 0 to 3), its kind (1 zombie, 2 bomb, 3 flag) and its rank (0 for a
+/// bomb and the flag).
+struct FairPiece {
+  int row = 0;
+  int column = 0;
+  int kind = 0;
+  int rank = 0;
 };
 
 struct RoomEvent {
@@ -59,6 +75,8 @@ struct RoomEvent {
   /// UserLeft: the user's connection ended (closed, cut off or silent) without a leave or a
   /// disconnect request: it did not leave on purpose.
   bool lost = false;
+  /// GameStarted of a fair room and the fair match's own events: the whole notification.
+  nlohmann::json fields;
   /// ConnectionLost: the service itself shut down (it closed the connection as going away).
   bool serviceStopped = false;
   /// A failed reply or a lost connection in words, for the player: why no connection came
@@ -78,6 +96,11 @@ struct RoomLinkTarget {
   /// Run the service in this process on 127.0.0.1:port first (another copy of the game may
   /// already serve that port, which is then used).
   bool embedded = false;
+  /// Speak the fair rooms' protocol (4), whose matches the service referees blind; otherwise
+  /// the newest that exchanges armies through room properties.
+  bool fair = false;
+  /// Where a fair match's seed is kept until the match ends; empty: the player's data folder.
+  std::string fairFolder;
 };
 
 class RoomLink {
@@ -108,6 +131,21 @@ class RoomLink {
   virtual std::uint64_t StopGame(const std::string& roomId) = 0;
   /// Sends a move; refused unless it is this user's turn.
   virtual std::uint64_t SendMove(const std::string& roomId, const std::string& move) = 0;
+
+  // A fair room's match. The link keeps this side's secret seed of the match and makes every
+  // sum from it; the game names only pieces and fights.
+  /// Joins a fair room whose owner set a password.
+  virtual std::uint64_t JoinRoom(const std::string& roomId, const std::string& password) = 0;
+  /// Makes the match's seed, keeps it with `army` until the match ends, and commits the army
+  /// in its order (the layout order every opening refers to) as `side` (0 left, 1 right).
+  virtual std::uint64_t CommitArmy(const std::string& roomId, const std::string& matchId, int side,
+                                   const std::vector<FairPiece>& army) = 0;
+  /// Opens piece `piece` (its index in the committed army) for fight `fight`.
+  virtual std::uint64_t OpenPiece(const std::string& roomId, int fight, int piece) = 0;
+  /// Opens the seed and the whole army once play is over.
+  virtual std::uint64_t OpenArmy(const std::string& roomId) = 0;
+  /// Says that this side has no zombie that can move.
+  virtual std::uint64_t CannotMove(const std::string& roomId) = 0;
   virtual std::uint64_t LeaveRoom(const std::string& roomId) = 0;
   /// Ends the session: the rooms hear that the user left, and the connection closes.
   virtual std::uint64_t Disconnect() = 0;

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
 
 namespace horde {
 
@@ -22,7 +24,10 @@ void SyncFolder(const std::string& file) {
 }  // namespace
 
 WholeFile::Result WholeFile::Write(const std::string& path, const std::string& text, Mode mode, unsigned permissions) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  // Two threads of one program may write one name at once (two replays of the same second):
+  // each needs its own temporary file, or one would remove the other's.
+  static std::atomic<unsigned> writes{0};
+  const std::string temporary = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++writes);
   unlink(temporary.c_str());
   const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
   if (file < 0) return Result::Failed;

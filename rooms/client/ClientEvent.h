@@ -43,7 +43,8 @@ struct RoomData {
   std::string owner;
   int maxUsers = 0;
   int turnTime = 0;
-  int users = 0;  ///< joined users; filled in by room searches only
+  int users = 0;      ///< joined users; filled in by room searches only
+  bool fair = false;  ///< a fair room (protocol 4): only players of that version join it
 };
 
 struct ClientEvent {

@@ -28,6 +28,8 @@ RoomData RoomOf(const json& value) {
   room.maxUsers = IntegerOf(value, "maxUsers");
   room.turnTime = IntegerOf(value, "turnTime");
   room.users = IntegerOf(value, "users");
+  const auto fair = value.find("fair");
+  room.fair = fair != value.end() && fair->is_boolean() && fair->get<bool>();
   return room;
 }
 

@@ -8,15 +8,16 @@ namespace horde::rooms {
 Room& RoomRegistry::Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime,
                            nlohmann::json properties, bool fair) {
   const std::uint64_t number = nextId++;
-  auto [it, inserted] =
-      rooms.try_emplace(number, std::to_string(number), name, owner, maxUsers, turnTime, std::move(properties), fair);
+  auto [it, inserted] = rooms.try_emplace(number, prefix + std::to_string(number), name, owner, maxUsers, turnTime,
+                                          std::move(properties), fair);
   ++ownedCount[owner];
   return it->second;
 }
 
-bool RoomRegistry::ParseId(const std::string& id, std::uint64_t& number) {
+bool RoomRegistry::ParseId(const std::string& id, std::uint64_t& number) const {
+  if (id.compare(0, prefix.size(), prefix) != 0) return false;
   const char* end = id.data() + id.size();
-  auto [ptr, error] = std::from_chars(id.data(), end, number);
+  auto [ptr, error] = std::from_chars(id.data() + prefix.size(), end, number);
   return error == std::errc{} && ptr == end;
 }
 

@@ -13,6 +13,9 @@ namespace horde::rooms {
 
 class RoomRegistry {
  public:
+  /// Ids are prefix followed by a number: a node of a cluster names its rooms "n<id>-".
+  explicit RoomRegistry(std::string prefix = "") : prefix(std::move(prefix)) {}
+
   /// Makes a room with a fresh id and returns it; the reference lives until Remove.
   Room& Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime, nlohmann::json properties,
                bool fair = false);
@@ -32,8 +35,9 @@ class RoomRegistry {
   std::size_t CountStarted() const;
 
  private:
-  static bool ParseId(const std::string& id, std::uint64_t& number);
+  bool ParseId(const std::string& id, std::uint64_t& number) const;
 
+  std::string prefix;
   std::uint64_t nextId = 1;
   std::unordered_map<std::uint64_t, Room> rooms;
   std::unordered_map<std::string, std::size_t> ownedCount;

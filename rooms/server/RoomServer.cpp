@@ -21,6 +21,7 @@
 #include "rooms/server/FrameDecoder.h"
 #include "rooms/server/LatencyHistogram.h"
 #include "rooms/server/NodePage.h"
+#include "rooms/server/RedisDirectory.h"
 #include "rooms/server/RoomService.h"
 #include "rooms/server/WebSocketFrames.h"
 
@@ -81,6 +82,8 @@ class RoomServer::Impl : public Outbox {
   net::steady_timer graceTimer;
   net::steady_timer aliveTimer;
   std::unique_ptr<RoomService> service;
+  // Declared after the service: it goes first, so that none of its answers outlives it.
+  std::unique_ptr<RedisDirectory> directory;
   LatencyHistogram relayLatency;
   std::unordered_map<SessionId, std::shared_ptr<Session>> sessions;
   SessionId nextSession = 1;
@@ -490,6 +493,23 @@ bool RoomServer::Impl::Open(std::string& error) {
   // usually arrives in one read and is handled where it lies.
   readScratch.resize(settings.maxFrameBytes + 64 * 1024);
   service = std::make_unique<RoomService>(settings, *this, log);
+  if (!settings.redisAddress.empty()) {
+    const std::string address = settings.publicAddress.empty()
+                                    ? settings.listenAddress + ":" + std::to_string(port.load())
+                                    : settings.publicAddress;
+    auto onLoop = [this](std::function<void()> work) {
+      net::post(ioc, [this, work = std::move(work)] {
+        if (stopping) return;
+        work();
+        FlushAll();
+      });
+    };
+    directory = std::make_unique<RedisDirectory>(settings.redisAddress, settings.nodeId, address, onLoop, log);
+    service->UseDirectory(*directory);
+    directory->Start([this] { return service->OpenListings(); });
+    Log("node " + std::to_string(settings.nodeId) + " at " + address + " lists its rooms in Redis at " +
+        settings.redisAddress);
+  }
   Log("listening on " + settings.listenAddress + ":" + std::to_string(port.load()));
   Accept();
   Tick();
@@ -507,6 +527,7 @@ NodeStatus RoomServer::Impl::Status() const {
     status.counters = &service->Counters();
   }
   status.relayLatency = &relayLatency;
+  if (directory) status.directory = directory->Status();
   return status;
 }
 
@@ -544,7 +565,8 @@ void RoomServer::Impl::Accept() {
 }
 
 void RoomServer::Impl::Tick() {
-  tickTimer.expires_after(std::chrono::seconds(1));
+  // Ten times a second: a turn ends within its grace, a player away loses on time.
+  tickTimer.expires_after(std::chrono::milliseconds(100));
   tickTimer.async_wait([this](beast::error_code error) {
     if (error || stopping) return;
     service->Tick();

@@ -29,6 +29,21 @@ std::string ServiceSettings::Problem() const {
   if (limits.maxPropertyBytes + 1024 > maxFrameBytes) {
     return "maxPropertyBytes must leave 1024 bytes of a frame for the rest of a request";
   }
+  if (!redisAddress.empty()) {
+    const auto colon = redisAddress.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == redisAddress.size() ||
+        redisAddress.find_first_not_of("0123456789", colon + 1) != std::string::npos) {
+      return "redis must be host:port";
+    }
+    if (nodeId < 1) return "a node of a cluster (redis set) needs a nodeId of at least 1";
+    if (!ConnectSignature::IsKeyText(ticketSecret)) {
+      return "a node of a cluster (redis set) needs a ticketSecret of 64 hexadecimal characters";
+    }
+    if (ticketSecret == secretKey || ticketSecret == appKey) return "ticketSecret must differ from both keys";
+    if (publicAddress.empty() && (listenAddress == "0.0.0.0" || listenAddress == "::")) {
+      return "a node listening on every address needs the publicAddress players reach it at";
+    }
+  }
   return {};
 }
 

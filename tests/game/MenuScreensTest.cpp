@@ -237,16 +237,16 @@ TEST_F(MenuScreensTest, SlidersStoreAtOnceAndTheNextSceneReadsThemBack) {
 }
 
 TEST_F(MenuScreensTest, TabReachesEveryButtonAndEnterOrSpacePressesIt) {
-  // From the main screen, Tab walks the name field and the six buttons in turn.
+  // From the main screen, Tab walks the name field and the seven buttons in turn.
   std::vector<std::string> focused;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 9; ++i) {
     game->PressKey(Key::Tab);
     Widget* focus = game->GetEngine().GetCanvas().KeyFocus();
     focused.push_back(focus ? focus->Object().Name() : "");
   }
-  EXPECT_EQ(focused, (std::vector<std::string>{"Input_Username", "SingleBtn", "MultiBtn", "Btn_Edit", "Btn_Options",
-                                               "Btn_About", "Btn_Exit", "Input_Username"}));
-  for (int i = 0; i < 4; ++i) game->PressKey(Key::Tab);
+  EXPECT_EQ(focused, (std::vector<std::string>{"Input_Username", "SingleBtn", "MultiBtn", "Btn_Edit", "Btn_Replays",
+                                               "Btn_Options", "Btn_About", "Btn_Exit", "Input_Username"}));
+  for (int i = 0; i < 5; ++i) game->PressKey(Key::Tab);
   game->PressKey(Key::Enter);
   EXPECT_EQ(Screen(), MenuScreens::Options);
   // Escape goes back; on the main screen it does nothing.

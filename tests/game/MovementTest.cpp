@@ -213,7 +213,6 @@ TEST_F(MovementTest, ZombiesInAnUndecidedFightCannotBeSelected) {
   GameManager::CURRENT_TURN = GameSide::RightSide;
   match.PcSide(GameSide::LeftSide);
 
-  EXPECT_TRUE(defender->IsSinglePlayerAllowClick());
   EXPECT_FALSE(defender->CanBeSelected());
   Press(*defender->CurrentTile());
   EXPECT_FALSE(defender->IsGridMarked());
@@ -271,6 +270,42 @@ TEST_F(MovementTest, NothingIsSelectedOnceAFlagIsTaken) {
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::LeftSide);
   Press(*other->CurrentTile());
   EXPECT_FALSE(other->IsGridMarked());
+}
+
+// A press asks one rule, and the rule says why it refuses: the match's pause, the computer
+// thinking, the opponent's zombie (a fight still being shown: the test above).
+TEST_F(MovementTest, APressIsRefusedWithItsReason) {
+  GameManager& match = StartMatch();
+  auto* zombie = PlaceZombie(4, 5, 5);
+  auto* enemy = PlaceZombie(4, 8, 3, true);
+  struct Case {
+    const char* what;
+    bool paused;
+    bool computerThinking;
+    Zombie* pressed;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"own zombie on the player's turn", false, false, zombie, nullptr},
+      {"the pause", true, false, zombie, "the match is paused"},
+      {"the computer thinking", false, true, zombie, "the computer is thinking"},
+      {"the computer's zombie", false, false, enemy, "the zombie is the opponent's"},
+  };
+  for (const Case& c : cases) {
+    match.isPaused = c.paused;
+    match.isPcPlaying = c.computerThinking;
+    const char* refusal = c.pressed->SelectionRefusal();
+    if (c.refusal) {
+      EXPECT_STREQ(refusal, c.refusal) << c.what;
+    } else {
+      EXPECT_EQ(refusal, nullptr) << c.what << ": " << refusal;
+    }
+    Press(*c.pressed->CurrentTile());
+    EXPECT_EQ(c.pressed->IsGridMarked(), c.refusal == nullptr) << c.what;
+    c.pressed->UnMarkAvailableTilesToStep();
+  }
+  match.isPaused = false;
+  match.isPcPlaying = false;
 }
 
 TEST_F(MovementTest, BoxedInZombieCanBeSelectedAndDeselected) {

@@ -1,10 +1,13 @@
-// The replay folder: files named by date and opponent, written whole off the caller's thread,
-// the newest 200 kept, a failed write told, and nothing written without a folder.
+// The replay folder: files named by date and opponent (a second one of the same name beside
+// it), written whole off the caller's thread, the newest 200 kept, a failed write told, and
+// nothing written without a folder.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "platform/services/ReplayShelf.h"
 #include "tests/platform/ScratchFolder.h"
@@ -51,6 +54,26 @@ TEST_F(ReplayShelfTest, AReplayIsWrittenIntoTheFolderItMakes) {
   std::ifstream in(folder / "a.replay");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "horde-replay 1\n");
+}
+
+TEST_F(ReplayShelfTest, TwoMatchesEndingInOneSecondAgainstOneOpponentAreBothKept) {
+  const fs::path folder = scratch.Path();
+  ReplayShelf::UseFolder(folder.string());
+  const std::string name = ReplayShelf::FileName("2027-01-01T01:20:00Z", "Ann");
+  // Handed over together, so both writers look for the name at once.
+  auto first = ReplayShelf::Keep(name, "first\n");
+  auto second = ReplayShelf::Keep(name, "second\n");
+  auto third = ReplayShelf::Keep(name, "third\n");
+  EXPECT_EQ(first.get() + second.get() + third.get(), "");
+  std::multiset<std::string> texts;
+  for (const char* file :
+       {"2027-01-01T01-20-00Z Ann.replay", "2027-01-01T01-20-00Z Ann-2.replay", "2027-01-01T01-20-00Z Ann-3.replay"}) {
+    std::ifstream in(folder / file);
+    EXPECT_TRUE(in) << file;
+    texts.insert(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  EXPECT_EQ(texts, (std::multiset<std::string>{"first\n", "second\n", "third\n"})) << "none replaced another";
+  EXPECT_EQ(Replays(folder), 3);
 }
 
 TEST_F(ReplayShelfTest, OnlyTheNewestTwoHundredAreKept) {

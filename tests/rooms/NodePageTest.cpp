@@ -2,31 +2,12 @@
 // Prometheus, and the figures of /metrics moving as a match is played.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "RawSocket.h"
 #include "RoomsFixture.h"
 #include "rooms/server/NodePage.h"
 
 namespace horde::rooms::test {
 namespace {
-
-// The whole response to one plain HTTP request.
-std::string HttpRequest(std::uint16_t port, const std::string& method, const std::string& target) {
-  RawSocket socket(port, 0, false);
-  socket.SendBytes(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-  return socket.Receive(std::chrono::milliseconds(2000));
-}
-
-// The value of the sample named exactly sample ("name" or "name{labels}"), -1 when absent.
-double Sample(const std::string& metrics, const std::string& sample) {
-  std::istringstream lines(metrics);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind(sample + " ", 0) == 0) return std::stod(line.substr(sample.size() + 1));
-  }
-  return -1;
-}
 
 class NodePageTest : public RoomsFixture {};
 
@@ -51,7 +32,7 @@ TEST_F(NodePageTest, AnswersHealthAndMetricsOverPlainHttpAndNothingElse) {
   EXPECT_EQ(head.rfind("HTTP/1.1 200 OK", 0), 0u) << head;
   EXPECT_EQ(head.find("ready"), std::string::npos) << "a HEAD answer has no body";
   // The probes are no players: they leave no connection behind and no line in the log.
-  EXPECT_EQ(Sample(HttpRequest(service.Port(), "GET", "/metrics"), "horde_connections"), 1) << "only the scrape";
+  EXPECT_EQ(MetricSample(HttpRequest(service.Port(), "GET", "/metrics"), "horde_connections"), 1) << "only the scrape";
   for (const auto& line : service.LogLines()) EXPECT_EQ(line.find("opened"), std::string::npos) << line;
   // WebSocket clients still connect on the same port.
   auto ann = Connected("Ann#1");
@@ -74,17 +55,17 @@ TEST_F(NodePageTest, TheMetricsCountAMatchItsMovesAndItsRefusals) {
   EXPECT_EQ(bob->Code({{"op", "joinRoom"}, {"room", "nowhere"}}), Code(ResultCode::RoomNotFound));
 
   const std::string metrics = HttpRequest(service.Port(), "GET", "/metrics");
-  EXPECT_EQ(Sample(metrics, "horde_ready"), 1);
-  EXPECT_EQ(Sample(metrics, "horde_connections"), 3) << "two players and the scrape";
-  EXPECT_EQ(Sample(metrics, "horde_rooms_playing"), 1);
-  EXPECT_EQ(Sample(metrics, "horde_rooms_open"), 0);
-  EXPECT_EQ(Sample(metrics, "horde_moves_relayed_total"), MOVES);
-  EXPECT_EQ(Sample(metrics, "horde_relay_latency_seconds_count"), MOVES);
-  EXPECT_EQ(Sample(metrics, "horde_relay_latency_seconds_bucket{le=\"+Inf\"}"), MOVES);
-  EXPECT_GT(Sample(metrics, "horde_relay_latency_seconds_sum"), 0);
-  EXPECT_EQ(Sample(metrics, "horde_requests_refused_total{code=\"11\"}"), 1) << metrics;
-  EXPECT_EQ(Sample(metrics, "horde_requests_refused_total{code=\"9\"}"), 2) << metrics;
-  EXPECT_EQ(Sample(metrics, "horde_directory_enabled"), 0) << "a single node has no directory";
+  EXPECT_EQ(MetricSample(metrics, "horde_ready"), 1);
+  EXPECT_EQ(MetricSample(metrics, "horde_connections"), 3) << "two players and the scrape";
+  EXPECT_EQ(MetricSample(metrics, "horde_rooms_playing"), 1);
+  EXPECT_EQ(MetricSample(metrics, "horde_rooms_open"), 0);
+  EXPECT_EQ(MetricSample(metrics, "horde_moves_relayed_total"), MOVES);
+  EXPECT_EQ(MetricSample(metrics, "horde_relay_latency_seconds_count"), MOVES);
+  EXPECT_EQ(MetricSample(metrics, "horde_relay_latency_seconds_bucket{le=\"+Inf\"}"), MOVES);
+  EXPECT_GT(MetricSample(metrics, "horde_relay_latency_seconds_sum"), 0);
+  EXPECT_EQ(MetricSample(metrics, "horde_requests_refused_total{code=\"11\"}"), 1) << metrics;
+  EXPECT_EQ(MetricSample(metrics, "horde_requests_refused_total{code=\"9\"}"), 2) << metrics;
+  EXPECT_EQ(MetricSample(metrics, "horde_directory_enabled"), 0) << "a single node has no directory";
 }
 
 TEST(NodePage, ANodeOfAClusterIsReadyOnlyWhileItHoldsItsLease) {
@@ -109,8 +90,9 @@ TEST(NodePage, ANodeOfAClusterIsReadyOnlyWhileItHoldsItsLease) {
     const std::string answer = NodePage::Answer("GET", "/healthz", status);
     EXPECT_EQ(answer.rfind(c.ready ? "HTTP/1.1 200" : "HTTP/1.1 503", 0), 0u) << answer;
     const std::string metrics = NodePage::Metrics(status);
-    EXPECT_EQ(Sample(metrics, "horde_ready"), c.ready ? 1 : 0);
-    EXPECT_EQ(Sample(metrics, "horde_lease_age_seconds"), !c.directory ? -1 : c.directory->leaseAgeSeconds.value_or(-1))
+    EXPECT_EQ(MetricSample(metrics, "horde_ready"), c.ready ? 1 : 0);
+    EXPECT_EQ(MetricSample(metrics, "horde_lease_age_seconds"),
+              !c.directory ? -1 : c.directory->leaseAgeSeconds.value_or(-1))
         << metrics;
   }
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 namespace horde::rooms::test {
@@ -128,6 +129,21 @@ std::size_t OpenDescriptors() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
   return count;
+}
+
+std::string HttpRequest(std::uint16_t port, const std::string& method, const std::string& target) {
+  RawSocket socket(port, 0, false);
+  socket.SendBytes(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  return socket.Receive(std::chrono::milliseconds(2000));
+}
+
+double MetricSample(const std::string& metrics, const std::string& sample) {
+  std::istringstream lines(metrics);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(sample + " ", 0) == 0) return std::stod(line.substr(sample.size() + 1));
+  }
+  return -1;
 }
 
 }  // namespace horde::rooms::test

@@ -47,6 +47,12 @@ class RawSocket {
   int fd = -1;
 };
 
+/// The whole response to one plain HTTP request (no WebSocket) to 127.0.0.1:port.
+std::string HttpRequest(std::uint16_t port, const std::string& method, const std::string& target);
+/// The value of the Prometheus sample named exactly sample ("name" or "name{labels}") in a
+/// metrics page, -1 when it is absent.
+double MetricSample(const std::string& metrics, const std::string& sample);
+
 /// Open descriptors of this process.
 std::size_t OpenDescriptors();
 

@@ -16,21 +16,9 @@ namespace horde::rooms::test {
 constexpr int Code(ResultCode code) { return static_cast<int>(code); }
 
 class RoomsFixture : public ::testing::Test {
- protected:
-  explicit RoomsFixture(ServiceSettings settings = TestService::Settings()) : service(std::move(settings)) {}
-
-  std::unique_ptr<WsTestClient> Open() { return std::make_unique<WsTestClient>(service.Port()); }
-
-  /// A client connected as user (the test fails if the connect does not succeed).
-  std::unique_ptr<WsTestClient> Connected(const std::string& user, int protocol = 1) {
-    auto client = Open();
-    const json reply = client->Request(service.ConnectRequest(user, protocol));
-    EXPECT_EQ(reply.value("code", -1), 0) << "connect as " << user << ": " << reply.dump();
-    return client;
-  }
-
+ public:
   /// Creates a room of two owned by user, joins and subscribes it; returns its id.
-  std::string OpenRoom(WsTestClient& client, const std::string& user, const json& properties = json::object()) {
+  static std::string OpenRoom(WsTestClient& client, const std::string& user, const json& properties = json::object()) {
     const json created = client.Request({{"op", "createRoom"},
                                          {"name", user},
                                          {"owner", user},
@@ -42,6 +30,19 @@ class RoomsFixture : public ::testing::Test {
     EXPECT_EQ(client.Code({{"op", "joinRoom"}, {"room", room}}), 0);
     EXPECT_EQ(client.Code({{"op", "subscribeRoom"}, {"room", room}}), 0);
     return room;
+  }
+
+ protected:
+  explicit RoomsFixture(ServiceSettings settings = TestService::Settings()) : service(std::move(settings)) {}
+
+  std::unique_ptr<WsTestClient> Open() { return std::make_unique<WsTestClient>(service.Port()); }
+
+  /// A client connected as user (the test fails if the connect does not succeed).
+  std::unique_ptr<WsTestClient> Connected(const std::string& user, int protocol = 1) {
+    auto client = Open();
+    const json reply = client->Request(service.ConnectRequest(user, protocol));
+    EXPECT_EQ(reply.value("code", -1), 0) << "connect as " << user << ": " << reply.dump();
+    return client;
   }
 
   /// Joins and subscribes a room someone else made.

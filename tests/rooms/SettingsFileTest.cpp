@@ -56,6 +56,33 @@ TEST(SettingsFileTest, KeysMustBeGivenAndWellFormed) {
   EXPECT_EQ(settings.Problem(), "");
 }
 
+TEST(SettingsFileTest, ANodeOfAClusterNamesItsRedisItsIdAndWhereItIsReached) {
+  struct Case {
+    json object;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {{{"redis", "127.0.0.1:6379"}, {"nodeId", 3}}, ""},
+      {{{"redis", "127.0.0.1:6379"}}, "a node of a cluster (redis set) needs a nodeId of at least 1"},
+      {{{"redis", "127.0.0.1"}, {"nodeId", 3}}, "redis must be host:port"},
+      {{{"redis", "127.0.0.1:6379"}, {"nodeId", 3}, {"listen", "0.0.0.0"}},
+       "a node listening on every address needs the publicAddress players reach it at"},
+      {{{"redis", "r:6379"}, {"nodeId", 3}, {"listen", "0.0.0.0"}, {"publicAddress", "h3.example:7171"}}, ""},
+      {{{"nodeId", 3}}, ""},
+      {{{"redis", "r:6379"}, {"nodeId", 3}, {"ticketSecret", "0123"}},
+       "a node of a cluster (redis set) needs a ticketSecret of 64 hexadecimal characters"},
+  };
+  for (const Case& c : cases) {
+    ServiceSettings settings;
+    settings.appKey = ConnectSignature::RandomHex(32);
+    settings.secretKey = ConnectSignature::RandomHex(32);
+    settings.ticketSecret = ConnectSignature::RandomHex(32);
+    std::string error;
+    ASSERT_TRUE(SettingsFile::FromJson(c.object, settings, error)) << c.object.dump() << ": " << error;
+    EXPECT_EQ(settings.Problem(), c.problem) << c.object.dump();
+  }
+}
+
 TEST(SettingsFileTest, AFirstRunFileHasFreshKeysForItsOwnerOnly) {
   const auto folder = std::filesystem::temp_directory_path() / ("horde-rooms-test-" + ConnectSignature::RandomHex(4));
   std::filesystem::create_directories(folder);

@@ -56,33 +56,45 @@ TEST(ReachableTest, OnlyZombiesMove) {
     EXPECT_TRUE(Reachable(position, ParseSquare(square).value_or(Square(9, 0))).Empty()) << square;
 }
 
-TEST(ReachableTest, CanSelectAnOwnZombieOnItsTurn) {
+TEST(ReachableTest, SelectionIsRefusedWithItsReason) {
   Position position = Board({"4,5 L5", "4,6 R4", "0,0 LB", "1,0 LF", "8,8 L7"}, GameSide::LeftSide);
   // A zombie boxed in by nothing but the board may be selected; one with nowhere to go too.
   position.Put(Square(7, 8), Cell::Bomb(GameSide::LeftSide));
   position.Put(Square(8, 9), Cell::Bomb(GameSide::LeftSide));
   position.Put(Square(8, 7), Cell::Bomb(GameSide::LeftSide));
+  const Selector left{GameSide::LeftSide};
+  const Selector right{GameSide::RightSide};
   struct Case {
     const char* square;
-    GameSide side;
-    bool expected;
+    Selector who;
+    const char* refusal;
     const char* why;
   };
   const Case cases[] = {
-      {"4,5", GameSide::LeftSide, true, "own zombie on its turn"},
-      {"8,8", GameSide::LeftSide, true, "a zombie with nowhere to go may be selected"},
-      {"4,5", GameSide::RightSide, false, "the other side's zombie"},
-      {"4,6", GameSide::RightSide, false, "own zombie, not its turn"},
-      {"4,6", GameSide::LeftSide, false, "an opponent's zombie"},
-      {"0,0", GameSide::LeftSide, false, "a bomb"},
-      {"1,0", GameSide::LeftSide, false, "a flag"},
-      {"2,0", GameSide::LeftSide, false, "an empty tile"},
+      {"4,5", left, nullptr, "own zombie on its turn"},
+      {"8,8", left, nullptr, "a zombie with nowhere to go may be selected"},
+      {"4,5", right, "the zombie is the opponent's", "the other side's zombie"},
+      {"4,6", left, "the zombie is the opponent's", "an opponent's zombie on the own turn"},
+      {"4,6", right, "not this side's turn", "own zombie, not its turn"},
+      {"0,0", left, "no zombie on that tile", "a bomb"},
+      {"1,0", left, "no zombie on that tile", "a flag"},
+      {"2,0", left, "no zombie on that tile", "an empty tile"},
+      {"4,5", {GameSide::LeftSide, true}, "the match is paused", "the pause"},
+      {"4,5", {GameSide::LeftSide, false, true}, "the computer is thinking", "the computer's move"},
+      {"4,5", {GameSide::LeftSide, false, false, true}, "not this side's turn", "online, not handed the turn"},
+      {"4,6", {GameSide::LeftSide, true, true}, "the match is paused", "the pause comes first"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(CanSelect(position, *ParseSquare(c.square), c.side), c.expected) << c.square << ": " << c.why;
+  for (const Case& c : cases) {
+    const char* refusal = SelectionRefusal(position, *ParseSquare(c.square), c.who);
+    EXPECT_EQ(refusal == nullptr, c.refusal == nullptr) << c.square << ": " << c.why;
+    if (refusal && c.refusal) {
+      EXPECT_STREQ(refusal, c.refusal) << c.square << ": " << c.why;
+    }
+  }
+  EXPECT_STREQ(SelectionRefusal(position, Square(-1, 5), left), "no zombie on that tile");
   position.FlagTakenBy(GameSide::LeftSide);
-  EXPECT_FALSE(CanSelect(position, Square(4, 5), GameSide::LeftSide)) << "nothing after the flag is taken";
-  EXPECT_FALSE(CanSelect(position, Square(-1, 5), GameSide::LeftSide));
+  EXPECT_STREQ(SelectionRefusal(position, Square(4, 5), left), "the match is over")
+      << "nothing after the flag is taken";
 }
 
 TEST(ReachableTest, LegalMovesZombieByZombieInBoardOrder) {

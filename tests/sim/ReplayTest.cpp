@@ -14,6 +14,7 @@
 #include "platform/services/ReplayShelf.h"
 #include "sim/MatchRunner.h"
 #include "sim/ReplayRunner.h"
+#include "tests/sim/DefaultArmy.h"
 
 namespace horde {
 namespace {
@@ -61,16 +62,6 @@ class ReplayFiles : public ::testing::Test {
 
 const std::vector<ArmyEntry> BOXED_IN = {{0, 0, "Zombie1"}, {0, 1, "Bomb"}, {1, 0, "Bomb"}, {8, 3, "BlueFlag"}};
 const std::vector<ArmyEntry> THREE_PIECES = {{4, 0, "BlueFlag"}, {4, 3, "Zombie15"}, {5, 3, "Zombie2"}};
-
-std::vector<ArmyEntry> DefaultArmy() {
-  std::vector<ArmyEntry> army;
-  std::string error;
-  const std::string path = AssetsFolder::Find() + "/" + ArmyFile::DEFAULT_ARMY;
-  std::string text;
-  EXPECT_TRUE(ArmyFile::ReadText(path, text, error)) << error;
-  EXPECT_TRUE(ArmyFile::Parse(text, army, error)) << error;
-  return army;
-}
 
 TEST_F(ReplayFiles, AReplayGivesTheMatchsOwnEventsForEveryKindOfEnd) {
   struct Case {

@@ -1,0 +1,95 @@
+#include "TestRedis.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace horde::rooms::test {
+
+namespace {
+
+std::uint16_t FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+std::string TestRedis::Program() {
+  for (const char* candidate : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"}) {
+    if (::access(candidate, X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+TestRedis::TestRedis() {
+  if (Program().empty()) return;
+  char name[] = "/tmp/horde-redis-XXXXXX";
+  if (!::mkdtemp(name)) return;
+  folder = name;
+  port = FreePort();
+  Start();
+}
+
+TestRedis::~TestRedis() {
+  Stop();
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+}
+
+bool TestRedis::Start() {
+  if (pid > 0) return true;
+  const std::string program = Program();
+  const std::string portText = std::to_string(port);
+  pid = ::fork();
+  if (pid == 0) {
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, STDOUT_FILENO);
+    ::execl(program.c_str(), program.c_str(), "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
+            "--appendonly", "no", "--dir", folder.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Up once it answers a PING; a redis-server that cannot start has exited by then.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    RedisLink link(Address(), std::chrono::milliseconds(200));
+    RedisValue pong;
+    if (link.Command({"PING"}, pong) && pong.text == "PONG") return true;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Stop();
+  return false;
+}
+
+void TestRedis::Stop() {
+  if (pid <= 0) return;
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  pid = -1;
+}
+
+RedisValue TestRedis::Command(const std::vector<std::string>& arguments) {
+  RedisLink link(Address(), std::chrono::milliseconds(1000));
+  RedisValue reply;
+  link.Command(arguments, reply);
+  return reply;
+}
+
+}  // namespace horde::rooms::test

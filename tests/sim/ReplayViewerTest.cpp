@@ -220,6 +220,28 @@ TEST_F(ReplayViewerTest, FightsAreJumpedToAndTheOpponentsPiecesHiddenUntilReveal
   AwaitRest(viewer);
   EXPECT_EQ(viewer.Shown(), fights[fights.size() - 2]);
 
+  // A fight cut short: back in the middle of it shows the position before it, and nothing of
+  // the cut move lands on that board later; forward in the middle finishes it at once and
+  // plays the next move.
+  const int fight = fights.front();
+  ASSERT_LT(fight, moves);
+  Element("Slider_ReplayMove")->GetComponent<Slider>()->SetValue(static_cast<float>(fight - 1));
+  game->Advance();
+  Press("Btn_ReplayStepForward");
+  game->Advance(20);
+  ASSERT_TRUE(viewer.IsStepping());
+  Press("Btn_ReplayStepBack");
+  game->Advance(200);
+  EXPECT_EQ(viewer.Shown(), fight - 1);
+  ExpectBoard(checked.positions[static_cast<std::size_t>(fight - 1)], fight - 1);
+  Press("Btn_ReplayStepForward");
+  game->Advance(20);
+  ASSERT_TRUE(viewer.IsStepping());
+  Press("Btn_ReplayStepForward");
+  AwaitRest(viewer);
+  EXPECT_EQ(viewer.Shown(), fight + 1);
+  ExpectBoard(checked.positions[static_cast<std::size_t>(fight + 1)], fight + 1);
+
   // As the player saw it: the computer's pieces not yet revealed are concealed, the rest shown.
   auto concealed = [] {
     int hidden = 0;

@@ -61,10 +61,10 @@ void PlayEffect(const std::string& clip) {
     if (auto* sfx = sounds->SFX()) sfx->PlayOneShot(clip);
 }
 
-void ReportMatch(MatchEventKind kind, GameSide side, const std::string& result = "") {
+void ReportMatch(MatchEventKind kind, GameSide side, const std::string& how = "") {
   MatchEvents::Report(kind, Time().time, [&](MatchEvent& event) {
     event.side = side;
-    event.result = result;
+    event.how = how;
   });
 }
 

@@ -118,18 +118,13 @@ void ReplayRecorder::Hear(const MatchEvent& event) {
                                                        : rules::ReplayLineKind::Flag;
       // The attacked tile: where the defender, the bomb or the flag stood.
       line.square = SquareOf(event.other);
-      line.result = event.result == "attacker"   ? rules::MoveResult::AttackerWins
-                    : event.result == "defender" ? rules::MoveResult::DefenderWins
-                    : event.result == "both"     ? rules::MoveResult::BothDie
-                    : event.result == "defused"  ? rules::MoveResult::Defused
-                    : event.result == "exploded" ? rules::MoveResult::Exploded
-                                                 : rules::MoveResult::FlagTaken;
+      line.result = event.kind == MatchEventKind::Flag ? rules::MoveResult::FlagTaken : event.result;
       break;
     case MatchEventKind::Win:
       line.kind = rules::ReplayLineKind::End;
       line.side = event.side;
       line.hasWinner = true;
-      line.reason = event.result.empty() ? "flag" : event.result;
+      line.reason = event.how.empty() ? "flag" : event.how;
       break;
   }
   replay_.lines.push_back(std::move(line));

@@ -116,8 +116,7 @@ void ReplayViewer::Read(const WatchedReplay& watchedReplay) {
                             " to " + TileText(line.move.to);
         break;
       case rules::ReplayLineKind::Fight:
-        outcomeTexts[number] =
-            MatchCaptions::FightText(event.piece.cell.Rank(), event.other.cell.Rank(), rules::ResultWord(event.result));
+        outcomeTexts[number] = MatchCaptions::FightText(event.piece.cell.Rank(), event.other.cell.Rank(), event.result);
         fights.push_back(number);
         break;
       case rules::ReplayLineKind::Bomb:

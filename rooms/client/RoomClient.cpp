@@ -3,11 +3,15 @@
 
 #include "rooms/client/RoomClient.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -282,6 +286,7 @@ class RoomClient::Impl {
       }
       FollowTheSeat(frame);
       auto event = ServerMessageReader::Read(frame);
+      if (event && event->kind == ClientEventKind::Reply && Follow(*event, frame)) return;
       buffer.consume(buffer.size());
       if (event && event->kind == ClientEventKind::Reply && event->op == "resume" && event->requestId == resumeId) {
         return TookTheSeat(*event, generation);
@@ -289,8 +294,12 @@ class RoomClient::Impl {
       if (event) {
         if (event->kind == ClientEventKind::Reply && event->op == "connect" && event->IsSuccess()) {
           connected = true;
+          user = nlohmann::json::parse(frame, nullptr, false).value("user", user);
         }
-        Push(std::move(*event));
+        if (event->kind == ClientEventKind::Reply && redirectable.erase(event->requestId) && redirectable.empty()) {
+          sentSince.clear();
+        }
+        if (event->kind != ClientEventKind::Reply || !silent.erase(event->requestId)) Push(std::move(*event));
       }
       Read(generation);
     });
@@ -305,6 +314,8 @@ class RoomClient::Impl {
                         [this, generation, keep = stream](beast::error_code error, std::size_t) {
                           if (generation != streamGeneration) return;
                           writing = false;
+                          if (IsRedirectable(queue.front().op)) redirectable.insert(queue.front().id);
+                          if (!redirectable.empty()) sentSince.push_back(queue.front());
                           queue.erase(queue.begin());
                           // A failed write also ends the pending read, which cleans up.
                           if (!error && !queue.empty()) Write();
@@ -325,6 +336,57 @@ class RoomClient::Impl {
     }
   }
 
+  static bool IsRedirectable(const std::string& op) { return op == "joinRoom" || op == "getRoomInfo"; }
+
+  // A node of a cluster answers a request about a room of another node with that node's
+  // address and a ticket. The client moves there without the game noticing: it connects
+  // again as the same user and asks again with the ticket; what it sent after the request,
+  // and what waits to be sent, follows. The answer the game gets is the one from the room's
+  // node. A request asked again with a ticket is not followed a second time.
+  bool Follow(const ClientEvent& reply, std::string_view frame) {
+    if (reply.code != ResultCode::Redirected) return false;
+    const auto asked = std::find_if(sentSince.begin(), sentSince.end(),
+                                    [&](const Outgoing& sent) { return sent.id == reply.requestId; });
+    if (!redirectable.count(reply.requestId) || asked == sentSince.end() || user.empty()) return false;
+    const nlohmann::json answer = nlohmann::json::parse(frame, nullptr, false);
+    nlohmann::json again = nlohmann::json::parse(asked->text, nullptr, false);
+    const std::string address = answer.is_object() ? answer.value("address", "") : "";
+    const auto colon = address.rfind(':');
+    if (!again.is_object() || again.contains("ticket") || colon == std::string::npos || colon == 0) return false;
+    int port = 0;
+    const auto [end, error] = std::from_chars(address.data() + colon + 1, address.data() + address.size(), port);
+    if (error != std::errc{} || end != address.data() + address.size() || port < 1 || port > 65535) return false;
+    again["ticket"] = answer.value("ticket", "");
+    again["expires"] = answer.value("expires", 0);
+
+    std::vector<Outgoing> moved;
+    const std::uint64_t connectId = nextId++;
+    silent.insert(connectId);
+    moved.push_back({connectId, "connect",
+                     RequestWriter::Connect(connectId, user, settings.appKey, settings.secretKey, WallClockSeconds(),
+                                            ConnectSignature::RandomHex(16), settings.protocol)});
+    moved.push_back({reply.requestId, asked->op, again.dump()});
+    moved.insert(moved.end(), std::next(asked), sentSince.end());
+    moved.insert(moved.end(), queue.begin(), queue.end());
+    redirectable.clear();
+    sentSince.clear();
+
+    // The old connection ends without a word to the game; the service there sees it close.
+    ++streamGeneration;
+    writing = false;
+    awaitingHello = false;
+    helloTimer.cancel();
+    if (stream) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(*stream).socket().close(ignored);
+    }
+    settings.host = address.substr(0, colon);
+    settings.port = static_cast<std::uint16_t>(port);
+    queue = std::move(moved);
+    Open();
+    return true;
+  }
+
   // The connection is gone or never came: unsent requests are answered as failed, with why.
   // On the way back into a match a failed try is followed by the next.
   void Fail(const std::string& reason) {
@@ -343,6 +405,8 @@ class RoomClient::Impl {
           FailedReply(request.id, request.op, disconnect ? ResultCode::Success : ResultCode::ConnectionFailed, reason));
     }
     queue.clear();
+    redirectable.clear();
+    sentSince.clear();
     disconnecting = false;
     if (stream) {
       beast::error_code ignored;
@@ -468,6 +532,13 @@ class RoomClient::Impl {
   bool writing = false;
   bool disconnecting = false;
   bool awaitingHello = false;
+  // Following a redirect: the connected user, the ids of room requests sent and not yet
+  // answered, everything sent from the first of them on, and the replies the game never asked
+  // for (the connect made on the new node).
+  std::string user;
+  std::unordered_set<std::uint64_t> redirectable;
+  std::vector<Outgoing> sentSince;
+  std::unordered_set<std::uint64_t> silent;
   // Set by the destructor's wait for the end of a connection that is disconnecting.
   std::promise<void>* connectionEnded = nullptr;
   struct Seat {

@@ -40,6 +40,9 @@ struct JoinRoomRequest {
   std::string room;
   /// From the fair version on: a fair room with a "Password" property is joined only with it.
   std::string password;
+  /// A join that another node of the cluster redirected here carries that node's ticket.
+  std::string ticket;
+  std::int64_t expires = 0;
 };
 struct SubscribeRoomRequest {
   std::string room;

@@ -173,8 +173,14 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, const json
     return request;
   }
   if (op == "joinRoom") {
-    JoinRoomRequest request{room(), {}};
+    JoinRoomRequest request;
+    request.room = room();
     if (object.contains("password")) request.password = reader.Text("password", limits.maxPropertyKeyBytes);
+    if (object.contains("ticket")) {
+      request.ticket = reader.Text("ticket", HEX_BYTES);
+      reader.Hex("ticket", request.ticket);
+      request.expires = reader.Integer("expires", 0, std::int64_t{1} << 40);
+    }
     return request;
   }
   if (op == "subscribeRoom") return SubscribeRoomRequest{room()};

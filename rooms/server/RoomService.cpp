@@ -4,6 +4,7 @@
 
 #include "rooms/protocol/ConnectSignature.h"
 #include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/server/JoinTicket.h"
 #include "rooms/server/PieceTable.h"
 #include "rooms/server/RedisDirectory.h"
 #include "rooms/server/ServiceMessages.h"
@@ -83,7 +84,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   auto it = connections.find(session);
   if (it == connections.end() || it->second.closing) return;
   Connection& connection = it->second;
-  if (connection.searching) {
+  if (connection.waitingForDirectory) {
     if (connection.held.size() >= MAX_HELD_FRAMES) {
       return CloseFor(connection, CloseReason::Abuse, "too many requests while its room search ran");
     }
@@ -126,6 +127,8 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   if (const auto* search = std::get_if<GetRoomsRequest>(&parsed.body); search && directory) {
     return SearchLobby(connection, parsed.id, *search);
   }
+  if (const std::string* room = RoomOfAnotherNode(parsed.body))
+    return Redirect(connection, parsed.op, parsed.id, *room);
   Answer answer = Handle(connection, parsed.body);
   if (answer.code != ResultCode::Success) counters.Refused(answer.code);
   outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, answer.code, std::move(answer.fields)));
@@ -243,24 +246,70 @@ std::vector<RoomListing> RoomService::OpenListings() const {
 }
 
 void RoomService::SearchLobby(Connection& connection, std::optional<std::uint64_t> id, const GetRoomsRequest& request) {
-  connection.searching = true;
+  connection.waitingForDirectory = true;
   const SessionId session = connection.id;
   directory->FindOpenRooms(settings.maxRoomsListed, [this, session, id, request](auto found) {
     auto it = connections.find(session);
     if (it == connections.end()) return;
     Connection& searcher = it->second;
-    searcher.searching = false;
+    searcher.waitingForDirectory = false;
     if (!searcher.closing) {
       outbox.Send(session,
                   *ServiceMessages::Reply("getRooms", id, ResultCode::Success, {{"rooms", LobbyPage(request, found)}}));
     }
-    // What came meanwhile is read now, in order, until it holds another search.
-    while (!searcher.searching && !searcher.held.empty()) {
-      auto [frame, isText] = std::move(searcher.held.front());
-      searcher.held.pop_front();
-      Receive(session, frame, isText);
-    }
+    ReadHeldFrames(searcher);
   });
+}
+
+void RoomService::ReadHeldFrames(Connection& connection) {
+  while (!connection.waitingForDirectory && !connection.held.empty()) {
+    auto [frame, isText] = std::move(connection.held.front());
+    connection.held.pop_front();
+    Receive(connection.id, frame, isText);
+  }
+}
+
+const std::string* RoomService::RoomOfAnotherNode(const RequestBody& body) const {
+  if (!directory) return nullptr;
+  const std::string* room = nullptr;
+  if (const auto* join = std::get_if<JoinRoomRequest>(&body)) room = &join->room;
+  if (const auto* info = std::get_if<RoomInfoRequest>(&body)) room = &info->room;
+  if (!room) return nullptr;
+  const int node = RedisDirectory::NodeOf(*room);
+  return node > 0 && node != settings.nodeId ? room : nullptr;
+}
+
+void RoomService::Redirect(Connection& connection, const std::string& op, std::optional<std::uint64_t> id,
+                           const std::string& room) {
+  connection.waitingForDirectory = true;
+  const SessionId session = connection.id;
+  directory->FindNode(RedisDirectory::NodeOf(room), [this, session, op, id, room](std::optional<std::string> address) {
+    auto it = connections.find(session);
+    if (it == connections.end()) return;
+    Connection& asker = it->second;
+    asker.waitingForDirectory = false;
+    if (!asker.closing) {
+      if (!address) {
+        counters.Refused(ResultCode::RoomNotFound);
+        outbox.Send(session, *ServiceMessages::Reply(op, id, ResultCode::RoomNotFound));
+      } else {
+        const std::int64_t expires = WallClockSeconds() + JoinTicket::LIFETIME_SECONDS;
+        outbox.Send(session, *ServiceMessages::Reply(
+                                 op, id, ResultCode::Redirected,
+                                 {{"address", *address},
+                                  {"room", room},
+                                  {"expires", expires},
+                                  {"ticket", JoinTicket::Make(settings.ticketSecret, room, asker.user, expires)}}));
+      }
+    }
+    ReadHeldFrames(asker);
+  });
+}
+
+bool RoomService::TicketHolds(const Connection& connection, const JoinRoomRequest& request) const {
+  return request.ticket.empty() ||
+         (directory && JoinTicket::Holds(settings.ticketSecret, request.room, connection.user, request.expires,
+                                         request.ticket, WallClockSeconds()));
 }
 
 json RoomService::LobbyPage(const GetRoomsRequest& request,
@@ -372,6 +421,10 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CreateRoom
 RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRequest& request) {
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
+  if (!TicketHolds(connection, request)) {
+    Log(Who(connection) + " refused: a ticket that is not this node's for " + request.room);
+    return {ResultCode::NotPermitted};
+  }
   if (connection.joined.size() >= MAX_SUBSCRIPTIONS) return {ResultCode::LimitReached};
   // A fair match needs two players who both play fair; older clients keep to their rooms.
   if (room->IsFair() != PlaysFair(connection.protocol)) return {ResultCode::UnsupportedProtocol};

@@ -73,7 +73,7 @@ class RoomService {
     std::vector<std::string> subscribed;  // room ids
     // While the lobby of the cluster is searched for it, its later frames wait here, so that
     // its replies still come in the order of its requests.
-    bool searching = false;
+    bool waitingForDirectory = false;
     std::deque<std::pair<std::string, bool>> held;
   };
 
@@ -88,6 +88,18 @@ class RoomService {
   Answer Handle(Connection& connection, const GetRoomsRequest& request);
   /// A room search of a node of a cluster: answered once the directory has read the lobby.
   void SearchLobby(Connection& connection, std::optional<std::uint64_t> id, const GetRoomsRequest& request);
+  /// The room a join or a room-info request names when it lives on another node of the
+  /// cluster, else null.
+  const std::string* RoomOfAnotherNode(const RequestBody& body) const;
+  /// Answers the request with the address of the room's node and a ticket for it, once the
+  /// directory has found the node (RoomNotFound when it holds no lease).
+  void Redirect(Connection& connection, const std::string& op, std::optional<std::uint64_t> id,
+                const std::string& room);
+  /// The directory has answered the connection: the frames it held meanwhile are read now, in
+  /// order, until one waits for the directory again.
+  void ReadHeldFrames(Connection& connection);
+  /// A join redirected here: the ticket must be this node's for this room and user.
+  bool TicketHolds(const Connection& connection, const JoinRoomRequest& request) const;
   /// This node's rooms in [minUsers, maxUsers] and the open rooms of other nodes that found
   /// holds, in the lobby's order, at most maxRoomsListed.
   nlohmann::json LobbyPage(const GetRoomsRequest& request, const std::optional<std::vector<RoomListing>>& found) const;

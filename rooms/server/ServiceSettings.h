@@ -54,6 +54,9 @@ struct ServiceSettings {
   std::string redisAddress;
   int nodeId = 0;
   std::string publicAddress;
+  /// The cluster's own secret (64 hex characters, the same on every node, known to no
+  /// client): it signs the tickets of redirected joins. Never logged.
+  std::string ticketSecret;
 
   /// Empty when the settings can serve, else what is wrong, in words for an operator.
   /// Never quotes a key.

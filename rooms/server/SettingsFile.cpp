@@ -82,6 +82,7 @@ const std::map<std::string, FieldReader>& Fields() {
       {"redis", Text(&ServiceSettings::redisAddress)},
       {"nodeId", Number(&ServiceSettings::nodeId, 0, 1e6)},
       {"publicAddress", Text(&ServiceSettings::publicAddress)},
+      {"ticketSecret", Text(&ServiceSettings::ticketSecret)},
   };
   return fields;
 }

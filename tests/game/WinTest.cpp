@@ -88,7 +88,7 @@ TEST_F(Win, ASideThatCannotMoveLosesAtTheDeathCheckButNotWithoutADeath) {
                           [](const MatchEvent& event) { return event.kind == MatchEventKind::Win; });
   ASSERT_NE(win, events.Events().end());
   EXPECT_EQ(win->side, Manager().PcSide());
-  EXPECT_EQ(win->result, "no movable zombie");
+  EXPECT_EQ(win->how, "no movable zombie");
 }
 
 TEST_F(Win, ResetAfterAWinPlaysTheSavedArmyAgainstAFreshComputerArmy) {

@@ -139,5 +139,6 @@ In the game's settings:
 Metrics: curl http://${addresses[0]}/metrics   Logs: $work/node*.log
 Ctrl-C stops the cluster.
 TEXT
-if [[ -n $seconds ]]; then sleep "$seconds"; exit 0; fi
-while :; do sleep 3600; done
+# Waited for in the background: a signal's trap runs at once, not after a sleep in front.
+if [[ -n $seconds ]]; then sleep "$seconds" & wait $!; exit 0; fi
+while :; do sleep 3600 & wait $!; done

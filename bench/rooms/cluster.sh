@@ -9,7 +9,7 @@
 #                                        and redis-server)
 #
 # NODES (4), NODE_CORES ("2 3 4 5"), LOAD_CORES ("6-13"), ROOMS per node (500), MOVES per
-# room (200), LOBBY_ROOMS (20000), SEARCHES (1000).
+# room (200), LOAD_THREADS per generator (2), LOBBY_ROOMS (20000), SEARCHES (1000).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build}
@@ -21,7 +21,7 @@ command -v redis-cli > /dev/null || { echo "redis-cli is missing (apt-get instal
 nodes=${NODES:-4}
 export NODE_CORES=${NODE_CORES:-"2 3 4 5"}
 loadCores=${LOAD_CORES:-"6-13"}
-rooms=${ROOMS:-500} moves=${MOVES:-200} lobbyRooms=${LOBBY_ROOMS:-20000} searches=${SEARCHES:-1000}
+rooms=${ROOMS:-500} moves=${MOVES:-200} threads=${LOAD_THREADS:-2} lobbyRooms=${LOBBY_ROOMS:-20000} searches=${SEARCHES:-1000}
 # The bench plays far faster than a person: the per-connection rate bound is lifted.
 export SETTINGS='"requestsPerSecond": 1000000, "requestBurst": 1000000, "maxConnections": 30000'
 ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
@@ -48,14 +48,15 @@ relay() {
   startCluster "$n"
   for i in $(seq "$n"); do
     taskset -c "$loadCores" "$load" --settings "$work/c$n/node$i.json" --server-pid "$(nodePid "$n" "$i")" \
-      --port $((first + i - 1)) --rooms "$rooms" --moves "$moves" --threads 2 > "$work/relay$n.$i" 2>&1 &
+      --port $((first + i - 1)) --rooms "$rooms" --moves "$moves" --threads "$threads" > "$work/relay$n.$i" 2>&1 &
   done
   wait $(jobs -p | grep -v "^$cluster\$") 2>/dev/null || true
   for i in $(seq "$n"); do
     local rate
     rate=$(sed -n 's/^relayed moves: .* = \([0-9]*\) per second$/\1/p' "$work/relay$n.$i")
     [[ -n $rate ]] || { echo "node $i of $n reported no moves:" >&2; cat "$work/relay$n.$i" >&2; rate=0; }
-    echo "  node $i: $rate moves/s ($(grep -o 'p99 [0-9]* us' "$work/relay$n.$i" | head -1) relay latency)"
+    echo "  node $i: $rate moves/s, relay latency $(grep -o 'p99 [0-9]* us' "$work/relay$n.$i" | head -1)," \
+      "server $(grep -o '[0-9.]*% of a core' "$work/relay$n.$i" | head -1)"
     total=$((total + rate))
   done
   stopCluster

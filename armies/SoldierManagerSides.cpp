@@ -47,6 +47,49 @@ void SoldierManager::ConcealSoldier(PlayerSoldier& piece) {
   if (animator) piece.HideSoldier(*animator, look->OffsetX(), look->OffsetY());
 }
 
+const PlayerSoldier* SoldierManager::PrototypeOf(rules::Cell cell, bool opponent) const {
+  switch (cell.Kind()) {
+    case rules::PieceKind::Bomb:
+      return bombPrototype.Get();
+    case rules::PieceKind::Flag:
+      return opponent ? enemyFlagPrototype.Get() : localFlagPrototype.Get();
+    default:
+      for (const auto& zombie : zombiePrototypes)
+        if (zombie && zombie->Rank() == cell.Rank()) return zombie.Get();
+      return nullptr;
+  }
+}
+
+void SoldierManager::ShowPosition(const rules::Position& position, GameSide opponentSide) {
+  TileManager* board = TileManager::Instance();
+  if (!board) return;
+  // Whatever was being played out (a walk, a fight, a death, the revealed tiles' flash) ends
+  // with its pieces: the position has decided it all.
+  StopAllSequences();
+  board->ClearTiles();
+  for (auto* list : {&localPlayerList, &enemyList})
+    for (auto& entry : *list)
+      if (PlayerSoldier* piece = entry.Get()) Destroy(piece->Object());
+  localPlayerList.clear();
+  enemyList.clear();
+  selectedPlayer = nullptr;
+  for (int index = 0; index < rules::SQUARES; ++index) {
+    const rules::Cell cell = position.At(index);
+    const rules::Square square = rules::Square::OfIndex(index);
+    Tile* tile = cell.IsEmpty() ? nullptr : board->TileAt(square.row, square.column);
+    const bool opponent = !cell.IsEmpty() && cell.Side() == opponentSide;
+    const PlayerSoldier* prototype = tile ? PrototypeOf(cell, opponent) : nullptr;
+    PlayerSoldier* piece = prototype ? PlaceSoldier(*tile, *prototype, opponent) : nullptr;
+    if (!piece) continue;
+    // Each side's templates face their home half; the armies stand exchanged when the
+    // opponent plays LeftSide.
+    if (piece->CurrentSide() != cell.Side()) piece->FlipSide(true);
+    if (opponent && !cell.IsRevealed()) ConcealSoldier(*piece);
+    // The cell as the position holds it: what has been revealed and what has moved.
+    board->Rules().Put(*tile, cell);
+  }
+}
+
 void SoldierManager::CoverAllSoldiers() {
   for (auto* list : {&localPlayerList, &enemyList})
     for (auto& entry : *list)

@@ -205,8 +205,9 @@ void GameManager::InitGame() {
     totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
     totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
     UpdateStats();
-    // An online match cannot be restarted.
+    // An online match cannot be restarted, nor a move taken back.
     SetElementActive("ResetBtn", false);
+    ShowTakeBack();
     GameView::DisableButton("ResetWinBtn");
     StartSequence(CountTime());
   }
@@ -238,6 +239,7 @@ void GameManager::ShowTurn() {
   const GameSide turn = CURRENT_TURN;
   ReportMatch(MatchEventKind::Turn, turn);
   GameView::SetImage("FlagColor", turn == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
+  ShowTakeBack();
 }
 
 std::string GameManager::SinglePlayerTitle() {
@@ -294,6 +296,52 @@ Sequence GameManager::CountTime() {
   co_await CountTime();
 }
 
+const char* GameManager::TakeBackRefusal() const {
+  if (!Globals::IS_SINGLE_PLAYER) return TAKE_BACK_ONLINE;
+  const MatchPosition* rules = Rules();
+  if (!rules || rules->IsDecided() || isGameOver) return TAKE_BACK_DECIDED;
+  if (isPaused) return TAKE_BACK_PAUSED;
+  const rules::Match& match = rules->Match();
+  for (std::size_t i = 0; i < match.Record().size(); ++i)
+    if (match.MoverOf(i) != pcSide) return nullptr;
+  return TAKE_BACK_NOTHING;
+}
+
+bool GameManager::TakeBack() {
+  if (TakeBackRefusal()) return false;
+  MatchPosition* rules = Rules();
+  auto* soldiers = SoldierManager::Instance();
+  if (!rules || !soldiers) return false;
+  // The computer's turn, if it is thinking, is over: its choice is never played.
+  StopAllSequences();
+  isPcPlaying = false;
+  CloseInfo();
+  // Back over the computer's replies to the player's last move, then that move.
+  while (rules->Match().MoverOf(rules->Match().Record().size() - 1) == pcSide) rules->TakeBack();
+  rules->TakeBack();
+  soldiers->ShowPosition(rules->Position(), pcSide);
+  if (replay)
+    replay->TakeBack(static_cast<int>(rules->Match().Record().size()), rules::ToMillis(Time().time),
+                     soldiers->Catalog());
+  UpdateStats();
+  BeginTurn();
+  return true;
+}
+
+void GameManager::ShowTakeBack() {
+  if (!Globals::IS_SINGLE_PLAYER) {
+    SetElementActive("TakeBackBtn", false);
+    SetElementActive("TakeBackTxt", false);
+    return;
+  }
+  const char* refusal = TakeBackRefusal();
+  if (refusal)
+    GameView::DisableButton("TakeBackBtn");
+  else
+    GameView::EnableButton("TakeBackBtn");
+  GameView::SetText("TakeBackTxt", refusal ? refusal : "");
+}
+
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   // Without a message the only other caller, the death check, says its own cause.
   const std::string how = msg ? *msg : "flag";
@@ -345,6 +393,7 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
   if (auto* globals = Globals::Instance(); globals && globals->StageObjects().count("PauseBtn"))
     GameView::DisableButton("PauseBtn");
   isPaused = true;
+  ShowTakeBack();
   // Every wait stands still from here, the turn clock and the pending triggers included.
   Time().timeScale = 0;
 }
@@ -437,6 +486,7 @@ void GameManager::ResumeGame() {
   GameView::EnableButton("PauseBtn");
   GameView::MakeScreenNormal();
   isPaused = false;
+  ShowTakeBack();
   Time().timeScale = 1;
 }
 

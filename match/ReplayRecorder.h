@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/GameSide.h"
+#include "rules/PieceCatalog.h"
 #include "rules/Replay.h"
 
 namespace horde {
@@ -34,6 +35,11 @@ class ReplayRecorder {
   /// `unfinishedReason` ("unfinished", or "stalled" where the runner saw the match stall), at
   /// its last time.
   rules::Replay Finished(const std::string& unfinishedReason = "unfinished") const;
+  /// Keeps the record of what is played in the end: forgets the moves after the first
+  /// `keptMoves` and every line since the first of them, and writes at `millis` what the kept
+  /// moves still call for (a fight or a death the board had not shown yet), so the record is
+  /// the match as if the forgotten moves had never been made. `catalog` names the pieces.
+  void TakeBack(int keptMoves, std::int64_t millis, const rules::PieceCatalog& catalog);
   /// Whether the match ended (an end line was recorded).
   bool HasEnded() const { return replay_.End() != nullptr; }
 

@@ -158,8 +158,14 @@ void ReplayViewer::ShowAt(int number) {
   if (!replay || !army || !board) return;
   shown = std::clamp(number, 0, Moves());
   stepping = false;
-  // A move still being played out ends with its pieces.
+  // A move still being played out ends with its pieces: taken off the board at once, so that
+  // none of them walks, fights or dies onto the new one before it goes at the frame's end (a
+  // dying zombie has left its army's list already).
   army->StopAllSequences();
+  for (PlayerSoldier* piece : FindObjectsOfType<PlayerSoldier>()) {
+    piece->Object().SetActive(false);
+    Destroy(piece->Object());
+  }
   board->ClearTiles();
   army->ClearSoldiers();
   const rules::Position& position = ShownPosition();

@@ -73,6 +73,11 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::FightOpened:
     case RoomEventKind::MatchEnding:
     case RoomEventKind::MatchEnded:
+    case RoomEventKind::PlayerAway:
+    case RoomEventKind::PlayerBack:
+    case RoomEventKind::MatchClock:
+    case RoomEventKind::Reconnecting:
+    case RoomEventKind::Reconnected:
       // A fair room's match: this game's connection opens none yet.
       Log::Write("Room service event of a fair match in room " + event.roomId);
       return;

@@ -68,13 +68,10 @@ void ReportMatch(MatchEventKind kind, GameSide side, const std::string& how = ""
   });
 }
 
-MatchPosition* Rules() {
+MatchPosition* BoardMatch() {
   TileManager* board = TileManager::Instance();
-  return board ? &board->Rules() : nullptr;
+  return board ? &board->Match() : nullptr;
 }
-
-// Pieces left besides the flag.
-std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_t>(listCount) - 1; }
 
 }  // namespace
 
@@ -108,7 +105,7 @@ void GameManager::Start() {
   if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
   // Single-player matches have no turn clock and no time limit.
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
-  if (MatchPosition* rules = Rules()) rules->turnKeeper = this;
+  if (MatchPosition* rules = BoardMatch()) rules->turnKeeper = this;
   if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
   // Listening before the match begins: a single-player match's first turn comes in InitGame.
   if (!ReplayShelf::Folder().empty()) replay = std::make_shared<ReplayRecorder>();
@@ -118,7 +115,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  if (MatchPosition* rules = Rules(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
+  if (MatchPosition* rules = BoardMatch(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
   // A match left before its end is kept too, up to where it stopped.
   if (replay && !replay->HasEnded()) KeepReplay(IsDecided());
 }
@@ -187,23 +184,21 @@ void GameManager::InitGame() {
     soldiers->InitPcBoard();
     pcSide = static_cast<GameSide>(Random::Range(0, 2));
     if (pcSide == GameSide::LeftSide) soldiers->FlipSide();
-    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
-    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
     // The draw names the side that waits; the other one moves first.
     const GameSide waiting = static_cast<GameSide>(Random::Range(0, 2));
     soldiers->HideAllSoldiers();
     // The match: the pieces as they now stand, the sides drawn.
     soldiers->BuildPosition(Opposite(waiting));
-    if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnZombie;
+    if (MatchPosition* rules = BoardMatch()) rules->drawRule = rules::DrawRule::OnZombie;
+    CountStartingArmies();
     UpdateStats();
     BeginTurn();
   } else {
     // The side that created the room moves first.
     soldiers->BuildPosition(GameSide::LeftSide);
     // Online the mover's device draws for every attack of a copycat and sends the rank.
-    if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnAnyAttack;
-    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
-    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
+    if (MatchPosition* rules = BoardMatch()) rules->drawRule = rules::DrawRule::OnAnyAttack;
+    CountStartingArmies();
     UpdateStats();
     // An online match cannot be restarted, nor a move taken back.
     SetElementActive("ResetBtn", false);
@@ -217,7 +212,7 @@ void GameManager::InitGame() {
 }
 
 void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
-  if (MatchPosition* rules = Rules()) rules->Turn(Opposite(rules->Turn()));
+  if (MatchPosition* rules = BoardMatch()) rules->Turn(Opposite(rules->Turn()));
   BeginTurn(oldTile, newTile);
 }
 
@@ -298,7 +293,7 @@ Sequence GameManager::CountTime() {
 
 const char* GameManager::TakeBackRefusal() const {
   if (!Globals::IS_SINGLE_PLAYER) return TAKE_BACK_ONLINE;
-  const MatchPosition* rules = Rules();
+  const MatchPosition* rules = BoardMatch();
   if (!rules || rules->IsDecided() || isGameOver) return TAKE_BACK_DECIDED;
   if (isPaused) return TAKE_BACK_PAUSED;
   const rules::Match& match = rules->Match();
@@ -309,7 +304,7 @@ const char* GameManager::TakeBackRefusal() const {
 
 bool GameManager::TakeBack() {
   if (TakeBackRefusal()) return false;
-  MatchPosition* rules = Rules();
+  MatchPosition* rules = BoardMatch();
   auto* soldiers = SoldierManager::Instance();
   if (!rules || !soldiers) return false;
   // The computer's turn, if it is thinking, is over: its choice is never played.
@@ -345,14 +340,14 @@ void GameManager::ShowTakeBack() {
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   // Without a message the only other caller, the death check, says its own cause.
   const std::string how = msg ? *msg : "flag";
-  Decide(winSide, std::move(msg), how);
+  Finish(winSide, std::move(msg), how);
 }
 
-void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
+void GameManager::Finish(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
   // Two deaths that finish in one frame each ask for the end: the first one decides.
-  MatchPosition* rules = Rules();
+  MatchPosition* rules = BoardMatch();
   if (!rules || rules->IsDecided()) return;
-  rules->Decide(winSide, how);
+  rules->Finish(winSide, how);
   ReportMatch(MatchEventKind::Win, winSide, how);
   bool won = false;
   if (Globals::IS_SINGLE_PLAYER) {
@@ -368,9 +363,9 @@ void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const
 }
 
 void GameManager::CutOff(const std::string& msg) {
-  MatchPosition* rules = Rules();
+  MatchPosition* rules = BoardMatch();
   if (!rules || rules->IsDecided()) return;
-  rules->Decide(std::nullopt, msg);
+  rules->Finish(std::nullopt, msg);
   ShowEnd(CUT_OFF_TITLE, msg, "");
 }
 
@@ -399,7 +394,7 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
 }
 
 bool GameManager::IsDecided() const {
-  const MatchPosition* rules = Rules();
+  const MatchPosition* rules = BoardMatch();
   return rules && rules->IsDecided();
 }
 
@@ -410,16 +405,26 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
   // board still has a death of that side to show (a fight ahead, another death playing), the
   // match is decided at that death's own check, after its 3 s, and not before.
   if (soldiers->DeathsToShow(potentialLoserSide) > 0) return;
-  Decide(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
+  Finish(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
+}
+
+GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }
+
+void GameManager::CountStartingArmies() {
+  const MatchPosition* rules = BoardMatch();
+  if (!rules) return;
+  const rules::Position& start = rules->Match().Start();
+  totalSoldiersLocalSide = start.Soldiers(LocalSide());
+  totalSoldiersEnemySide = start.Soldiers(Opposite(LocalSide()));
 }
 
 void GameManager::UpdateStats() {
-  auto* soldiers = SoldierManager::Instance();
-  if (!soldiers) return;
+  const MatchPosition* rules = BoardMatch();
+  if (!rules) return;
   const std::string local =
-      std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " + std::to_string(totalSoldiersLocalSide);
+      std::to_string(rules->ShownSoldiers(LocalSide())) + " / " + std::to_string(totalSoldiersLocalSide);
   const std::string enemy =
-      std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " + std::to_string(totalSoldiersEnemySide);
+      std::to_string(rules->ShownSoldiers(Opposite(LocalSide()))) + " / " + std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);

@@ -15,7 +15,7 @@
 #include "core/GameSide.h"
 #include "match/MatchTurn.h"
 #include "match/ReplayRecorder.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "platform/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
@@ -31,9 +31,9 @@ class Camera;
 class Tile;
 class Flag;
 
-// seedSource and NextSeed come with MatchRules, the match as the pieces and armies see it.
+// seedSource and NextSeed come with MatchState, the match as the pieces and armies see it.
 // As the board's TurnKeeper it ends every turn.
-class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeeper {
+class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeeper {
  public:
   /// The side to move: the turn of the match's position (see MatchTurn).
   static inline MatchTurn CURRENT_TURN{};
@@ -139,8 +139,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   bool IsDecided() const;
   /// After a death: the side loses if it has no zombie left that can move.
   void CheckWin(GameSide potentialLoserSide);
-  /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
+  /// Writes both army counters: bombs and zombies on the board as shown (the match's
+  /// MatchPosition::ShownSoldiers) " / " those at the match's start.
   void UpdateStats();
+  /// The side the player at this device plays.
+  GameSide LocalSide() const;
   /// Plays the capture effect at the captured flag.
   void ShowStars(Flag& flag);
   /// Single player: a fresh match with the saved army and a new computer army.
@@ -182,9 +185,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
+  // The totals of both armies from the match's starting position.
+  void CountStartingArmies();
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
-  void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);
+  void Finish(GameSide winSide, std::optional<std::string> msg, const std::string& how);
   /// What every end shows: the covered armies, the result window with `title` (and `msg`,
   /// if given), its `sound` (none when empty), the stopped music and the frozen match.
   void ShowEnd(const std::string& title, const std::optional<std::string>& msg, const std::string& sound);

@@ -142,6 +142,29 @@ TEST_F(CombatTest, DefenderThatTurnedFacesForwardAgainWhenItWins) {
   EXPECT_EQ(At(4, 7).Soldier(), d);
 }
 
+// The army counters are the match's board as the players have seen it: a loss the position
+// decided at the move counts once its piece is shown leaving (the bomb after its explosion,
+// the attacker when its death begins), and the flag never counts.
+TEST_F(CombatTest, TheCountersFallAsEachLossIsShown) {
+  StartMatch();
+  MatchPosition& match = Board().Match();
+  Ref<Zombie> a = PlaceZombie(4, 5, 5);
+  Ref<Bomb> bomb = Place<Bomb>(4, 6, "Bomb", true);
+  Place(0, 11, "RedFlag", true);
+  auto shown = [&] {
+    return std::pair{match.ShownSoldiers(GameSide::LeftSide), match.ShownSoldiers(GameSide::RightSide)};
+  };
+  ASSERT_EQ(shown(), (std::pair{1, 1}));
+  AttackAndTouch(*a, *bomb);
+  EXPECT_EQ(match.Position().Soldiers(GameSide::RightSide), 0) << "the position decided at the move";
+  EXPECT_EQ(shown(), (std::pair{1, 1})) << "nothing shown gone yet";
+  RunSeconds(Zombie::FIGHT_DECISION_SECONDS + Zombie::BOMB_AFTERMATH_SECONDS + STEP);
+  EXPECT_EQ(shown(), (std::pair{0, 1})) << "the attacker's death has begun; the bomb still explodes";
+  RunSeconds(Bomb::EXPLOSION_SECONDS);
+  EXPECT_FALSE(bomb);
+  EXPECT_EQ(shown(), (std::pair{0, 0}));
+}
+
 TEST_F(CombatTest, ExploderDiesExplodingWithItsAttacker) {
   Ref<Zombie> a = PlaceZombie(4, 5, 14);
   Ref<Zombie> d = PlaceZombie(4, 6, 6, true);
@@ -172,7 +195,7 @@ TEST_F(CombatTest, CopycatFightsWithADrawnRankWithoutTheLowRankExceptions) {
   auto seedDrawing = [](int wanted) {
     for (std::uint32_t seed = 1; seed < 10000; ++seed) {
       Random::InitState(seed);
-      if (Random::Range(0, Zombie::COPYCAT_RANK_LIMIT) == wanted) return seed;
+      if (Random::Range(0, rules::RANK_LIMIT) == wanted) return seed;
     }
     return 0u;
   };
@@ -346,14 +369,14 @@ TEST_F(CombatTest, TheOutcomeIsDecidedWhenTheMoveIsMade) {
   Place(4, 6, "Zombie9", true);
   a->MarkAvailableTilesToStep();
   At(4, 6).MakeStep();
-  const rules::Position& position = Board().Rules().Position();
+  const rules::Position& position = Board().Match().Position();
   EXPECT_TRUE(position.At(rules::Square{4, 5}).IsEmpty());
   EXPECT_EQ(position.At(rules::Square{4, 6}).Rank(), 9);
   EXPECT_EQ(position.At(rules::Square{4, 6}).Side(), GameSide::RightSide);
   EXPECT_FALSE(a->IsDying()) << "the scene has not shown the fight yet";
   EXPECT_TRUE(a->IsFightUndecided());
   ASSERT_TRUE(game->StepUntil(200, [&] { return a->IsDying(); }));
-  EXPECT_FALSE(Board().Rules().IsUnsettled(At(4, 6)));
+  EXPECT_FALSE(Board().Match().IsUnsettled(At(4, 6)));
 }
 
 }  // namespace

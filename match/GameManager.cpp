@@ -73,9 +73,6 @@ MatchPosition* Rules() {
   return board ? &board->Rules() : nullptr;
 }
 
-// Pieces left besides the flag.
-std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_t>(listCount) - 1; }
-
 }  // namespace
 
 GameManager::GameManager() {
@@ -187,14 +184,13 @@ void GameManager::InitGame() {
     soldiers->InitPcBoard();
     pcSide = static_cast<GameSide>(Random::Range(0, 2));
     if (pcSide == GameSide::LeftSide) soldiers->FlipSide();
-    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
-    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
     // The draw names the side that waits; the other one moves first.
     const GameSide waiting = static_cast<GameSide>(Random::Range(0, 2));
     soldiers->HideAllSoldiers();
     // The match: the pieces as they now stand, the sides drawn.
     soldiers->BuildPosition(Opposite(waiting));
     if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnZombie;
+    CountStartingArmies();
     UpdateStats();
     BeginTurn();
   } else {
@@ -202,8 +198,7 @@ void GameManager::InitGame() {
     soldiers->BuildPosition(GameSide::LeftSide);
     // Online the mover's device draws for every attack of a copycat and sends the rank.
     if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnAnyAttack;
-    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
-    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
+    CountStartingArmies();
     UpdateStats();
     // An online match cannot be restarted, nor a move taken back.
     SetElementActive("ResetBtn", false);
@@ -413,13 +408,23 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
   Decide(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
 }
 
+GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }
+
+void GameManager::CountStartingArmies() {
+  const MatchPosition* rules = Rules();
+  if (!rules) return;
+  const rules::Position& start = rules->Match().Start();
+  totalSoldiersLocalSide = start.Soldiers(LocalSide());
+  totalSoldiersEnemySide = start.Soldiers(Opposite(LocalSide()));
+}
+
 void GameManager::UpdateStats() {
-  auto* soldiers = SoldierManager::Instance();
-  if (!soldiers) return;
+  const MatchPosition* rules = Rules();
+  if (!rules) return;
   const std::string local =
-      std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " + std::to_string(totalSoldiersLocalSide);
+      std::to_string(rules->ShownSoldiers(LocalSide())) + " / " + std::to_string(totalSoldiersLocalSide);
   const std::string enemy =
-      std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " + std::to_string(totalSoldiersEnemySide);
+      std::to_string(rules->ShownSoldiers(Opposite(LocalSide()))) + " / " + std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);

@@ -139,8 +139,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   bool IsDecided() const;
   /// After a death: the side loses if it has no zombie left that can move.
   void CheckWin(GameSide potentialLoserSide);
-  /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
+  /// Writes both army counters: bombs and zombies on the board as shown (the match's
+  /// MatchPosition::ShownSoldiers) " / " those at the match's start.
   void UpdateStats();
+  /// The side the player at this device plays.
+  GameSide LocalSide() const;
   /// Plays the capture effect at the captured flag.
   void ShowStars(Flag& flag);
   /// Single player: a fresh match with the saved army and a new computer army.
@@ -182,6 +185,8 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
+  // The totals of both armies from the match's starting position.
+  void CountStartingArmies();
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
   void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);

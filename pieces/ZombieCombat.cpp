@@ -201,6 +201,7 @@ Sequence Zombie::Die(std::optional<int> foughtRank) {
     event.piece = AsEventPiece();
     if (foughtRank) event.piece.rank = *foughtRank;
   });
+  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Rules().ShowLeaving(CurrentSide());
   PieceSignals& signals = PieceSignals::Current();
   signals.leftBoard.Raise(*this);
   signals.armiesChanged.Raise();

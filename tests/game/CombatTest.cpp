@@ -142,6 +142,29 @@ TEST_F(CombatTest, DefenderThatTurnedFacesForwardAgainWhenItWins) {
   EXPECT_EQ(At(4, 7).Soldier(), d);
 }
 
+// The army counters are the match's board as the players have seen it: a loss the position
+// decided at the move counts once its piece is shown leaving (the bomb after its explosion,
+// the attacker when its death begins), and the flag never counts.
+TEST_F(CombatTest, TheCountersFallAsEachLossIsShown) {
+  StartMatch();
+  MatchPosition& match = Board().Rules();
+  Ref<Zombie> a = PlaceZombie(4, 5, 5);
+  Ref<Bomb> bomb = Place<Bomb>(4, 6, "Bomb", true);
+  Place(0, 11, "RedFlag", true);
+  auto shown = [&] {
+    return std::pair{match.ShownSoldiers(GameSide::LeftSide), match.ShownSoldiers(GameSide::RightSide)};
+  };
+  ASSERT_EQ(shown(), (std::pair{1, 1}));
+  AttackAndTouch(*a, *bomb);
+  EXPECT_EQ(match.Position().Soldiers(GameSide::RightSide), 0) << "the position decided at the move";
+  EXPECT_EQ(shown(), (std::pair{1, 1})) << "nothing shown gone yet";
+  RunSeconds(Zombie::FIGHT_DECISION_SECONDS + Zombie::BOMB_AFTERMATH_SECONDS + STEP);
+  EXPECT_EQ(shown(), (std::pair{0, 1})) << "the attacker's death has begun; the bomb still explodes";
+  RunSeconds(Bomb::EXPLOSION_SECONDS);
+  EXPECT_FALSE(bomb);
+  EXPECT_EQ(shown(), (std::pair{0, 0}));
+}
+
 TEST_F(CombatTest, ExploderDiesExplodingWithItsAttacker) {
   Ref<Zombie> a = PlaceZombie(4, 5, 14);
   Ref<Zombie> d = PlaceZombie(4, 6, 6, true);

@@ -84,6 +84,8 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// while the computer thinks; online the local player's side, held back until the room
   /// service hands them the turn; either held back by the pause.
   rules::Selector WhoSelects() const override;
+  /// Online, in a fair match, the local player's attacks wait for the service's opening.
+  bool HoldsAttack(GameSide mover, Tile& from, Tile& to) override;
 
   // --- turns ---------------------------------------------------------------------------
   /// Sets up the turn order, the totals, the titles and (online) the clock.
@@ -114,6 +116,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// window shows `msg` under CUT_OFF_TITLE; no win is reported and no result sound plays.
   /// Like WinGame, only the first end of a match counts.
   void CutOff(const std::string& msg);
+  /// An end the online side decides: the room service's verdict of a fair match (the only
+  /// way such a match ends, besides a lost connection), or an opponent who left or failed.
+  /// `winner` none: nobody wins (the window says "Match Cut Off"); `text` is shown and `how`
+  /// goes to the event log.
+  void EndFromOnline(std::optional<GameSide> winner, const std::string& text, const std::string& how);
   static constexpr const char* CUT_OFF_TITLE = "Match Cut Off";
   /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
   /// flag's contact sets before its WinGame). The decision is the match's own.
@@ -163,6 +170,8 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
+  // EndFromOnline is deciding: the service's end, not one seen by this device's rules.
+  bool showingVerdict = false;
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
   void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);

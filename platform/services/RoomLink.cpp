@@ -81,6 +81,7 @@ RoomLinkTarget RoomLinks::FromSettings() {
   target.port = settings.Port();
   target.appKey = settings.ApiKey();
   target.secretKey = settings.SecretKey();
+  target.fair = settings.FairRooms();
   return target;
 }
 

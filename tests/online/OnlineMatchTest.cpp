@@ -135,9 +135,12 @@ class OnlineMatch : public ::testing::Test {
                                                 {"apiKey", appKey},
                                                 {"secretKey", secretKey},
                                                 {"roomPassword", "24680"},
+                                                {"fairRooms", FairRooms()},
                                                 {"githubProfileUrl", "https://github.com/"},
                                                 {"cvUrl", "https://example.com/cv"}};
   }
+  /// The players' games play fair rooms (protocol 4).
+  virtual bool FairRooms() const { return false; }
   void TearDown() override {
     players.clear();
     service.reset();
@@ -263,6 +266,50 @@ TEST_F(OnlineMatch, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) 
   const Side bob = Of("Bob");
   EXPECT_EQ(bob.result["winner"], "local") << bob.result.dump();
   EXPECT_EQ(bob.result["message"], "Ann's connection was lost") << "Ann did not leave on purpose";
+}
+
+// The same matches in fair rooms: the opponent's army stays unknown until its pieces fight,
+// and the room service decides every end and says it in its own words.
+class FairOnlineMatch : public OnlineMatch {
+ protected:
+  bool FairRooms() const override { return true; }
+};
+
+// The events with what a device cannot know taken out: a step of a piece that has not fought
+// shows, on its opponent's device, the stand-in's name and rank. Everything else (the tiles
+// of every step, every fight with both opened pieces, deaths, bombs, the flag) both see alike.
+std::vector<std::string> WithoutUnfoughtRanks(const std::vector<std::string>& events) {
+  std::vector<std::string> seen;
+  for (const std::string& line : events) {
+    json event = json::parse(line);
+    if (event.value("event", "") == "step") {
+      event["piece"].erase("name");
+      event["piece"].erase("rank");
+    }
+    seen.push_back(event.dump());
+  }
+  return seen;
+}
+
+TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
+  Play("Ann");
+  Play("Bob");
+  auto [ann, bob] = Finish();
+  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+  EXPECT_EQ(ann.result["room"], bob.result["room"]);
+  EXPECT_NE(ann.result["side"], bob.result["side"]);
+  EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
+  EXPECT_EQ(ann.result["how"], bob.result["how"]);
+  EXPECT_NE(ann.result["winner"], bob.result["winner"]);
+  EXPECT_EQ(ann.result["message"], bob.result["message"]) << "the service's words on both devices";
+  EXPECT_NE(ann.result["message"].get<std::string>().find(ann.result["winSide"] == ann.result["side"] ? "Bob" : "Ann"),
+            std::string::npos)
+      << "the loser named by its display name: " << ann.result.dump();
+  EXPECT_GT(ann.fights.size(), 0u);
+  EXPECT_EQ(ann.fights, bob.fights) << "every fight with the pieces both opened";
+  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  EXPECT_EQ(ReadAll(folder / "Ann.jsonl.err").find("\"seed\""), std::string::npos) << "no seed in the log";
 }
 
 }  // namespace

@@ -184,6 +184,9 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// in the opponent's list, on the tile and in the position, concealed as before. The new
   /// piece, or null when the tile holds no opponent piece or no template fits.
   PlayerSoldier* OpenEnemyPiece(Tile& tile, rules::PieceKind kind, int rank);
+  /// The template an opponent piece of `kind` and `rank` is made from (the opponent's flag
+  /// for a flag); null when none fits.
+  const PlayerSoldier* EnemyTemplate(rules::PieceKind kind, int rank) const;
 
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.

@@ -54,19 +54,24 @@ std::string SoldierManager::StandInName() const {
   return "";
 }
 
+const PlayerSoldier* SoldierManager::EnemyTemplate(rules::PieceKind kind, int rank) const {
+  if (kind == rules::PieceKind::Bomb) return bombPrototype.Get();
+  if (kind == rules::PieceKind::Flag) return enemyFlagPrototype.Get();
+  for (const auto& zombie : zombiePrototypes)
+    if (zombie && kind == rules::PieceKind::Zombie && zombie->Rank() == rank) return zombie.Get();
+  return nullptr;
+}
+
 PlayerSoldier* SoldierManager::OpenEnemyPiece(Tile& tile, rules::PieceKind kind, int rank) {
   TileManager* board = TileManager::Instance();
   PlayerSoldier* standIn = tile.Soldier();
   auto slot =
       std::find_if(enemyList.begin(), enemyList.end(), [&](const auto& entry) { return entry.Get() == standIn; });
   if (!board || !standIn || slot == enemyList.end()) return nullptr;
-  const PlayerSoldier* opened = nullptr;
-  if (kind == rules::PieceKind::Bomb) opened = bombPrototype.Get();
-  if (kind == rules::PieceKind::Flag) opened = enemyFlagPrototype.Get();
-  if (kind == rules::PieceKind::Zombie)
-    for (const auto& zombie : zombiePrototypes)
-      if (zombie && zombie->Rank() == rank) opened = zombie.Get();
+  const PlayerSoldier* opened = EnemyTemplate(kind, rank);
   if (!opened) return nullptr;
+  // Opened in an earlier fight (or the stand-in is what it stands for): it stays as it is.
+  if (standIn->PieceName() == opened->PieceName()) return standIn;
   const rules::Cell before = board->Rules().Position().At(MatchPosition::SquareOf(tile));
   const std::size_t index = static_cast<std::size_t>(slot - enemyList.begin());
   PlayerSoldier* piece = PlaceSoldier(tile, *opened, true);

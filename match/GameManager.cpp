@@ -339,6 +339,11 @@ void GameManager::EndFromOnline(std::optional<GameSide> winner, const std::strin
   showingVerdict = false;
 }
 
+void GameManager::KeepOpenedArmy(GameSide opponent, const std::vector<std::string>& pieces, const std::string& matchId,
+                                 const std::array<std::string, 2>& seeds) {
+  if (replay) replay->Opened(opponent, pieces, matchId, seeds);
+}
+
 void GameManager::CutOff(const std::string& msg) {
   MatchPosition* rules = Rules();
   if (!rules || rules->IsDecided()) return;

@@ -3,12 +3,14 @@
 // online turn clock, the army counters, the end of the match, reset and leaving.
 // Pieces, the computer and the move exchange call in here (PassTurn, CheckWin, WinGame ...).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/TurnKeeper.h"
 #include "core/GameScreens.h"
@@ -121,6 +123,9 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// `winner` none: nobody wins (the window says "Match Cut Off"); `text` is shown and `how`
   /// goes to the event log.
   void EndFromOnline(std::optional<GameSide> winner, const std::string& text, const std::string& how);
+  /// What the end of a fair match opened, for this match's replay (ReplayRecorder::Opened).
+  void KeepOpenedArmy(GameSide opponent, const std::vector<std::string>& pieces, const std::string& matchId,
+                      const std::array<std::string, 2>& seeds);
   static constexpr const char* CUT_OFF_TITLE = "Match Cut Off";
   /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
   /// flag's contact sets before its WinGame). The decision is the match's own.

@@ -625,6 +625,13 @@ void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
   ApplyMove(_Move);
 }
 
+bool MultiPlayerManager::CanApply(const RoomEvent& event) const {
+  const GameManager* match = RunningMatch();
+  if (!match) return false;
+  // A taken flag stops the board where it stands: the verdict comes to it as it is.
+  return BoardAtRest() || (event.kind == RoomEventKind::MatchEnded && match->IsGameOver());
+}
+
 void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
   if (_Move.kind == RoomEventKind::FightOpened || _Move.kind == RoomEventKind::MatchEnded) return ApplyFairEvent(_Move);
   GameManager* match = RunningMatch();
@@ -715,7 +722,7 @@ void MultiPlayerManager::ProcessServiceEvents() {
     link->LeaveRoom(roomId);
     SearchAgain();
   }
-  while (phase == Phase::InMatch && !queuedMoves.empty() && RunningMatch() && BoardAtRest()) {
+  while (phase == Phase::InMatch && !queuedMoves.empty() && CanApply(queuedMoves.front())) {
     const RoomEvent move = queuedMoves.front();
     queuedMoves.erase(queuedMoves.begin());
     ApplyMove(move);

@@ -4,6 +4,7 @@
 // properties, the start of the match, and the moves and quit messages during it. Lives in the
 // menu scene and survives the switch to the match scene; leaving the match destroys it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 namespace horde {
 
 class PlayerSoldier;
+class ReplayRecorder;
 class Tile;
 
 class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
@@ -116,6 +118,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   /// This game's connection plays fair rooms (protocol 4): the opponent's pieces stay unknown
   /// until they fight, and the service referees the match.
   bool PlaysFair() const { return fair; }
+  /// After a fair match's verdict: the opponent's army as it was opened and both seeds, into
+  /// a replay recorded of the match (nothing before the verdict).
+  void OpenedArmyInto(ReplayRecorder& recorder) const;
   /// The events of a fair room's match, and its start (GameStarted with both layouts).
   void OnFairMatchEvent(const RoomEvent& event);
 
@@ -169,6 +174,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void StartMatch(const std::string& opponent);
   void SwitchToGameScene();
   void ApplyMove(const RoomEvent& move);
+  /// The queued `event` can be played now: the match scene runs and the board is at rest.
+  bool CanApply(const RoomEvent& event) const;
   // --- a fair match (MultiPlayerManagerFair.cpp) ---
   void CommitArmy(const nlohmann::json& opened);
   void StartFairMatch(const RoomEvent& started);
@@ -184,6 +191,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void PlayOpenedFight(const nlohmann::json& fight);
   void SayIfCannotMove();
   void ShowVerdict(const nlohmann::json& ended);
+  /// The opponent's army and both seeds as the verdict opened them, for the replay.
+  void KeepOpenedArmy(const nlohmann::json& ended);
   /// The service's text with the service user names of both players in their display names.
   std::string InPlayersNames(std::string text) const;
   int OwnPieceIndex(const Tile& tile) const;
@@ -235,6 +244,11 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   bool defenceOpened = false;
   bool playingOpenedFight = false;
   bool saidCannotMove = false;
+  struct OpenedArmy {
+    std::vector<std::string> pieces;
+    std::array<std::string, 2> seeds;
+  };
+  std::optional<OpenedArmy> openedArmy;
   /// This side has no zombie that can move; it says so on its next turn.
   bool owesCannotMove = false;
 };

@@ -6,6 +6,7 @@
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "match/GameManager.h"
+#include "match/ReplayRecorder.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "multiplayer/ReceivedMove.h"
 #include "pieces/Bomb.h"
@@ -31,11 +32,6 @@ constexpr int FLAG_KIND = 3;
 GameManager* RunningMatch() {
   GameManager* match = GameManager::Instance();
   return match && Globals::IS_IN_GAME ? match : nullptr;
-}
-
-bool BoardAtRest() {
-  const SoldierManager* soldiers = SoldierManager::Instance();
-  return !soldiers || soldiers->IsBoardAtRest();
 }
 
 // "Z7", "B" or "F" as the service writes an opened piece.
@@ -89,7 +85,7 @@ void MultiPlayerManager::OnFairMatchEvent(const RoomEvent& event) {
         return;
       }
       // It comes after the moves before it, on the board they left.
-      if (!RunningMatch() || !queuedMoves.empty() || !BoardAtRest()) {
+      if (!queuedMoves.empty() || !CanApply(event)) {
         queuedMoves.push_back(event);
         return;
       }
@@ -113,6 +109,7 @@ void MultiPlayerManager::CommitArmy(const nlohmann::json& opened) {
   defenceOpened = false;
   saidCannotMove = false;
   owesCannotMove = false;
+  openedArmy.reset();
   ownLayout.clear();
   std::vector<FairPiece> army;
   if (const SoldierManager* soldiers = SoldierManager::Instance())
@@ -274,8 +271,46 @@ void MultiPlayerManager::ShowVerdict(const nlohmann::json& ended) {
   if (!winner.empty() && winner == opponentUser) side = Opposite(playerSide);
   const std::string how = end == "flagTaken" ? "flag" : end == "noMoves" ? "no movable zombie" : text;
   Log::Write("The room service's verdict: " + ended.value("verdict", "") + ", " + text);
+  KeepOpenedArmy(ended);
   match->EndFromOnline(side, text, how);
   phase = Phase::Over;
+}
+
+void MultiPlayerManager::KeepOpenedArmy(const nlohmann::json& ended) {
+  GameManager* match = RunningMatch();
+  SoldierManager* soldiers = SoldierManager::Instance();
+  const auto armies = ended.find("armies");
+  const auto seeds = ended.find("seeds");
+  if (!match || !soldiers || armies == ended.end() || !armies->is_object() || seeds == ended.end() ||
+      !seeds->is_object())
+    return;
+  const auto theirs = armies->find(opponentUser);
+  if (theirs == armies->end() || !theirs->is_array()) return;
+  std::vector<std::string> names;
+  std::vector<std::pair<rules::PieceKind, int>> pieces;
+  for (const auto& text : *theirs) {
+    rules::PieceKind kind = rules::PieceKind::Zombie;
+    int rank = 0;
+    const PlayerSoldier* opened = text.is_string() && ReadPiece(text.get<std::string>(), kind, rank)
+                                      ? soldiers->EnemyTemplate(kind, rank)
+                                      : nullptr;
+    if (!opened || names.size() >= enemyLayout.size()) return;
+    names.push_back(opened->PieceName());
+    pieces.emplace_back(kind, rank);
+  }
+  // The end shows the whole army as it was opened, not the stand-ins.
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (PlayerSoldier* standIn = enemyLayout[i].Get(); standIn && standIn->CurrentTile())
+      if (PlayerSoldier* opened = soldiers->OpenEnemyPiece(*standIn->CurrentTile(), pieces[i].first, pieces[i].second))
+        enemyLayout[i] = opened;
+  const std::string& left = playerSide == GameSide::LeftSide ? username : opponentUser;
+  const std::string& right = playerSide == GameSide::LeftSide ? opponentUser : username;
+  openedArmy = OpenedArmy{std::move(names), {seeds->value(left, ""), seeds->value(right, "")}};
+  match->KeepOpenedArmy(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
+}
+
+void MultiPlayerManager::OpenedArmyInto(ReplayRecorder& recorder) const {
+  if (openedArmy) recorder.Opened(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
 }
 
 void MultiPlayerManager::SawEnd(GameSide winner, const std::string& how) {

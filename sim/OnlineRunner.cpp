@@ -174,6 +174,7 @@ void Record(OnlinePlay& match, const std::string& how) {
   match.result = line;
   // The match's engine is current: its recorder stops listening there.
   if (match.recorder) {
+    if (multi) multi->OpenedArmyInto(*match.recorder);
     match.replay = rules::WriteReplay(match.recorder->Finished(!how.empty() && how != "fault" ? how : "unfinished"));
     match.recorder.reset();
   }

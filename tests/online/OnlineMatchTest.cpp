@@ -312,5 +312,79 @@ TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
   EXPECT_EQ(ReadAll(folder / "Ann.jsonl.err").find("\"seed\""), std::string::npos) << "no seed in the log";
 }
 
+TEST_F(FairOnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpenedArmies) {
+  const std::string army = std::string(HORDE_ONLINE_TEST_DIR) + "/copycats.txt";
+  Play("Ann", {"--army", army, "--record", (folder / "Ann.replay").string()});
+  Play("Bob", {"--army", army, "--record", (folder / "Bob.replay").string()});
+  auto [ann, bob] = Finish();
+  int copycatFights = 0;
+  for (const json& fight : ann.fights)
+    if (fight["attacker"].value("name", "") == "Zombie11") ++copycatFights;
+  EXPECT_GT(copycatFights, 0) << "the copycats in front attack";
+  EXPECT_EQ(ann.fights, bob.fights) << "each copycat fight with the same drawn rank";
+  // Each replay holds the opponent's army as it was opened at the end and both seeds; it
+  // checks against the rules and gives that device's own events.
+  std::string seeds;
+  for (const std::string name : {"Ann", "Bob"}) {
+    SCOPED_TRACE(name);
+    const std::string replayText = ReadAll(folder / (name + ".replay"));
+    std::smatch fair;
+    ASSERT_TRUE(std::regex_search(replayText, fair,
+                                  std::regex("\nfair [0-9a-f]+\n(fairseed LeftSide [0-9a-f]{64}\n"
+                                             "fairseed RightSide [0-9a-f]{64}\n)")))
+        << replayText.substr(0, 600);
+    if (seeds.empty()) seeds = fair[1];
+    EXPECT_EQ(fair[1], seeds) << "both devices keep the same seeds";
+    Program replay({HORDE_SIM_PROGRAM, "--replay", (folder / (name + ".replay")).string()},
+                   folder / (name + "-replay.jsonl"));
+    ASSERT_EQ(replay.Wait(30), 0) << ReadAll(folder / (name + "-replay.jsonl.err"));
+    // The replay knows what the device did not: the ranks of the steps before their fights.
+    EXPECT_EQ(WithoutUnfoughtRanks(EventLines(folder / (name + "-replay.jsonl"))),
+              WithoutUnfoughtRanks(EventLines(folder / (name + ".jsonl"))));
+  }
+}
+
+// Every way a player's game ends a fair match early reaches the other game as the service's
+// verdict, in the service's words with the display name.
+TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
+  struct Case {
+    std::vector<std::string> annOptions;
+    std::string annHow;
+    std::string bobMessage;
+  };
+  const Case cases[] = {
+      {{"--leave-after", "3"}, "left", "Ann left the match."},
+      {{"--idle-after", "2"}, "Ann gave up.", "Ann gave up."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.annOptions[0]);
+    players.clear();
+    Play("Ann", c.annOptions);
+    Play("Bob");
+    auto [ann, bob] = Finish();
+    EXPECT_EQ(ann.result["how"], c.annHow) << ann.result.dump();
+    EXPECT_EQ(bob.result["winner"], "local");
+    EXPECT_EQ(bob.result["title"], "You Won !");
+    EXPECT_EQ(bob.result["message"], c.bobMessage);
+  }
+}
+
+TEST_F(FairOnlineMatch, WhenOnePlayersConnectionIsCutTheServiceGivesTheOtherTheWin) {
+  Program& ann = Play("Ann", {"--player", "random"});
+  Play("Bob", {"--player", "random"});
+  for (int i = 0; i < 250; ++i) {
+    if (ReadAll(folder / "rooms.log").find("committed") != std::string::npos ||
+        ReadAll(folder / "Bob.jsonl.err").find("commitArmy") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ann.Kill(SIGKILL);
+  EXPECT_EQ(players[1]->Wait(60), 0) << Err("Bob");
+  const Side bob = Of("Bob");
+  EXPECT_EQ(bob.result["winner"], "local") << bob.result.dump();
+  EXPECT_EQ(bob.result["message"], "Ann left the match.");
+}
+
 }  // namespace
 }  // namespace horde

@@ -153,6 +153,7 @@ void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
     return RefuseBeforeMatch(BAD_LAYOUT_TEXT);
   }
   currentUsernameTurn = started.nextTurn;
+  Log::Write("OnGameStartedOccured: " + started.sender + " " + roomId + " " + started.nextTurn + " (fair match)");
   BeginMatch();
 }
 

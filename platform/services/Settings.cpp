@@ -232,7 +232,7 @@ Settings::Checked Settings::Check(const Json& file) {
     if (fair->is_boolean())
       settings.fairRooms = fair->get<bool>();
     else
-      checked.optionalFaults.push_back({"fairRooms", "not true or false", "false"});
+      checked.optionalFaults.push_back({"fairRooms", "not true or false", "true"});
   }
   return checked;
 }
@@ -257,9 +257,9 @@ std::string Settings::AsJson(const Json& kept) const {
     else
       file.erase(key);
   if (fairRooms)
-    file["fairRooms"] = true;
-  else
     file.erase("fairRooms");
+  else
+    file["fairRooms"] = false;
   return file.dump(2) + "\n";
 }
 

@@ -309,6 +309,7 @@ TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
   EXPECT_GT(ann.fights.size(), 0u);
   EXPECT_EQ(ann.fights, bob.fights) << "every fight with the pieces both opened";
   EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  EXPECT_EQ(ann.result["digest"], bob.result["digest"]);
   EXPECT_EQ(ReadAll(folder / "Ann.jsonl.err").find("\"seed\""), std::string::npos) << "no seed in the log";
 }
 

@@ -118,8 +118,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   /// This game's connection plays fair rooms (protocol 4): the opponent's pieces stay unknown
   /// until they fight, and the service referees the match.
   bool PlaysFair() const { return fair; }
-  /// After a fair match's verdict: the opponent's army as it was opened and both seeds, into
-  /// a replay recorded of the match (nothing before the verdict).
+  /// A fair match's opponent army as far as it has been opened (stand-ins for the rest), and
+  /// both seeds once the verdict has opened them, into a replay recorded of the match.
   void OpenedArmyInto(ReplayRecorder& recorder) const;
   /// The events of a fair room's match, and its start (GameStarted with both layouts).
   void OnFairMatchEvent(const RoomEvent& event);
@@ -244,6 +244,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   bool defenceOpened = false;
   bool playingOpenedFight = false;
   bool saidCannotMove = false;
+  // The opponent's pieces as opened so far, by template name in layout order, and the seeds.
   struct OpenedArmy {
     std::vector<std::string> pieces;
     std::array<std::string, 2> seeds;

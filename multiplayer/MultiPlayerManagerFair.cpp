@@ -109,7 +109,7 @@ void MultiPlayerManager::CommitArmy(const nlohmann::json& opened) {
   defenceOpened = false;
   saidCannotMove = false;
   owesCannotMove = false;
-  openedArmy.reset();
+  openedArmy = OpenedArmy{};
   ownLayout.clear();
   std::vector<FairPiece> army;
   if (const SoldierManager* soldiers = SoldierManager::Instance())
@@ -147,6 +147,7 @@ void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
     soldiers->InitEnemyBoard(entries);
     enemyLayout.assign(soldiers->EnemyList().begin(), soldiers->EnemyList().end());
     readable = enemyLayout.size() == entries.size();
+    openedArmy->pieces.assign(enemyLayout.size(), soldiers->StandInName());
   }
   if (!readable) {
     Log::Write("The opponent's layout was refused");
@@ -234,6 +235,10 @@ void MultiPlayerManager::PlayOpenedFight(const nlohmann::json& fight) {
     return EndMatchWithMessage(Opposite(playerSide), BAD_FIGHT_TEXT);
   }
   enemyLayout[static_cast<std::size_t>(index)] = opened;
+  // The replay holds what has been opened so far, should the match end without a verdict.
+  openedArmy->pieces[static_cast<std::size_t>(index)] = opened->PieceName();
+  if (GameManager* match = RunningMatch())
+    match->KeepOpenedArmy(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
   const int drawn = fight.value("drawnRank", rules::NO_DRAW);
   const int draw = drawn >= 0 && drawn < ReceivedMove::RANK_DRAWS ? drawn : rules::NO_DRAW;
   // The attack was sent already; played now, it is not sent again.
@@ -311,7 +316,7 @@ void MultiPlayerManager::KeepOpenedArmy(const nlohmann::json& ended) {
 }
 
 void MultiPlayerManager::OpenedArmyInto(ReplayRecorder& recorder) const {
-  if (openedArmy) recorder.Opened(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
+  if (fair && openedArmy) recorder.Opened(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
 }
 
 void MultiPlayerManager::SawEnd(GameSide winner, const std::string& how) {

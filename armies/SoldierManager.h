@@ -184,9 +184,6 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// in the opponent's list, on the tile and in the position, concealed as before. The new
   /// piece, or null when the tile holds no opponent piece or no template fits.
   PlayerSoldier* OpenEnemyPiece(Tile& tile, rules::PieceKind kind, int rank);
-  /// The template an opponent piece of `kind` and `rank` is made from (the opponent's flag
-  /// for a flag); null when none fits.
-  const PlayerSoldier* EnemyTemplate(rules::PieceKind kind, int rank) const;
 
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.
@@ -195,6 +192,14 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   void ConcealSoldier(PlayerSoldier& piece);
   /// Reveals every piece.
   void CoverAllSoldiers();
+  /// Puts `position` on the board at once, in place of every piece there and whatever was
+  /// being played out: each piece from its template, the side `opponentSide` in the
+  /// opponent's list and concealed until it has been revealed, the other in the local list.
+  /// The match's position is left exactly as `position` (taking a move back).
+  void ShowPosition(const rules::Position& position, GameSide opponentSide);
+  /// The template a cell of the position is shown with: a zombie by its rank, the bomb, the
+  /// local or the opponent's flag. Null when no template has that rank.
+  const PlayerSoldier* PrototypeOf(rules::Cell cell, bool opponent) const;
   /// Exchanges the two halves of the board with everything on them.
   void FlipSide();
   /// Shows the tiles of the revealed opponent pieces in their side colour for 2 seconds, or

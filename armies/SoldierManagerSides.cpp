@@ -54,21 +54,13 @@ std::string SoldierManager::StandInName() const {
   return "";
 }
 
-const PlayerSoldier* SoldierManager::EnemyTemplate(rules::PieceKind kind, int rank) const {
-  if (kind == rules::PieceKind::Bomb) return bombPrototype.Get();
-  if (kind == rules::PieceKind::Flag) return enemyFlagPrototype.Get();
-  for (const auto& zombie : zombiePrototypes)
-    if (zombie && kind == rules::PieceKind::Zombie && zombie->Rank() == rank) return zombie.Get();
-  return nullptr;
-}
-
 PlayerSoldier* SoldierManager::OpenEnemyPiece(Tile& tile, rules::PieceKind kind, int rank) {
   TileManager* board = TileManager::Instance();
   PlayerSoldier* standIn = tile.Soldier();
   auto slot =
       std::find_if(enemyList.begin(), enemyList.end(), [&](const auto& entry) { return entry.Get() == standIn; });
   if (!board || !standIn || slot == enemyList.end()) return nullptr;
-  const PlayerSoldier* opened = EnemyTemplate(kind, rank);
+  const PlayerSoldier* opened = PrototypeOf(rules::Cell::Piece(kind, rank, GameSide::LeftSide), true);
   if (!opened) return nullptr;
   // Opened in an earlier fight (or the stand-in is what it stands for): it stays as it is.
   if (standIn->PieceName() == opened->PieceName()) return standIn;
@@ -91,6 +83,49 @@ PlayerSoldier* SoldierManager::OpenEnemyPiece(Tile& tile, rules::PieceKind kind,
   if (before.IsRevealed()) cell = cell.Revealed();
   board->Rules().Put(tile, cell);
   return piece;
+}
+
+const PlayerSoldier* SoldierManager::PrototypeOf(rules::Cell cell, bool opponent) const {
+  switch (cell.Kind()) {
+    case rules::PieceKind::Bomb:
+      return bombPrototype.Get();
+    case rules::PieceKind::Flag:
+      return opponent ? enemyFlagPrototype.Get() : localFlagPrototype.Get();
+    default:
+      for (const auto& zombie : zombiePrototypes)
+        if (zombie && zombie->Rank() == cell.Rank()) return zombie.Get();
+      return nullptr;
+  }
+}
+
+void SoldierManager::ShowPosition(const rules::Position& position, GameSide opponentSide) {
+  TileManager* board = TileManager::Instance();
+  if (!board) return;
+  // Whatever was being played out (a walk, a fight, a death, the revealed tiles' flash) ends
+  // with its pieces: the position has decided it all.
+  StopAllSequences();
+  board->ClearTiles();
+  for (auto* list : {&localPlayerList, &enemyList})
+    for (auto& entry : *list)
+      if (PlayerSoldier* piece = entry.Get()) Destroy(piece->Object());
+  localPlayerList.clear();
+  enemyList.clear();
+  selectedPlayer = nullptr;
+  for (int index = 0; index < rules::SQUARES; ++index) {
+    const rules::Cell cell = position.At(index);
+    const rules::Square square = rules::Square::OfIndex(index);
+    Tile* tile = cell.IsEmpty() ? nullptr : board->TileAt(square.row, square.column);
+    const bool opponent = !cell.IsEmpty() && cell.Side() == opponentSide;
+    const PlayerSoldier* prototype = tile ? PrototypeOf(cell, opponent) : nullptr;
+    PlayerSoldier* piece = prototype ? PlaceSoldier(*tile, *prototype, opponent) : nullptr;
+    if (!piece) continue;
+    // Each side's templates face their home half; the armies stand exchanged when the
+    // opponent plays LeftSide.
+    if (piece->CurrentSide() != cell.Side()) piece->FlipSide(true);
+    if (opponent && !cell.IsRevealed()) ConcealSoldier(*piece);
+    // The cell as the position holds it: what has been revealed and what has moved.
+    board->Rules().Put(*tile, cell);
+  }
 }
 
 void SoldierManager::CoverAllSoldiers() {

@@ -9,11 +9,13 @@ namespace horde {
 void MatchPosition::Reset(const rules::Position& position) {
   match_ = rules::Match(position);
   unsettled_.reset();
+  unshownLosses_ = {};
 }
 
 bool MatchPosition::TakeBack() {
   if (!match_.TakeBack()) return false;
   unsettled_.reset();
+  unshownLosses_ = {};
   lastDraw_ = rules::NO_DRAW;
   return true;
 }
@@ -49,8 +51,26 @@ int MatchPosition::DrawFor(rules::Move move) const {
   return Random::Range(0, rules::COPYCAT_RANK_LIMIT);
 }
 
+namespace {
+
+int SideIndex(GameSide side) { return side == GameSide::LeftSide ? 0 : 1; }
+
+}  // namespace
+
+int MatchPosition::ShownSoldiers(GameSide side) const {
+  return Position().Soldiers(side) + unshownLosses_[SideIndex(side)];
+}
+
+void MatchPosition::ShowLeaving(GameSide side) {
+  int& unshown = unshownLosses_[SideIndex(side)];
+  if (unshown > 0) --unshown;
+}
+
 rules::Applied MatchPosition::Play(rules::Move move, int draw) {
+  const int before[] = {Position().Soldiers(GameSide::LeftSide), Position().Soldiers(GameSide::RightSide)};
   rules::Applied applied = match_.Play(move, draw);
+  unshownLosses_[0] += before[0] - Position().Soldiers(GameSide::LeftSide);
+  unshownLosses_[1] += before[1] - Position().Soldiers(GameSide::RightSide);
   lastDraw_ = draw;
   if (applied.result != rules::MoveResult::Walked) unsettled_.set(move.to.Index());
   return applied;

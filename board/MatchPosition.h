@@ -5,6 +5,7 @@
 // step, what a step or a fight comes to, whether a side can still move. The scene only shows
 // what it has decided. TileManager holds one per engine.
 
+#include <array>
 #include <bitset>
 #include <optional>
 #include <string>
@@ -75,6 +76,12 @@ class MatchPosition {
   int LastDraw() const { return lastDraw_; }
   /// The scene has shown the outcome of the fight on `tile`.
   void Settle(const Tile& tile);
+  /// The bombs and zombies of `side` on the board as the players see it now: the position's,
+  /// and those it has taken off whose leaving the scene has not shown yet (a death still to
+  /// begin, a bomb still exploding). The army counters show it.
+  int ShownSoldiers(GameSide side) const;
+  /// The scene has shown a bomb or a zombie of `side` leave the board.
+  void ShowLeaving(GameSide side);
   bool IsUnsettled(const Tile& tile) const;
 
   /// The match that ends turns; none outside a match (scenarios, rules tests).
@@ -83,6 +90,8 @@ class MatchPosition {
  private:
   rules::Match match_;
   std::bitset<rules::SQUARES> unsettled_;
+  // Per side: pieces the position has taken off that are still shown on the board.
+  std::array<int, 2> unshownLosses_{};
   int lastDraw_ = rules::NO_DRAW;
 };
 

@@ -37,6 +37,7 @@ void GameController::RegisterHandlers() {
                                                   {"GamePause", &GameController::GamePause},
                                                   {"ResumeGame", &GameController::ResumeGame},
                                                   {"ResetGame", &GameController::ResetGame},
+                                                  {"TakeBack", &GameController::TakeBack},
                                                   {"QuitGame", &GameController::QuitGame}});
 }
 
@@ -64,7 +65,10 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
-  if (!CurrentEngine().GetInput().GetKeyDown(Key::Escape)) return;
+  const Input& input = CurrentEngine().GetInput();
+  // Backspace takes a move back as the button does (it refuses what the button would).
+  if (input.GetKeyDown(Key::Backspace)) return TakeBack();
+  if (!input.GetKeyDown(Key::Escape)) return;
   GameManager* manager = Manager();
   if (!manager || manager->IsDecided()) return;
   // With a zombie selected, Escape drops the selection (as a second press on it does) and
@@ -126,6 +130,13 @@ void GameController::ResetGame() {
   AdvertService::Shared().Show();
   PlayButtonSound();
   if (auto* manager = Manager()) manager->ResetMatch();
+}
+
+void GameController::TakeBack() {
+  GameManager* manager = Manager();
+  if (!manager || manager->TakeBackRefusal()) return;
+  PlayButtonSound();
+  manager->TakeBack();
 }
 
 void GameController::QuitGame() {

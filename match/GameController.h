@@ -2,7 +2,8 @@
 // The handlers that the match scene's buttons and sliders name in the scene data
 // ("GameController.GamePause"): each plays the button sound (and asks for an advert where the
 // game shows one) and hands over to GameManager. Escape drops a selected zombie, else pauses
-// the match, and goes back from the pause and settings screens, until the match is decided.
+// the match, and goes back from the pause and settings screens, until the match is decided;
+// Backspace takes a move back as the "Take back" button does.
 
 #include "pieces/PieceInfo.h"
 #include "platform/core/Component.h"
@@ -40,6 +41,8 @@ class GameController : public ComponentOf<GameController> {
   void GamePause();
   void ResumeGame();
   void ResetGame();
+  /// Takes the player's last move back (and the computer's reply), when the match allows it.
+  void TakeBack();
   void QuitGame();
 
  private:

@@ -61,10 +61,10 @@ void PlayEffect(const std::string& clip) {
     if (auto* sfx = sounds->SFX()) sfx->PlayOneShot(clip);
 }
 
-void ReportMatch(MatchEventKind kind, GameSide side, const std::string& result = "") {
+void ReportMatch(MatchEventKind kind, GameSide side, const std::string& how = "") {
   MatchEvents::Report(kind, Time().time, [&](MatchEvent& event) {
     event.side = side;
-    event.result = result;
+    event.how = how;
   });
 }
 
@@ -72,9 +72,6 @@ MatchPosition* Rules() {
   TileManager* board = TileManager::Instance();
   return board ? &board->Rules() : nullptr;
 }
-
-// Pieces left besides the flag.
-std::int32_t WithoutFlag(std::size_t listCount) { return static_cast<std::int32_t>(listCount) - 1; }
 
 }  // namespace
 
@@ -193,14 +190,13 @@ void GameManager::InitGame() {
     soldiers->InitPcBoard();
     pcSide = static_cast<GameSide>(Random::Range(0, 2));
     if (pcSide == GameSide::LeftSide) soldiers->FlipSide();
-    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
-    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
     // The draw names the side that waits; the other one moves first.
     const GameSide waiting = static_cast<GameSide>(Random::Range(0, 2));
     soldiers->HideAllSoldiers();
     // The match: the pieces as they now stand, the sides drawn.
     soldiers->BuildPosition(Opposite(waiting));
     if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnZombie;
+    CountStartingArmies();
     UpdateStats();
     BeginTurn();
   } else {
@@ -208,11 +204,11 @@ void GameManager::InitGame() {
     soldiers->BuildPosition(GameSide::LeftSide);
     // Online the mover's device draws for every attack of a copycat and sends the rank.
     if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnAnyAttack;
-    totalSoldiersLocalSide = WithoutFlag(soldiers->LocalPlayerList().size());
-    totalSoldiersEnemySide = WithoutFlag(soldiers->EnemyList().size());
+    CountStartingArmies();
     UpdateStats();
-    // An online match cannot be restarted.
+    // An online match cannot be restarted, nor a move taken back.
     SetElementActive("ResetBtn", false);
+    ShowTakeBack();
     GameView::DisableButton("ResetWinBtn");
     StartSequence(CountTime());
   }
@@ -244,6 +240,7 @@ void GameManager::ShowTurn() {
   const GameSide turn = CURRENT_TURN;
   ReportMatch(MatchEventKind::Turn, turn);
   GameView::SetImage("FlagColor", turn == GameSide::LeftSide ? blueFlagSprite : redFlagSprite);
+  ShowTakeBack();
 }
 
 std::string GameManager::SinglePlayerTitle() {
@@ -298,6 +295,52 @@ Sequence GameManager::CountTime() {
   }
   ShowClock(currentTurnSecondsLeft);
   co_await CountTime();
+}
+
+const char* GameManager::TakeBackRefusal() const {
+  if (!Globals::IS_SINGLE_PLAYER) return TAKE_BACK_ONLINE;
+  const MatchPosition* rules = Rules();
+  if (!rules || rules->IsDecided() || isGameOver) return TAKE_BACK_DECIDED;
+  if (isPaused) return TAKE_BACK_PAUSED;
+  const rules::Match& match = rules->Match();
+  for (std::size_t i = 0; i < match.Record().size(); ++i)
+    if (match.MoverOf(i) != pcSide) return nullptr;
+  return TAKE_BACK_NOTHING;
+}
+
+bool GameManager::TakeBack() {
+  if (TakeBackRefusal()) return false;
+  MatchPosition* rules = Rules();
+  auto* soldiers = SoldierManager::Instance();
+  if (!rules || !soldiers) return false;
+  // The computer's turn, if it is thinking, is over: its choice is never played.
+  StopAllSequences();
+  isPcPlaying = false;
+  CloseInfo();
+  // Back over the computer's replies to the player's last move, then that move.
+  while (rules->Match().MoverOf(rules->Match().Record().size() - 1) == pcSide) rules->TakeBack();
+  rules->TakeBack();
+  soldiers->ShowPosition(rules->Position(), pcSide);
+  if (replay)
+    replay->TakeBack(static_cast<int>(rules->Match().Record().size()), rules::ToMillis(Time().time),
+                     soldiers->Catalog());
+  UpdateStats();
+  BeginTurn();
+  return true;
+}
+
+void GameManager::ShowTakeBack() {
+  if (!Globals::IS_SINGLE_PLAYER) {
+    SetElementActive("TakeBackBtn", false);
+    SetElementActive("TakeBackTxt", false);
+    return;
+  }
+  const char* refusal = TakeBackRefusal();
+  if (refusal)
+    GameView::DisableButton("TakeBackBtn");
+  else
+    GameView::EnableButton("TakeBackBtn");
+  GameView::SetText("TakeBackTxt", refusal ? refusal : "");
 }
 
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
@@ -370,6 +413,7 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
   if (auto* globals = Globals::Instance(); globals && globals->StageObjects().count("PauseBtn"))
     GameView::DisableButton("PauseBtn");
   isPaused = true;
+  ShowTakeBack();
   // Every wait stands still from here, the turn clock and the pending triggers included.
   Time().timeScale = 0;
 }
@@ -389,13 +433,23 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
   Decide(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
 }
 
+GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }
+
+void GameManager::CountStartingArmies() {
+  const MatchPosition* rules = Rules();
+  if (!rules) return;
+  const rules::Position& start = rules->Match().Start();
+  totalSoldiersLocalSide = start.Soldiers(LocalSide());
+  totalSoldiersEnemySide = start.Soldiers(Opposite(LocalSide()));
+}
+
 void GameManager::UpdateStats() {
-  auto* soldiers = SoldierManager::Instance();
-  if (!soldiers) return;
+  const MatchPosition* rules = Rules();
+  if (!rules) return;
   const std::string local =
-      std::to_string(WithoutFlag(soldiers->LocalPlayerList().size())) + " / " + std::to_string(totalSoldiersLocalSide);
+      std::to_string(rules->ShownSoldiers(LocalSide())) + " / " + std::to_string(totalSoldiersLocalSide);
   const std::string enemy =
-      std::to_string(WithoutFlag(soldiers->EnemyList().size())) + " / " + std::to_string(totalSoldiersEnemySide);
+      std::to_string(rules->ShownSoldiers(Opposite(LocalSide()))) + " / " + std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);
@@ -462,6 +516,7 @@ void GameManager::ResumeGame() {
   GameView::EnableButton("PauseBtn");
   GameView::MakeScreenNormal();
   isPaused = false;
+  ShowTakeBack();
   Time().timeScale = 1;
 }
 

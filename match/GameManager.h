@@ -110,6 +110,25 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   /// The local player's turn clock (online): counts down while it is the local turn.
   Sequence CountTime();
 
+  // --- taking a move back (single player) ----------------------------------------------
+  static constexpr const char* TAKE_BACK_ONLINE = "Moves cannot be taken back online";
+  static constexpr const char* TAKE_BACK_DECIDED = "The match is over";
+  static constexpr const char* TAKE_BACK_PAUSED = "The match is paused";
+  static constexpr const char* TAKE_BACK_NOTHING = "No move of yours to take back yet";
+  /// Why the player may not take a move back now, or null when they may: not online, not
+  /// once the match is over (or its flag reached), not while paused, and only once they
+  /// have made a move.
+  const char* TakeBackRefusal() const;
+  /// Takes back the player's last move and the computer's reply to it, or the player's move
+  /// alone while the computer is still choosing its reply (its choice is dropped): the
+  /// position, what has been revealed, the dead, the counters and the turn exactly as they
+  /// were before the player's move, shown at once. The replay keeps what is played in the
+  /// end. False, changing nothing, when TakeBackRefusal says why not.
+  bool TakeBack();
+  /// Shows on "TakeBackBtn" whether a move can be taken back now, and on "TakeBackTxt" why
+  /// not; online the button is not there.
+  void ShowTakeBack();
+
   // --- end of the match ----------------------------------------------------------------
   /// Ends the match with `winSide` the winner; `msg`, if given, is shown with the result.
   /// The first call of a match decides it: any later one until ResetMatch does nothing.
@@ -132,8 +151,11 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   bool IsDecided() const;
   /// After a death: the side loses if it has no zombie left that can move.
   void CheckWin(GameSide potentialLoserSide);
-  /// Writes both army counters: pieces left " / " pieces at the start (the flag not counted).
+  /// Writes both army counters: bombs and zombies on the board as shown (the match's
+  /// MatchPosition::ShownSoldiers) " / " those at the match's start.
   void UpdateStats();
+  /// The side the player at this device plays.
+  GameSide LocalSide() const;
   /// Plays the capture effect at the captured flag.
   void ShowStars(Flag& flag);
   /// Single player: a fresh match with the saved army and a new computer army.
@@ -177,6 +199,8 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
  private:
   // EndFromOnline is deciding: the service's end, not one seen by this device's rules.
   bool showingVerdict = false;
+  // The totals of both armies from the match's starting position.
+  void CountStartingArmies();
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
   void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);

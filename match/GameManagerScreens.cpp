@@ -103,6 +103,7 @@ void GameManager::PauseGame() {
   GameView::SetText("TitlePause", "Game Paused");
   GameView::MakeScreenDark();
   isPaused = true;
+  ShowTakeBack();
   // Online the match goes on behind the window: the opponent moves and the clock runs.
   if (Globals::IS_SINGLE_PLAYER) Time().timeScale = 0;
 }

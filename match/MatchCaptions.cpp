@@ -69,16 +69,16 @@ std::string MatchCaptions::TurnText(GameSide turn, GameSide localSide, const std
   return (otherName.empty() ? std::string("Opponent") : otherName) + "'s turn";
 }
 
-std::string MatchCaptions::FightText(int attackerRank, int defenderRank, const std::string& result) {
+std::string MatchCaptions::FightText(int attackerRank, int defenderRank, rules::MoveResult result) {
   const std::string a = std::to_string(attackerRank), d = std::to_string(defenderRank);
-  if (result == "attacker") return a + " beats " + d;
-  if (result == "defender") return a + " loses to " + d;
+  if (result == rules::MoveResult::AttackerWins) return a + " beats " + d;
+  if (result == rules::MoveResult::DefenderWins) return a + " loses to " + d;
   return a + " ties " + d;
 }
 
-std::string MatchCaptions::ReasonText(const std::string& result) {
-  if (result == "flag") return "The flag was taken.";
-  if (result == "no movable zombie") return "No zombie left that can move.";
+std::string MatchCaptions::ReasonText(const std::string& how) {
+  if (how == "flag") return "The flag was taken.";
+  if (how == "no movable zombie") return "No zombie left that can move.";
   // Said once, on the message line: repeated in the narrow reason line it was shrunk unreadable.
   return "";
 }
@@ -106,7 +106,7 @@ void MatchCaptions::OnDestroy() {
 
 void MatchCaptions::Heard(const MatchEvent& event) {
   if (event.kind == MatchEventKind::Win) {
-    SetTextIfChanged(reasonText, ReasonText(event.result));
+    SetTextIfChanged(reasonText, ReasonText(event.how));
     return;
   }
   if (event.kind != MatchEventKind::Fight) return;

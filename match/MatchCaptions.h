@@ -10,6 +10,7 @@
 #include "core/GameSide.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "rules/Combat.h"
 
 namespace horde {
 
@@ -36,10 +37,10 @@ class MatchCaptions : public ComponentOf<MatchCaptions> {
   /// followed by "'s turn".
   static std::string TurnText(GameSide turn, GameSide localSide, const std::string& otherName);
   /// "14 beats 9", "9 loses to 14" or "9 ties 9": the attacker's rank first.
-  static std::string FightText(int attackerRank, int defenderRank, const std::string& result);
-  /// How a match ended, from the result the match reports ("flag", "no movable zombie"); empty
-  /// for the message of an online end, which the window's message line shows already.
-  static std::string ReasonText(const std::string& result);
+  static std::string FightText(int attackerRank, int defenderRank, rules::MoveResult result);
+  /// How a match ended, from what the match reports ("flag", "no movable zombie"); empty for
+  /// the message of an online end, which the window's message line shows already.
+  static std::string ReasonText(const std::string& how);
 
  private:
   void Heard(const MatchEvent& event);

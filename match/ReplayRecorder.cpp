@@ -14,6 +14,7 @@
 #include "platform/services/PreferenceStore.h"
 #include "presentation/Globals.h"
 #include "presentation/PlayerSettings.h"
+#include "rules/ReplayCheck.h"
 
 namespace horde {
 
@@ -118,18 +119,13 @@ void ReplayRecorder::Hear(const MatchEvent& event) {
                                                        : rules::ReplayLineKind::Flag;
       // The attacked tile: where the defender, the bomb or the flag stood.
       line.square = SquareOf(event.other);
-      line.result = event.result == "attacker"   ? rules::MoveResult::AttackerWins
-                    : event.result == "defender" ? rules::MoveResult::DefenderWins
-                    : event.result == "both"     ? rules::MoveResult::BothDie
-                    : event.result == "defused"  ? rules::MoveResult::Defused
-                    : event.result == "exploded" ? rules::MoveResult::Exploded
-                                                 : rules::MoveResult::FlagTaken;
+      line.result = event.kind == MatchEventKind::Flag ? rules::MoveResult::FlagTaken : event.result;
       break;
     case MatchEventKind::Win:
       line.kind = rules::ReplayLineKind::End;
       line.side = event.side;
       line.hasWinner = true;
-      line.reason = event.result.empty() ? "flag" : event.result;
+      line.reason = event.how.empty() ? "flag" : event.how;
       break;
   }
   replay_.lines.push_back(std::move(line));
@@ -142,6 +138,42 @@ void ReplayRecorder::Opened(GameSide opponent, const std::vector<std::string>& p
     for (std::size_t i = 0; i < pieces.size(); ++i) entries[i].name = pieces[i];
   replay_.fairMatch = matchId;
   replay_.fairSeeds = seeds;
+}
+
+void ReplayRecorder::TakeBack(int keptMoves, std::int64_t millis, const rules::PieceCatalog& catalog) {
+  if (!begun_ || HasEnded()) return;
+  int moves = 0;
+  auto cut = replay_.lines.begin();
+  for (; cut != replay_.lines.end(); ++cut)
+    if (cut->kind == rules::ReplayLineKind::Move && moves++ == keptMoves) break;
+  replay_.lines.erase(cut, replay_.lines.end());
+  // The outcomes of the kept moves that came after the cut: the rules say which they are.
+  for (const rules::MoveEvent& due : rules::CheckReplay(Finished(), catalog).due) {
+    rules::ReplayLine line;
+    line.millis = millis;
+    line.square = due.piece.at;
+    line.result = due.result;
+    switch (due.kind) {
+      case rules::EventKind::Reveal:
+        line.kind = rules::ReplayLineKind::Reveal;
+        break;
+      case rules::EventKind::Fight:
+        line.kind = rules::ReplayLineKind::Fight;
+        break;
+      case rules::EventKind::Bomb:
+        line.kind = rules::ReplayLineKind::Bomb;
+        break;
+      case rules::EventKind::Flag:
+        line.kind = rules::ReplayLineKind::Flag;
+        break;
+      case rules::EventKind::Death:
+        line.kind = rules::ReplayLineKind::Death;
+        break;
+      default:
+        continue;
+    }
+    replay_.lines.push_back(std::move(line));
+  }
 }
 
 rules::Replay ReplayRecorder::Finished(const std::string& unfinishedReason) const {

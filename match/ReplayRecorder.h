@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameSide.h"
+#include "rules/PieceCatalog.h"
 #include "rules/Replay.h"
 
 namespace horde {
@@ -41,6 +42,11 @@ class ReplayRecorder {
   /// and both seeds (LeftSide first), so the record can be checked again.
   void Opened(GameSide opponent, const std::vector<std::string>& pieces, const std::string& matchId,
               const std::array<std::string, 2>& seeds);
+  /// Keeps the record of what is played in the end: forgets the moves after the first
+  /// `keptMoves` and every line since the first of them, and writes at `millis` what the kept
+  /// moves still call for (a fight or a death the board had not shown yet), so the record is
+  /// the match as if the forgotten moves had never been made. `catalog` names the pieces.
+  void TakeBack(int keptMoves, std::int64_t millis, const rules::PieceCatalog& catalog);
   /// Whether the match ended (an end line was recorded).
   bool HasEnded() const { return replay_.End() != nullptr; }
 

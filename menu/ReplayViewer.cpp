@@ -116,8 +116,7 @@ void ReplayViewer::Read(const WatchedReplay& watchedReplay) {
                             " to " + TileText(line.move.to);
         break;
       case rules::ReplayLineKind::Fight:
-        outcomeTexts[number] =
-            MatchCaptions::FightText(event.piece.cell.Rank(), event.other.cell.Rank(), rules::ResultWord(event.result));
+        outcomeTexts[number] = MatchCaptions::FightText(event.piece.cell.Rank(), event.other.cell.Rank(), event.result);
         fights.push_back(number);
         break;
       case rules::ReplayLineKind::Bomb:
@@ -134,7 +133,10 @@ void ReplayViewer::Read(const WatchedReplay& watchedReplay) {
   if (const rules::ReplayLine* end = record.End()) {
     const std::string how = MatchCaptions::ReasonText(end->reason);
     const std::string why = how.empty() ? end->reason : how;
-    endText = end->hasWinner ? record.names[static_cast<int>(end->side)] + " won. " + why : "The match ends: " + why;
+    if (end->reason == "unfinished")
+      endText = "The match was left here, before its end.";
+    else
+      endText = end->hasWinner ? record.names[static_cast<int>(end->side)] + " won. " + why : "The match ends: " + why;
   }
 }
 
@@ -156,8 +158,14 @@ void ReplayViewer::ShowAt(int number) {
   if (!replay || !army || !board) return;
   shown = std::clamp(number, 0, Moves());
   stepping = false;
-  // A move still being played out ends with its pieces.
+  // A move still being played out ends with its pieces: taken off the board at once, so that
+  // none of them walks, fights or dies onto the new one before it goes at the frame's end (a
+  // dying zombie has left its army's list already).
   army->StopAllSequences();
+  for (PlayerSoldier* piece : FindObjectsOfType<PlayerSoldier>()) {
+    piece->Object().SetActive(false);
+    Destroy(piece->Object());
+  }
   board->ClearTiles();
   army->ClearSoldiers();
   const rules::Position& position = ShownPosition();

@@ -77,6 +77,14 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::MatchEnded:
       if (MultiPlayerManager* manager = owner.Get()) manager->OnFairMatchEvent(event);
       return;
+    case RoomEventKind::PlayerAway:
+    case RoomEventKind::PlayerBack:
+    case RoomEventKind::MatchClock:
+    case RoomEventKind::Reconnecting:
+    case RoomEventKind::Reconnected:
+      // Resuming a fair match after a dropped connection: not played by this game yet.
+      Log::Write("Room service event of a fair match in room " + event.roomId);
+      return;
     case RoomEventKind::Reply:
       break;
   }

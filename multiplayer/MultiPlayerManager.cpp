@@ -1,5 +1,7 @@
 #include "multiplayer/MultiPlayerManager.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "armies/SoldierManager.h"
@@ -697,6 +699,11 @@ void MultiPlayerManager::OnMoveRefused(std::uint8_t result) {
     if (result != INVALID_STATE_CODE && link) link->StopGame(roomId);
     return;
   }
+  // The opponent left just before this move reached the service, which then had no game to
+  // play it in: the leave, still waiting here behind the moves before it, decides the match.
+  const bool opponentLeft = std::any_of(queuedMoves.begin(), queuedMoves.end(),
+                                        [](const RoomEvent& event) { return event.kind == RoomEventKind::UserLeft; });
+  if (opponentLeft) return;
   EndMatchWithMessage(Opposite(playerSide), MOVE_REFUSED_TEXT);
 }
 

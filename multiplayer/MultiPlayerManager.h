@@ -37,8 +37,9 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   static constexpr int MIN_USERS_SEARCHED = 1;
   static constexpr int MAX_USERS_SEARCHED = 2;
   static constexpr int MAX_USERS_OF_ROOM = 2;
-  /// Turn time given to the service for a room named after its creator, and for "Room Name".
-  static constexpr int TURN_TIME_OF_OWN_ROOM = 100;
+  /// Turn time given to the service for a room named after its creator, and for "Room Name":
+  /// the 30 s a turn of the game gets.
+  static constexpr int TURN_TIME_OF_OWN_ROOM = 30;
   static constexpr int TURN_TIME_OF_NAMED_ROOM = 30;
   static constexpr const char* NAMED_ROOM = "Room Name";
   /// The service's limit on user names, in bytes.

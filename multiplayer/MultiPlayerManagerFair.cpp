@@ -298,7 +298,7 @@ void MultiPlayerManager::KeepOpenedArmy(const nlohmann::json& ended) {
     rules::PieceKind kind = rules::PieceKind::Zombie;
     int rank = 0;
     const PlayerSoldier* opened = text.is_string() && ReadPiece(text.get<std::string>(), kind, rank)
-                                      ? soldiers->EnemyTemplate(kind, rank)
+                                      ? soldiers->PrototypeOf(rules::Cell::Piece(kind, rank, GameSide::LeftSide), true)
                                       : nullptr;
     if (!opened || names.size() >= enemyLayout.size()) return;
     names.push_back(opened->PieceName());

@@ -31,6 +31,7 @@ Sequence Bomb::Explode(bool isExplode) {
   } else {
     SoundManager::PlayEffect(&SoundManager::bombBought);
   }
+  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Rules().ShowLeaving(CurrentSide());
   PieceSignals& signals = PieceSignals::Current();
   signals.leftBoard.Raise(*this);
   signals.armiesChanged.Raise();

@@ -86,7 +86,7 @@ std::string MatchEvents::ToJson(const MatchEvent& event) {
     case MatchEventKind::Fight:
       line["attacker"] = PieceJson(event.piece);
       line["defender"] = PieceJson(event.other);
-      line["result"] = event.result;
+      line["result"] = rules::ResultWord(event.result);
       break;
     case MatchEventKind::Death:
     case MatchEventKind::Reveal:
@@ -95,7 +95,7 @@ std::string MatchEvents::ToJson(const MatchEvent& event) {
     case MatchEventKind::Bomb:
       line["attacker"] = PieceJson(event.piece);
       line["bomb"] = PieceJson(event.other);
-      line["result"] = event.result;
+      line["result"] = rules::ResultWord(event.result);
       break;
     case MatchEventKind::Flag:
       line["attacker"] = PieceJson(event.piece);
@@ -106,7 +106,7 @@ std::string MatchEvents::ToJson(const MatchEvent& event) {
       break;
     case MatchEventKind::Win:
       line["side"] = SideName(event.side);
-      if (!event.result.empty()) line["result"] = event.result;
+      if (!event.how.empty()) line["result"] = event.how;
       break;
   }
   return line.dump();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/GameSide.h"
+#include "rules/Combat.h"
 
 namespace horde {
 
@@ -29,7 +30,7 @@ enum class MatchEventKind {
   Reveal,
   /// The turn went to `side` (reported by the match).
   Turn,
-  /// The match ended with `side` the winner (reported by the match); `result` says how.
+  /// The match ended with `side` the winner (reported by the match); `how` says how.
   Win,
 };
 
@@ -56,7 +57,10 @@ struct MatchEvent {
   int toColumn = -1;
   /// The side of a turn change or of the winner.
   GameSide side = GameSide::LeftSide;
-  std::string result;
+  /// The outcome of a fight or of an attack on a bomb, as the position decided it.
+  rules::MoveResult result = rules::MoveResult::Walked;
+  /// How the match ended ("flag", "no movable zombie" or the message); empty but for Win.
+  std::string how;
 };
 
 class MatchEvents {

@@ -101,8 +101,9 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   Sequence Explode(Ref<Bomb> bomb);
   /// Reaching the opponent's flag.
   Sequence CollectFlag();
-  /// The death, once ordered through isDieRunning.
-  Sequence Die();
+  /// The death, once ordered through isDieRunning; `foughtRank` is the rank the deciding
+  /// fight compared (a copycat's drawn, an exploder's taken), which its death event shows.
+  Sequence Die(std::optional<int> foughtRank = std::nullopt);
 
  private:
   bool IsBackwardTo(const Tile& tile) const;

@@ -31,11 +31,15 @@ void SortAtTileRow(PlayerSoldier& piece) {
   if (auto* sprite = piece.SpriteRendererOf(); sprite && tile) sprite->SetSortingOrder(tile->Row());
 }
 
-void ReportFight(const Zombie& attacker, const Zombie& defender, rules::MoveResult result) {
+// The fight as the position decided it: both ranks as they were compared (a copycat's drawn
+// rank, an exploder's taken from its attacker) and the outcome.
+void ReportFight(const Zombie& attacker, const Zombie& defender, const rules::Fight& fight) {
   MatchEvents::Report(MatchEventKind::Fight, Time().time, [&](MatchEvent& event) {
     event.piece = attacker.AsEventPiece();
+    event.piece.rank = fight.attackerRank;
     event.other = defender.AsEventPiece();
-    event.result = rules::ResultWord(result);
+    event.other.rank = fight.defenderRank;
+    event.result = fight.result;
   });
 }
 
@@ -89,21 +93,15 @@ void Zombie::OnContactStart(PolygonCollider& other) {
 
 Sequence Zombie::Kill(Ref<Zombie> enemy) {
   if (!enemy) co_return;
-  // The position drew the copycat's rank when the move was made; the fight shows it.
+  // The position decided the fight when the move was made (a copycat's rank drawn, an
+  // exploder's taken from its attacker); the scene shows it and changes no rank.
   const rules::Fight fight = decidedFight;
-  if (fight.drawn) {
-    rank = static_cast<std::int16_t>(fight.attackerRank);
-    isCopycat = true;
-  }
-  if (isCopycat) {
+  if (fight.drawn || isCopycat) {
     const Vector3 at = Object().Position();
     GameView::PlayEffectAt("Smoke", {at.x, at.y - SMOKE_DROP});
     SoundManager::PlayEffect(&SoundManager::copycat);
   }
-  if (enemy->rank == Globals::RANK_OF_EXPLODER) {
-    enemy->rank = rank;
-    enemy->isExploder = true;
-  }
+  if (enemy->rank == Globals::RANK_OF_EXPLODER) enemy->isExploder = true;
   PlayState("Attack");
   enemy->PlayState("Attack");
   // One attack sound for each fighter, at the same moment.
@@ -119,17 +117,17 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
 
   Zombie& defender = *enemy;
   Settle(CurrentTile());
+  ReportFight(*this, defender, fight);
   if (fight.result == rules::MoveResult::AttackerWins) {
-    ReportFight(*this, defender, fight.result);
+    // Online a copycat showed its drawn rank from its step on; living on, it is itself again.
     if (isCopycat) {
       rank = static_cast<std::int16_t>(Globals::RANK_OF_COPYCAT);
       isCopycat = false;
     }
     if (Tile* tile = CurrentTile()) tile->Soldier(this);
     defender.isDieRunning = true;
-    StartSequence(defender.Die());
+    StartSequence(defender.Die(fight.defenderRank));
   } else if (fight.result == rules::MoveResult::DefenderWins) {
-    ReportFight(*this, defender, fight.result);
     defender.PlayState("Idle");
     if (Tile* tile = defender.CurrentTile()) tile->Soldier(&defender);
     if (defender.isFlipped) {
@@ -138,14 +136,13 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
       defender.isFlipped = false;
     }
     isDieRunning = true;
-    StartSequence(Die());
+    StartSequence(Die(fight.attackerRank));
   } else {
-    ReportFight(*this, defender, fight.result);
     if (Tile* tile = defender.CurrentTile()) tile->Soldier(nullptr);
     isDieRunning = true;
     defender.isDieRunning = true;
-    StartSequence(Die());
-    StartSequence(defender.Die());
+    StartSequence(Die(fight.attackerRank));
+    StartSequence(defender.Die(fight.defenderRank));
   }
   co_await NextFrame();
 }
@@ -161,7 +158,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
     MatchEvents::Report(MatchEventKind::Bomb, Time().time, [&](MatchEvent& event) {
       event.piece = AsEventPiece();
       event.other = bomb->AsEventPiece();
-      event.result = rules::ResultWord(decidedFight.result);
+      event.result = decidedFight.result;
     });
     StartSequence(bomb->Explode(!isSapper));
   } else {
@@ -184,7 +181,7 @@ Sequence Zombie::CollectFlag() {
   co_await NextFrame();
 }
 
-Sequence Zombie::Die() {
+Sequence Zombie::Die(std::optional<int> foughtRank) {
   if (!isDieRunning) {
     co_await NextFrame();
     co_return;
@@ -200,7 +197,11 @@ Sequence Zombie::Die() {
     PlayState("Die");
     SoundManager::PlayEffect(&SoundManager::zombieDie);
   }
-  MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) { event.piece = AsEventPiece(); });
+  MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) {
+    event.piece = AsEventPiece();
+    if (foughtRank) event.piece.rank = *foughtRank;
+  });
+  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Rules().ShowLeaving(CurrentSide());
   PieceSignals& signals = PieceSignals::Current();
   signals.leftBoard.Raise(*this);
   signals.armiesChanged.Raise();

@@ -52,6 +52,8 @@ class Match {
   Applied Play(Move move, int draw = NO_DRAW);
   /// The moves played, in order, with their draws.
   const std::vector<RecordedMove>& Record() const { return record_; }
+  /// The side that made the recorded move `index` (0 = the first).
+  GameSide MoverOf(std::size_t index) const { return before_[index].Turn(); }
 
   /// Undoes the last move: the position is again exactly the one it was played on and the
   /// record forgets it. False, changing nothing, with no move to take back or once the

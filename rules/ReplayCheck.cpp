@@ -59,6 +59,7 @@ class Checker {
     if (!PlaceArmies()) return std::move(out_);
     for (std::size_t i = 0; i < replay_.lines.size(); ++i)
       if (!Line(static_cast<int>(i))) return std::move(out_);
+    for (const Due& due : due_) out_.due.push_back(due.event);
     return std::move(out_);
   }
 

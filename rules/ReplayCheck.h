@@ -38,6 +38,10 @@ struct CheckedReplay {
   /// A match won shows the pieces still hidden from the recording player: these, in their
   /// army's order, with their names (as a Reveal would name them).
   std::vector<CheckedLine> shownAtEnd;
+  /// The outcomes (reveal, fight, bomb, flag, death) the moves call for that the record does
+  /// not hold, in the order the rules call for them: none when the end is one the position
+  /// shows; a record cut off right after a move still owes that move's.
+  std::vector<MoveEvent> due;
 };
 
 /// The draw rule a replay's match played by: single player draws on zombies only, online on

@@ -42,6 +42,14 @@ struct Square {
   friend constexpr bool operator==(Square, Square) = default;
 };
 
+/// Steps between two squares along rows and columns (the Manhattan distance): 1 for neighbours.
+constexpr int Distance(Square a, Square b) {
+  const int rows = a.row - b.row, columns = a.column - b.column;
+  return (rows < 0 ? -rows : rows) + (columns < 0 ? -columns : columns);
+}
+/// The same for two flat cell indices.
+constexpr int Distance(int a, int b) { return Distance(Square::OfIndex(a), Square::OfIndex(b)); }
+
 /// "row,column", e.g. "4,5".
 std::string ToText(Square square);
 /// Reads "row,column" in decimal, without signs or spaces; none unless it lies on the board.

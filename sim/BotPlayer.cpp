@@ -148,10 +148,10 @@ void BotPlayer::Hear(const MatchEvent& event) {
       break;
     case MatchEventKind::Fight:
       pending_.push_back("fight " + std::to_string(event.piece.rank) + " " + std::to_string(event.other.rank) + " " +
-                         event.result);
+                         rules::ResultWord(event.result));
       break;
     case MatchEventKind::Bomb:
-      pending_.push_back("bomb " + event.result);
+      pending_.push_back(std::string("bomb ") + rules::ResultWord(event.result));
       break;
     case MatchEventKind::Flag:
       pending_.push_back(std::string("flag ") + computer::bot::SideWord(event.piece.side));

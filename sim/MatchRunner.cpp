@@ -136,7 +136,7 @@ MatchResult PlayMatch(const std::vector<ArmyEntry>& army, std::uint32_t seed, St
     if (event.kind == MatchEventKind::Win) {
       won = true;
       winSide = event.side;
-      result.how = event.result;
+      result.how = event.how;
     }
   });
   LogCapture log;

@@ -151,7 +151,7 @@ bool SetUp(OnlinePlay& match, const OnlineOptions& options, const std::vector<Ar
     if (event.kind == MatchEventKind::Win) {
       self->won = true;
       self->winSide = event.side;
-      self->result["how"] = event.result;
+      self->result["how"] = event.how;
     }
   });
   if (!options.record.empty()) match.recorder = std::make_unique<ReplayRecorder>();

@@ -30,8 +30,6 @@ EventPiece Named(const rules::EventPiece& piece, const std::string& name) {
 
 std::string WithMatchIndex(const std::string& json) { return "{\"match\":0," + json.substr(1); }
 
-const char* ResultName(rules::MoveResult result) { return rules::ResultWord(result); }
-
 }  // namespace
 
 bool SceneCatalog(const std::string& assetsDir, rules::PieceCatalog& catalog, std::string& error) {
@@ -70,7 +68,7 @@ std::vector<std::string> ReplayEventLines(const rules::Replay& replay, const rul
     event.time = static_cast<double>(line.millis) / 1000;
     event.piece = Named(decided.piece, checkedLine.name);
     event.other = Named(decided.other, checkedLine.otherName);
-    event.result = ResultName(decided.result);
+    event.result = decided.result;
     switch (line.kind) {
       case rules::ReplayLineKind::Turn:
         event.kind = MatchEventKind::Turn;
@@ -101,7 +99,7 @@ std::vector<std::string> ReplayEventLines(const rules::Replay& replay, const rul
         if (!line.hasWinner) continue;
         event.kind = MatchEventKind::Win;
         event.side = line.side;
-        event.result = line.reason;
+        event.how = line.reason;
         break;
     }
     lines.push_back(WithMatchIndex(MatchEvents::ToJson(event)));

@@ -1,9 +1,17 @@
 // A replay played to its end headless: a recorded match of at least 300 moves read, checked
-// move by move against the rules and turned into its event lines, as horde-sim --replay does.
+// move by move against the rules and turned into its event lines, as horde-sim --replay does;
+// and the Replays screen's list of a full replay folder (200 such files) read and checked.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "armies/ArmyFile.h"
+#include "menu/ReplayLibrary.h"
+#include "platform/services/ReplayShelf.h"
 #include "rules/Replay.h"
 #include "rules/ReplayCheck.h"
 #include "sim/MatchRunner.h"
@@ -42,6 +50,31 @@ void BM_ReplayToItsEnd(benchmark::State& state) {
   state.counters["moves"] = moves;
 }
 BENCHMARK(BM_ReplayToItsEnd)->Unit(benchmark::kMillisecond);
+
+// The worker of the Replays screen over a folder of KEEP long replays: every row's summary.
+void BM_ReplayListOfAFullFolder(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const std::string text = LongReplay();
+  rules::PieceCatalog catalog;
+  std::string error;
+  if (!SceneCatalog(AssetsFolder::Find(), catalog, error)) state.SkipWithError(error.c_str());
+  const fs::path folder = fs::temp_directory_path() / ("horde-replay-list-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (int i = 0; i < ReplayShelf::KEEP; ++i)
+    std::ofstream(folder / ("2027-01-01T01-20-00Z Computer-" + std::to_string(i) + ".replay"), std::ios::binary)
+        << text;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    std::vector<ReplaySummary> summaries;
+    for (const std::string& file : ReplayLibrary::FilesIn(folder.string()))
+      summaries.push_back(ReplayLibrary::Summarize(folder.string(), file, catalog));
+    rows = summaries.size();
+    benchmark::DoNotOptimize(summaries);
+  }
+  fs::remove_all(folder);
+  state.counters["files"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ReplayListOfAFullFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace horde

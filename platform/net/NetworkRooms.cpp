@@ -52,6 +52,16 @@ RoomEventKind KindOf(rooms::ClientEventKind kind) {
       return RoomEventKind::MatchEnding;
     case rooms::ClientEventKind::MatchEnded:
       return RoomEventKind::MatchEnded;
+    case rooms::ClientEventKind::PlayerAway:
+      return RoomEventKind::PlayerAway;
+    case rooms::ClientEventKind::PlayerBack:
+      return RoomEventKind::PlayerBack;
+    case rooms::ClientEventKind::MatchClock:
+      return RoomEventKind::MatchClock;
+    case rooms::ClientEventKind::Reconnecting:
+      return RoomEventKind::Reconnecting;
+    case rooms::ClientEventKind::Reconnected:
+      return RoomEventKind::Reconnected;
   }
   return RoomEventKind::ConnectionLost;
 }
@@ -96,6 +106,7 @@ RoomEvent EventOf(const rooms::ClientEvent& event) {
   out.reason = event.reason;
   out.lost = event.lost;
   out.serviceStopped = event.serviceStopped;
+  out.secondsLeft = event.secondsLeft;
   out.fields = event.fields;
   if (out.reason.empty() && !event.IsSuccess() && event.code != rooms::ResultCode::ConnectionFailed)
     out.reason = RefusalText(event.code);

@@ -30,6 +30,12 @@ enum class RoomEventKind {
   FightOpened,  ///< both openings of a fight, its drawn rank and its result
   MatchEnding,  ///< play is over: open the army
   MatchEnded,   ///< the service's verdict and its text
+  // A dropped connection in a fair match (docs/protocol.md, "Coming back").
+  PlayerAway,    ///< the opponent's connection dropped: its seat waits (graceMs)
+  PlayerBack,    ///< the opponent took its seat back
+  MatchClock,    ///< the match's clocks, after the events missed while this side was away
+  Reconnecting,  ///< this side's connection dropped: trying to get back (secondsLeft)
+  Reconnected,   ///< this side has its seat back
 };
 
 /// Room data as searches, replies and notifications carry it.
@@ -79,6 +85,8 @@ struct RoomEvent {
   nlohmann::json fields;
   /// ConnectionLost: the service itself shut down (it closed the connection as going away).
   bool serviceStopped = false;
+  /// Reconnecting: whole seconds left to get back into the match.
+  int secondsLeft = 0;
   /// A failed reply or a lost connection in words, for the player: why no connection came
   /// ("connection refused by 127.0.0.1:7171") or what the service refused ("the service
   /// refused this game's keys ..."). Empty when nothing more is known than the code.

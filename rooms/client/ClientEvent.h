@@ -27,13 +27,21 @@ enum class ClientEventKind {
   FightOpened,     ///< both openings of a fight, its drawn rank and result
   MatchEnding,     ///< play is over: open the seed and the army
   MatchEnded,      ///< the service's verdict
+  PlayerAway,      ///< the opponent's connection dropped: its seat waits (graceMs)
+  PlayerBack,      ///< the opponent took its seat back
+  MatchClock,      ///< the match's clocks, after the events missed while this side was away
   ConnectionLost,  ///< the connection ended without a disconnect request
+  // A fair match whose connection dropped: the client tries to take its seat back by itself.
+  Reconnecting,  ///< trying again (reason: what ended the connection; secondsLeft of the grace)
+  Reconnected,   ///< the seat is back; the events missed meanwhile follow, then the match's clock
 };
 
 /// An event of a fair room's match (protocol 4).
 constexpr bool IsFairMatchEvent(ClientEventKind kind) {
   return kind == ClientEventKind::MatchOpened || kind == ClientEventKind::FightOpened ||
-         kind == ClientEventKind::MatchEnding || kind == ClientEventKind::MatchEnded;
+         kind == ClientEventKind::MatchEnding || kind == ClientEventKind::MatchEnded ||
+         kind == ClientEventKind::PlayerAway || kind == ClientEventKind::PlayerBack ||
+         kind == ClientEventKind::MatchClock;
 }
 
 /// Room data as searches, replies and notifications carry it.
@@ -71,6 +79,8 @@ struct ClientEvent {
   bool lost = false;
   /// ConnectionLost: the service closed the connection because it shut down (close code 1001).
   bool serviceStopped = false;
+  /// Reconnecting: whole seconds left to get back into the match.
+  int secondsLeft = 0;
   /// The whole notification of a fair match's event, and of GameStarted (whose armies a fair
   /// room's start carries); null otherwise.
   nlohmann::json fields;

@@ -3,11 +3,15 @@
 
 #include "rooms/client/RoomClient.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -34,6 +38,9 @@ std::int64_t WallClockSeconds() {
 
 // How long a client that is destroyed while its disconnect is on the way waits for it.
 constexpr auto DISCONNECT_GRACE = std::chrono::milliseconds(500);
+// The pauses between tries to get back into a fair match: doubling from the first to the last.
+constexpr auto FIRST_COME_BACK_PAUSE = std::chrono::milliseconds(250);
+constexpr auto LONGEST_COME_BACK_PAUSE = std::chrono::milliseconds(2000);
 
 ClientEvent FailedReply(std::uint64_t id, const std::string& op, ResultCode code, const std::string& reason = "") {
   ClientEvent event;
@@ -102,6 +109,8 @@ class RoomClient::Impl {
   std::atomic<bool> connected{false};
   std::atomic<std::uint64_t> nextId{1};
   std::atomic<bool> disconnectAsked{false};
+  // The number of this side's last move in the running fair match.
+  std::atomic<std::uint64_t> moveSeq{0};
 
  private:
   struct Outgoing {
@@ -112,6 +121,18 @@ class RoomClient::Impl {
   enum class State { Closed, Opening, Open };
 
   void Enqueue(Outgoing request) {
+    // On the way back into a match requests wait for the seat.
+    if (comingBack) {
+      if (request.op == "disconnect") {
+        // The player goes for good: nothing to come back for (the service's grace decides).
+        comingBack = false;
+        comeBackTimer.cancel();
+        seat.playing = false;
+        Fail("the player left while the connection was being restored");
+        return Push(FailedReply(request.id, request.op, ResultCode::Success));
+      }
+      return queue.push_back(std::move(request));
+    }
     if (state == State::Closed) {
       if (request.op == "disconnect") return Push(FailedReply(request.id, request.op, ResultCode::Success));
       if (request.op != "connect") {
@@ -166,7 +187,8 @@ class RoomClient::Impl {
                               if (generation != streamGeneration) return;
                               if (error) return Fail(HandshakeFailure(error, *response));
                               state = State::Open;
-                              // Nothing is sent before the hello says which versions it speaks.
+                              // Nothing is sent before the hello says which versions it speaks
+                              // (on the way back into a match: before the resume).
                               awaitingHello = true;
                               agreedProtocol = 0;
                               AwaitHello(generation);
@@ -236,13 +258,15 @@ class RoomClient::Impl {
       if (generation != streamGeneration) return;
       if (error) {
         const std::string reason = LostReason(error);
+        const bool serviceStopped =
+            error == websocket::error::closed && stream->reason().code == websocket::close_code::going_away;
+        if (!disconnecting && !serviceStopped && (comingBack || CanComeBack())) return GoAway(reason);
         if (!disconnecting) {
           ClientEvent lost;
           lost.kind = ClientEventKind::ConnectionLost;
           lost.code = ResultCode::ConnectionFailed;
           lost.reason = reason;
-          lost.serviceStopped =
-              error == websocket::error::closed && stream->reason().code == websocket::close_code::going_away;
+          lost.serviceStopped = serviceStopped;
           Push(std::move(lost));
         }
         return Fail(reason);
@@ -254,18 +278,28 @@ class RoomClient::Impl {
         helloTimer.cancel();
         agreedProtocol = ServerMessageReader::AgreedProtocol(frame, settings.protocol);
         buffer.consume(buffer.size());
+        if (comingBack) AskForTheSeat();
         AgreeOnProtocol();
         Read(generation);
         if (!queue.empty() && !writing) Write();
         return;
       }
+      FollowTheSeat(frame);
       auto event = ServerMessageReader::Read(frame);
+      if (event && event->kind == ClientEventKind::Reply && Follow(*event, frame)) return;
       buffer.consume(buffer.size());
+      if (event && event->kind == ClientEventKind::Reply && event->op == "resume" && event->requestId == resumeId) {
+        return TookTheSeat(*event, generation);
+      }
       if (event) {
         if (event->kind == ClientEventKind::Reply && event->op == "connect" && event->IsSuccess()) {
           connected = true;
+          user = nlohmann::json::parse(frame, nullptr, false).value("user", user);
         }
-        Push(std::move(*event));
+        if (event->kind == ClientEventKind::Reply && redirectable.erase(event->requestId) && redirectable.empty()) {
+          sentSince.clear();
+        }
+        if (event->kind != ClientEventKind::Reply || !silent.erase(event->requestId)) Push(std::move(*event));
       }
       Read(generation);
     });
@@ -273,12 +307,15 @@ class RoomClient::Impl {
 
   void Write() {
     writing = true;
+    if (queue.front().op == "sendMove") lastMove = queue.front();
     const auto generation = streamGeneration;
     stream->text(true);
     stream->async_write(net::buffer(queue.front().text),
                         [this, generation, keep = stream](beast::error_code error, std::size_t) {
                           if (generation != streamGeneration) return;
                           writing = false;
+                          if (IsRedirectable(queue.front().op)) redirectable.insert(queue.front().id);
+                          if (!redirectable.empty()) sentSince.push_back(queue.front());
                           queue.erase(queue.begin());
                           // A failed write also ends the pending read, which cleans up.
                           if (!error && !queue.empty()) Write();
@@ -299,8 +336,61 @@ class RoomClient::Impl {
     }
   }
 
+  static bool IsRedirectable(const std::string& op) { return op == "joinRoom" || op == "getRoomInfo"; }
+
+  // A node of a cluster answers a request about a room of another node with that node's
+  // address and a ticket. The client moves there without the game noticing: it connects
+  // again as the same user and asks again with the ticket; what it sent after the request,
+  // and what waits to be sent, follows. The answer the game gets is the one from the room's
+  // node. A request asked again with a ticket is not followed a second time.
+  bool Follow(const ClientEvent& reply, std::string_view frame) {
+    if (reply.code != ResultCode::Redirected) return false;
+    const auto asked = std::find_if(sentSince.begin(), sentSince.end(),
+                                    [&](const Outgoing& sent) { return sent.id == reply.requestId; });
+    if (!redirectable.count(reply.requestId) || asked == sentSince.end() || user.empty()) return false;
+    const nlohmann::json answer = nlohmann::json::parse(frame, nullptr, false);
+    nlohmann::json again = nlohmann::json::parse(asked->text, nullptr, false);
+    const std::string address = answer.is_object() ? answer.value("address", "") : "";
+    const auto colon = address.rfind(':');
+    if (!again.is_object() || again.contains("ticket") || colon == std::string::npos || colon == 0) return false;
+    int port = 0;
+    const auto [end, error] = std::from_chars(address.data() + colon + 1, address.data() + address.size(), port);
+    if (error != std::errc{} || end != address.data() + address.size() || port < 1 || port > 65535) return false;
+    again["ticket"] = answer.value("ticket", "");
+    again["expires"] = answer.value("expires", 0);
+
+    std::vector<Outgoing> moved;
+    const std::uint64_t connectId = nextId++;
+    silent.insert(connectId);
+    moved.push_back({connectId, "connect",
+                     RequestWriter::Connect(connectId, user, settings.appKey, settings.secretKey, WallClockSeconds(),
+                                            ConnectSignature::RandomHex(16), settings.protocol)});
+    moved.push_back({reply.requestId, asked->op, again.dump()});
+    moved.insert(moved.end(), std::next(asked), sentSince.end());
+    moved.insert(moved.end(), queue.begin(), queue.end());
+    redirectable.clear();
+    sentSince.clear();
+
+    // The old connection ends without a word to the game; the service there sees it close.
+    ++streamGeneration;
+    writing = false;
+    awaitingHello = false;
+    helloTimer.cancel();
+    if (stream) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(*stream).socket().close(ignored);
+    }
+    settings.host = address.substr(0, colon);
+    settings.port = static_cast<std::uint16_t>(port);
+    queue = std::move(moved);
+    Open();
+    return true;
+  }
+
   // The connection is gone or never came: unsent requests are answered as failed, with why.
+  // On the way back into a match a failed try is followed by the next.
   void Fail(const std::string& reason) {
+    if (comingBack) return GoAway(reason);
     if (connectionEnded) std::exchange(connectionEnded, nullptr)->set_value();
     ++streamGeneration;
     state = State::Closed;
@@ -315,11 +405,117 @@ class RoomClient::Impl {
           FailedReply(request.id, request.op, disconnect ? ResultCode::Success : ResultCode::ConnectionFailed, reason));
     }
     queue.clear();
+    redirectable.clear();
+    sentSince.clear();
     disconnecting = false;
     if (stream) {
       beast::error_code ignored;
       beast::get_lowest_layer(*stream).socket().close(ignored);
     }
+  }
+
+  // Coming back into a fair match (docs/protocol.md, "Coming back").
+  bool CanComeBack() const {
+    return settings.comeBackForMs > 0 && seat.playing && !seat.token.empty() && PlaysFair(agreedProtocol);
+  }
+
+  // The seat's token, its room, the last event number and whether its match runs, read from
+  // the frames as they pass.
+  void FollowTheSeat(std::string_view frame) {
+    if (frame.find("\"seq\"") == std::string_view::npos && frame.find("\"resumeToken\"") == std::string_view::npos)
+      return;
+    const nlohmann::json message = nlohmann::json::parse(frame, nullptr, false);
+    if (!message.is_object()) return;
+    if (message.value("reply", "") == "joinRoom" && message.value("code", -1) == 0 && message.contains("resumeToken")) {
+      seat = {message["room"].value("id", ""), message.value("resumeToken", ""), 0, false};
+      return;
+    }
+    const std::string event = message.value("event", "");
+    if (!message.contains("seq") || message.value("roomId", "") != seat.room) return;
+    seat.lastSeq = std::max(seat.lastSeq, message.value("seq", std::uint64_t{0}));
+    if (event == "matchOpened") {
+      seat.playing = true;
+      moveSeq = 0;
+      lastMove.reset();
+    } else if (event == "matchEnded") {
+      seat.playing = false;
+    }
+  }
+
+  // The connection dropped in the middle of a match: the requests wait, a new one is tried.
+  void GoAway(const std::string& reason) {
+    ++streamGeneration;
+    state = State::Closed;
+    connected = false;
+    writing = false;  // what was being written may not have arrived: it is sent again
+    awaitingHello = false;
+    helloTimer.cancel();
+    if (stream) {
+      beast::error_code ignored;
+      beast::get_lowest_layer(*stream).socket().close(ignored);
+    }
+    if (!comingBack) {
+      comingBack = true;
+      pause = FIRST_COME_BACK_PAUSE;
+      backBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.comeBackForMs);
+    }
+    lastFailure = reason;
+    const auto left = backBy - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
+      return GiveUp("could not get back into the match within " + std::to_string(settings.comeBackForMs / 1000) +
+                    " s: " + reason);
+    }
+    ClientEvent trying;
+    trying.kind = ClientEventKind::Reconnecting;
+    trying.roomId = seat.room;
+    trying.reason = reason;
+    trying.secondsLeft = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+    Push(std::move(trying));
+    comeBackTimer.expires_after(std::min<std::chrono::steady_clock::duration>(pause, left));
+    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, LONGEST_COME_BACK_PAUSE);
+    comeBackTimer.async_wait([this](beast::error_code error) {
+      if (!error && comingBack && state == State::Closed) Open();
+    });
+  }
+
+  // The first request on the new connection takes the seat back; the move last written goes
+  // again right after it, in case it was lost with the old connection (the service plays it
+  // once).
+  void AskForTheSeat() {
+    resumeId = nextId++;
+    std::vector<Outgoing> first = {
+        {resumeId, "resume",
+         RequestWriter::ForRoom(resumeId, "resume", seat.room, {{"token", seat.token}, {"lastSeq", seat.lastSeq}})}};
+    const bool queued = lastMove && std::any_of(queue.begin(), queue.end(),
+                                                [&](const Outgoing& each) { return each.id == lastMove->id; });
+    if (lastMove && !queued) first.push_back(*lastMove);
+    queue.insert(queue.begin(), first.begin(), first.end());
+  }
+
+  void TookTheSeat(const ClientEvent& reply, std::uint64_t generation) {
+    if (!reply.IsSuccess()) {
+      return GiveUp("the service did not give the seat back (" + std::string(ResultName(reply.code)) + ")");
+    }
+    comingBack = false;
+    connected = true;
+    ClientEvent back;
+    back.kind = ClientEventKind::Reconnected;
+    back.roomId = seat.room;
+    Push(std::move(back));
+    Read(generation);
+  }
+
+  // No way back: the match is lost for this side as for any dropped connection.
+  void GiveUp(const std::string& reason) {
+    comingBack = false;
+    comeBackTimer.cancel();
+    seat.playing = false;
+    ClientEvent lost;
+    lost.kind = ClientEventKind::ConnectionLost;
+    lost.code = ResultCode::ConnectionFailed;
+    lost.reason = reason;
+    Push(std::move(lost));
+    Fail(reason);
   }
 
   net::executor_work_guard<net::io_context::executor_type> work;
@@ -336,8 +532,28 @@ class RoomClient::Impl {
   bool writing = false;
   bool disconnecting = false;
   bool awaitingHello = false;
+  // Following a redirect: the connected user, the ids of room requests sent and not yet
+  // answered, everything sent from the first of them on, and the replies the game never asked
+  // for (the connect made on the new node).
+  std::string user;
+  std::unordered_set<std::uint64_t> redirectable;
+  std::vector<Outgoing> sentSince;
+  std::unordered_set<std::uint64_t> silent;
   // Set by the destructor's wait for the end of a connection that is disconnecting.
   std::promise<void>* connectionEnded = nullptr;
+  struct Seat {
+    std::string room;
+    std::string token;
+    std::uint64_t lastSeq = 0;
+    bool playing = false;
+  };
+  Seat seat;
+  std::optional<Outgoing> lastMove;  // the last move written in the running match
+  bool comingBack = false;
+  std::uint64_t resumeId = 0;
+  std::chrono::steady_clock::time_point backBy;
+  std::chrono::steady_clock::duration pause{};
+  net::steady_timer comeBackTimer{ioc};
 
  public:
   std::atomic<int> agreedProtocol{0};
@@ -378,6 +594,12 @@ std::uint64_t RoomClient::UpdateRoomProperties(const std::string& roomId, const 
 }
 
 std::uint64_t RoomClient::SendMove(const std::string& roomId, const std::string& move) {
+  if (PlaysFair(impl->agreedProtocol)) {
+    const std::uint64_t seq = ++impl->moveSeq;
+    return impl->Request("sendMove", [&](std::uint64_t id) {
+      return RequestWriter::ForRoom(id, "sendMove", roomId, {{"move", move}, {"seq", seq}});
+    });
+  }
   return impl->Request("sendMove", [&](std::uint64_t id) { return RequestWriter::SendMove(id, roomId, move); });
 }
 

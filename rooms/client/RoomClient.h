@@ -32,6 +32,11 @@ struct RoomClientSettings {
   /// as the game's online matches do. The connect names the newest version that both this
   /// and the service (its hello) speak. From version 2 on an accepted move gets no answer.
   int protocol = NEWEST_RELAY_VERSION;
+  /// A fair match whose connection drops is taken back by a new connection (the service's
+  /// resume), tried again and again with a growing pause, for this long at most; meanwhile
+  /// requests wait, and Reconnecting events say how long is left. 0: a drop is ConnectionLost
+  /// at once. The service's own grace (docs/protocol.md "Coming back") is 60 s by default.
+  int comeBackForMs = 60000;
 };
 
 class RoomClient {
@@ -75,7 +80,9 @@ class RoomClient {
   /// Reply and comes back as this user's own MoveCompleted. From protocol 2 on only a refused
   /// move is answered (a Reply with its code); an accepted one brings no event at all: the
   /// turn has passed to the next joined user (in a room of two, the opponent), and the next
-  /// event of the game is that user's MoveCompleted or a UserLeft.
+  /// event of the game is that user's MoveCompleted or a UserLeft. In a fair match the move
+  /// carries its number, so that the move sent again after a dropped connection is played
+  /// once (a repeat is answered with success).
   std::uint64_t SendMove(const std::string& roomId, const std::string& move);
   std::uint64_t LeaveRoom(const std::string& roomId);
 

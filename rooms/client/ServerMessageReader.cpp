@@ -45,6 +45,9 @@ const std::map<std::string, ClientEventKind, std::less<>>& EventKinds() {
       {"fightOpened", ClientEventKind::FightOpened},
       {"matchEnding", ClientEventKind::MatchEnding},
       {"matchEnded", ClientEventKind::MatchEnded},
+      {"playerAway", ClientEventKind::PlayerAway},
+      {"playerBack", ClientEventKind::PlayerBack},
+      {"clock", ClientEventKind::MatchClock},
   };
   return kinds;
 }

@@ -40,6 +40,9 @@ struct JoinRoomRequest {
   std::string room;
   /// From the fair version on: a fair room with a "Password" property is joined only with it.
   std::string password;
+  /// A join that another node of the cluster redirected here carries that node's ticket.
+  std::string ticket;
+  std::int64_t expires = 0;
 };
 struct SubscribeRoomRequest {
   std::string room;
@@ -62,6 +65,7 @@ struct StopGameRequest {
 struct SendMoveRequest {
   std::string room;
   std::string move;
+  std::optional<std::uint64_t> seq;  ///< the mover's own count of its moves in a fair match
 };
 // The requests of a fair match (from FAIR_PLAY_SINCE on); the hex fields are 64 hex characters.
 struct CommitArmyRequest {
@@ -85,6 +89,14 @@ struct OpenArmyRequest {
 struct CannotMoveRequest {
   std::string room;
 };
+/// A resume token: 16 random bytes in hex.
+constexpr std::size_t RESUME_TOKEN_HEX = 32;
+/// Takes a seat of a running fair match back on this connection (see docs/protocol.md).
+struct ResumeRequest {
+  std::string room;
+  std::string token;          ///< 32 hex characters, as the join or the last resume gave it
+  std::uint64_t lastSeq = 0;  ///< the last match event this seat received
+};
 struct LeaveRoomRequest {
   std::string room;
 };
@@ -94,7 +106,7 @@ using RequestBody =
     std::variant<std::monostate, ConnectRequest, GetRoomsRequest, RoomInfoRequest, CreateRoomRequest, JoinRoomRequest,
                  SubscribeRoomRequest, UnsubscribeRoomRequest, UpdatePropertiesRequest, StartGameRequest,
                  StopGameRequest, SendMoveRequest, LeaveRoomRequest, DisconnectRequest, CommitArmyRequest,
-                 OpenPieceRequest, OpenArmyRequest, CannotMoveRequest>;
+                 OpenPieceRequest, OpenArmyRequest, CannotMoveRequest, ResumeRequest>;
 
 /// One frame as the parser understood it. When code is not Success, body is empty and
 /// problem says (for the log, never with secrets) what was wrong; op and id are filled in as

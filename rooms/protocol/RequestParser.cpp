@@ -173,8 +173,14 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, const json
     return request;
   }
   if (op == "joinRoom") {
-    JoinRoomRequest request{room(), {}};
+    JoinRoomRequest request;
+    request.room = room();
     if (object.contains("password")) request.password = reader.Text("password", limits.maxPropertyKeyBytes);
+    if (object.contains("ticket")) {
+      request.ticket = reader.Text("ticket", HEX_BYTES);
+      reader.Hex("ticket", request.ticket);
+      request.expires = reader.Integer("expires", 0, std::int64_t{1} << 40);
+    }
     return request;
   }
   if (op == "subscribeRoom") return SubscribeRoomRequest{room()};
@@ -194,6 +200,7 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, const json
     request.room = room();
     // A move is the game's own text (a JSON object as text); control characters are its business.
     request.move = reader.Text("move", limits.maxMoveBytes, false);
+    if (object.contains("seq")) request.seq = static_cast<std::uint64_t>(reader.Integer("seq", 1, MAX_REQUEST_ID));
     return request;
   }
   if (op == "leaveRoom") return LeaveRoomRequest{room()};
@@ -228,6 +235,17 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, const json
     return request;
   }
   if (op == "cannotMove") return CannotMoveRequest{room()};
+  if (op == "resume") {
+    ResumeRequest request;
+    request.room = room();
+    request.token = reader.Text("token", RESUME_TOKEN_HEX);
+    if (reader.Ok() && request.token.size() != RESUME_TOKEN_HEX) reader.Fail("token", "must be 32 hex characters");
+    for (char c : request.token) {
+      if (!std::isxdigit(static_cast<unsigned char>(c))) reader.Fail("token", "must be 32 hex characters");
+    }
+    request.lastSeq = static_cast<std::uint64_t>(reader.Integer("lastSeq", 0, MAX_REQUEST_ID));
+    return request;
+  }
   known = false;
   return std::monostate{};
 }
@@ -357,8 +375,9 @@ ParsedRequest ParseRequest(std::string_view frame, const ParserLimits& limits) {
 
 bool ReadPlainMove(std::string_view frame, const ParserLimits& limits, PlainMove& move) {
   FlatObjectReader reader(frame);
-  bool sawOp = false, sawId = false, sawRoom = false, sawMove = false;
+  bool sawOp = false, sawId = false, sawRoom = false, sawMove = false, sawSeq = false;
   move.id.reset();
+  move.seq.reset();
   while (auto member = reader.Next()) {
     // Anything unusual (escaped keys, a key twice, a field of the wrong type) is left to the
     // full parser, which also words the error.
@@ -372,6 +391,10 @@ bool ReadPlainMove(std::string_view frame, const ParserLimits& limits, PlainMove
       if (!once(sawId) || member->kind != FlatObjectReader::Kind::Number) return false;
       move.id = FlatObjectReader::ReadCount(member->value, MAX_REQUEST_ID);
       if (!move.id) return false;
+    } else if (member->key == "seq") {
+      if (!once(sawSeq) || member->kind != FlatObjectReader::Kind::Number) return false;
+      move.seq = FlatObjectReader::ReadCount(member->value, MAX_REQUEST_ID);
+      if (!move.seq || *move.seq == 0) return false;
     } else if (member->key == "room") {
       if (!once(sawRoom) || member->kind != FlatObjectReader::Kind::String ||
           !FlatObjectReader::DecodeString(member->value, move.room) || move.room.empty() ||

@@ -18,6 +18,7 @@ ParsedRequest ParseRequest(std::string_view frame, const ParserLimits& limits);
 /// A move request as the service's hot path reads it, into buffers kept from move to move.
 struct PlainMove {
   std::optional<std::uint64_t> id;
+  std::optional<std::uint64_t> seq;
   std::string room;
   std::string move;
   std::string scratch;

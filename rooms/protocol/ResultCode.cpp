@@ -38,8 +38,12 @@ std::string_view ResultName(ResultCode code) {
       return "unsupported protocol";
     case ResultCode::NotPermitted:
       return "not permitted";
+    case ResultCode::Redirected:
+      return "redirected to another node";
     case ResultCode::ConnectionFailed:
       return "connection failed";
+    case ResultCode::TooLate:
+      return "too late";
   }
   return "unknown result";
 }

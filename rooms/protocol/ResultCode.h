@@ -27,6 +27,8 @@ enum class ResultCode : std::uint8_t {
   UnsupportedProtocol = 15,  ///< the client speaks a protocol version the service does not
   NotPermitted = 16,         ///< the request names an owner other than the requesting user
   ConnectionFailed = 17,     ///< client side only: no connection to the service
+  TooLate = 18,              ///< a move that came after its turn's time and grace ran out
+  Redirected = 19,           ///< the room lives on another node of the cluster: ask there (address, ticket)
 };
 
 /// Short English name of a code for log lines and test messages.

@@ -82,7 +82,25 @@ ResultCode FairMatch::Commit(int side, std::vector<Square> layout, std::vector<F
   return ResultCode::Success;
 }
 
+bool FairMatch::TurnRanOut(Clock::time_point now) const {
+  return timing.turn.count() > 0 && now >= turnEnds + timing.grace;
+}
+
+FairMatch::Clock::duration FairMatch::TurnLeft(Clock::time_point now) const {
+  if (phase != Phase::Playing || timing.turn.count() == 0) return {};
+  return std::max(Clock::duration{}, turnEnds - now);
+}
+
+FairMatch::Clock::duration FairMatch::DueLeft(Clock::time_point now) const {
+  if (phase != Phase::Fighting && phase != Phase::Ending) return {};
+  return std::max(Clock::duration{}, deadline - now);
+}
+
 ResultCode FairMatch::Move(int side, rules::Move move, Clock::time_point now, std::string& problem) {
+  // The clock may not have looked yet: a move past the grace is late all the same. A side
+  // whose turn ran out is told so, not merely that play is over.
+  const bool ranOut = phase == Phase::Ending && trigger.end == FairEnd::TimeOver && trigger.side == side;
+  if (ranOut || (phase == Phase::Playing && side == Turn() && TurnRanOut(now))) return ResultCode::TooLate;
   if (phase != Phase::Playing) return ResultCode::InvalidState;
   if (side != Turn()) return ResultCode::NotYourTurn;
   // Unopened pieces may be anything: the board lets each step once as a zombie, and the
@@ -190,7 +208,7 @@ FairVerdict FairMatch::Judge(const rules::PieceCatalog& catalog) {
 
 std::optional<FairVerdict> FairMatch::Check(Clock::time_point now, bool& endBegun) {
   endBegun = false;
-  if (phase == Phase::Playing && timing.turn.count() > 0 && now >= turnEnds) {
+  if (phase == Phase::Playing && TurnRanOut(now)) {
     BeginEnd({FairEnd::TimeOver, Turn()}, now);
     endBegun = true;
     return std::nullopt;

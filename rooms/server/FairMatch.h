@@ -33,6 +33,8 @@ class FairMatch {
     std::chrono::milliseconds opening{5000};
     /// The turn clock; 0 keeps none.
     std::chrono::seconds turn{0};
+    /// How long after its turn's time a move is still taken (the way over the network).
+    std::chrono::milliseconds grace{500};
   };
 
   FairMatch(std::string matchId, Timing timing);
@@ -49,8 +51,9 @@ class FairMatch {
   ResultCode Commit(int side, std::vector<rules::Square> layout, std::vector<FairPlay::Bytes> commitments,
                     const FairPlay::Bytes& drawCommitment, Clock::time_point now, std::string& problem);
 
-  /// A move of `side`: InvalidState unless a side is to move, NotYourTurn, BadRequest for a
-  /// move the public board refuses. An attack leaves the match Fighting.
+  /// A move of `side`: InvalidState unless a side is to move, NotYourTurn, TooLate once the
+  /// side's turn time and grace are over, BadRequest for a move the public board refuses. An
+  /// attack leaves the match Fighting.
   ResultCode Move(int side, rules::Move move, Clock::time_point now, std::string& problem);
 
   /// `side`'s opening of the waiting fight: InvalidState when no fight waits or the side has
@@ -77,12 +80,18 @@ class FairMatch {
   /// true is returned in `endBegun`).
   std::optional<FairVerdict> Check(Clock::time_point now, bool& endBegun);
 
+  /// What is left of the mover's turn time (zero when no turn runs or the room keeps no clock),
+  /// and of the time to send an owed opening or seed (zero when none is owed).
+  Clock::duration TurnLeft(Clock::time_point now) const;
+  Clock::duration DueLeft(Clock::time_point now) const;
+
   /// Ends the match for good with `verdict` (a side left, a cheat found outside the referee).
   FairVerdict Finish(FairVerdict verdict);
 
  private:
   static rules::Square OnBoard(int side, rules::Square placed);
   Clock::time_point OpeningDeadline(Clock::time_point now) const;
+  bool TurnRanOut(Clock::time_point now) const;
 
   FairRecord record;
   Timing timing;

@@ -66,7 +66,7 @@ struct FairRecord {
 };
 
 /// How a fair match ended.
-enum class FairEnd { FlagTaken, NoMoves, Resigned, TimeOver, Forfeit, Cheat };
+enum class FairEnd { FlagTaken, NoMoves, Resigned, TimeOver, Forfeit, Cheat, Absent };
 
 /// The service's decision on a match.
 struct FairVerdict {
@@ -77,7 +77,8 @@ struct FairVerdict {
   std::string rule;
 };
 
-/// The wire name of an end ("flagTaken", "noMoves", "resigned", "timeOver", "forfeit", "cheat").
+/// The wire name of an end ("flagTaken", "noMoves", "resigned", "timeOver", "forfeit", "cheat",
+/// "absent").
 const char* EndName(FairEnd end);
 
 }  // namespace horde::rooms

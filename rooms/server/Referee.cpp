@@ -22,6 +22,8 @@ const char* EndName(FairEnd end) {
       return "timeOver";
     case FairEnd::Forfeit:
       return "forfeit";
+    case FairEnd::Absent:
+      return "absent";
     case FairEnd::Cheat:
       break;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "rooms/protocol/ConnectSignature.h"
+
 namespace horde::rooms {
 
 Room::Room(std::string id, std::string name, std::string owner, int maxUsers, int turnTime, nlohmann::json properties,
@@ -31,7 +33,58 @@ FairMatch& Room::OpenMatch(std::string matchId, FairMatch::Timing timing) {
   seats[LEFT] = users[*turn];
   seats[RIGHT] = users[(*turn + 1) % users.size()];
   match = std::make_unique<FairMatch>(std::move(matchId), timing);
+  absences = {};
+  lastMoveSeq = {};
+  log.Clear();
   return *match;
+}
+
+int Room::SeatWithToken(std::string_view token) const {
+  int found = -1;
+  for (const int side : {LEFT, RIGHT}) {
+    const RoomMember& seat = seats[side];
+    // Both seats are compared whatever the first gives, so the time tells nothing either.
+    const bool same = !seat.resumeToken.empty() && ConnectSignature::Equal(seat.resumeToken, token);
+    if (same && IsJoined(seat.session) && (match || IsAway(side))) found = side;
+  }
+  return found;
+}
+
+void Room::SetAway(int side, Clock::time_point now) {
+  if (!absences[side].since) absences[side].since = now;
+}
+
+bool Room::IsAwaySession(SessionId session) const {
+  for (const int side : {LEFT, RIGHT}) {
+    if (IsAway(side) && seats[side].session == session) return true;
+  }
+  return false;
+}
+
+Room::Clock::duration Room::AwayLeft(int side, Clock::duration allowed, Clock::time_point now) const {
+  const Absence& absence = absences[side];
+  const Clock::duration spent = absence.total + (absence.since ? now - *absence.since : Clock::duration{});
+  return allowed - spent;
+}
+
+void Room::Resume(int side, SessionId session, std::string token, Clock::time_point now) {
+  for (auto& member : users) {
+    if (member.session == seats[side].session) {
+      member.session = session;
+      member.resumeToken = token;
+    }
+  }
+  Unsubscribe(seats[side].session);
+  seats[side].session = session;
+  seats[side].resumeToken = std::move(token);
+  Absence& absence = absences[side];
+  if (absence.since) absence.total += now - *std::exchange(absence.since, std::nullopt);
+}
+
+bool Room::IsNewMove(int side, std::optional<std::uint64_t> seq) const { return !seq || *seq > lastMoveSeq[side]; }
+
+void Room::TakeMove(int side, std::optional<std::uint64_t> seq) {
+  if (seq) lastMoveSeq[side] = *seq;
 }
 
 int Room::SeatOf(SessionId session) const {
@@ -55,10 +108,10 @@ std::size_t Room::IndexOf(SessionId session) const {
 
 bool Room::IsJoined(SessionId session) const { return IndexOf(session) < users.size(); }
 
-ResultCode Room::Join(SessionId session, const std::string& user) {
+ResultCode Room::Join(SessionId session, const std::string& user, std::string resumeToken, int protocol) {
   if (IsJoined(session)) return ResultCode::InvalidState;
   if (users.size() >= static_cast<std::size_t>(maxUsers)) return ResultCode::RoomFull;
-  users.push_back({session, user});
+  users.push_back({session, user, std::move(resumeToken), protocol});
   return ResultCode::Success;
 }
 

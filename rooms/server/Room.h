@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "rooms/protocol/ParserLimits.h"
 #include "rooms/protocol/ResultCode.h"
 #include "rooms/server/FairMatch.h"
+#include "rooms/server/MatchLog.h"
 #include "rooms/server/SessionId.h"
 
 namespace horde::rooms {
@@ -20,6 +22,8 @@ namespace horde::rooms {
 struct RoomMember {
   SessionId session;
   std::string user;
+  std::string resumeToken;  ///< a fair room's key back into the seat; never logged
+  int protocol = 0;         ///< the version its connection spoke
 };
 
 class Room {
@@ -45,7 +49,7 @@ class Room {
 
   bool IsJoined(SessionId session) const;
   /// RoomFull or InvalidState (already joined), else Success.
-  ResultCode Join(SessionId session, const std::string& user);
+  ResultCode Join(SessionId session, const std::string& user, std::string resumeToken = {}, int protocol = 0);
   /// Removes the user and its subscription; false if it was not joined. The game stops when
   /// fewer than two users are left; a leaving mover hands its turn to the next user.
   bool Leave(SessionId session);
@@ -67,8 +71,32 @@ class Room {
   /// The seat (LEFT or RIGHT) of a joined user in the running match, -1 for anyone else.
   int SeatOf(SessionId session) const;
   const RoomMember& Seat(int side) const { return seats[side]; }
-  /// The match is decided: the game stops, and a new startGame may follow.
+  /// The match is decided: the game stops, and a new startGame may follow. Its seats and its
+  /// log stay until the next match opens, for a player who was away at the decision.
   void CloseMatch();
+  /// Every event the match's players were sent, each side's stream numbered from 1.
+  MatchLog& Log() { return log; }
+  const MatchLog& Log() const { return log; }
+
+  // A seat's player whose connection dropped stays seated, away, and may take the seat back
+  // with its resume token; time away adds up over the match.
+  using Clock = std::chrono::steady_clock;
+  /// The seat whose player holds `token` (compared in constant time) and is still in the
+  /// room, -1 for none.
+  int SeatWithToken(std::string_view token) const;
+  void SetAway(int side, Clock::time_point now);
+  bool IsAway(int side) const { return absences[side].since.has_value(); }
+  bool AnyAway() const { return IsAway(LEFT) || IsAway(RIGHT); }
+  /// Whether the session is a seat's player who is away (nothing is sent to it).
+  bool IsAwaySession(SessionId session) const;
+  /// The time away `side` may still spend out of `allowed` in all, at `now`.
+  Clock::duration AwayLeft(int side, Clock::duration allowed, Clock::time_point now) const;
+  /// The seat's player is back on `session`, with a new token.
+  void Resume(int side, SessionId session, std::string token, Clock::time_point now);
+  /// False for a move the seat has sent before (its number is not above the last one taken);
+  /// a move without a number is always new.
+  bool IsNewMove(int side, std::optional<std::uint64_t> seq) const;
+  void TakeMove(int side, std::optional<std::uint64_t> seq);
 
   /// Applies set and remove; LimitReached (and nothing changed) if the map would grow past
   /// the bounds.
@@ -94,6 +122,13 @@ class Room {
   std::int64_t createdMs = 0;
   std::unique_ptr<FairMatch> match;
   std::array<RoomMember, 2> seats{};
+  struct Absence {
+    std::optional<Clock::time_point> since;  // away now, since then
+    Clock::duration total{};                 // earlier times away in this match
+  };
+  std::array<Absence, 2> absences{};
+  std::array<std::uint64_t, 2> lastMoveSeq{};
+  MatchLog log;
 };
 
 }  // namespace horde::rooms

@@ -565,7 +565,8 @@ void RoomServer::Impl::Accept() {
 }
 
 void RoomServer::Impl::Tick() {
-  tickTimer.expires_after(std::chrono::seconds(1));
+  // Ten times a second: a turn ends within its grace, a player away loses on time.
+  tickTimer.expires_after(std::chrono::milliseconds(100));
   tickTimer.async_wait([this](beast::error_code error) {
     if (error || stopping) return;
     service->Tick();

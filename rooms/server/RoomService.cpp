@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "rooms/protocol/ConnectSignature.h"
 #include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/server/JoinTicket.h"
 #include "rooms/server/PieceTable.h"
 #include "rooms/server/RedisDirectory.h"
 #include "rooms/server/ServiceMessages.h"
@@ -82,7 +84,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   auto it = connections.find(session);
   if (it == connections.end() || it->second.closing) return;
   Connection& connection = it->second;
-  if (connection.searching) {
+  if (connection.waitingForDirectory) {
     if (connection.held.size() >= MAX_HELD_FRAMES) {
       return CloseFor(connection, CloseReason::Abuse, "too many requests while its room search ran");
     }
@@ -98,7 +100,7 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   // The most frequent request is read straight from the frame; anything else, or anything
   // unusual about a move, goes through the full parser.
   if (isText && !connection.user.empty() && ReadPlainMove(frame, settings.limits, plainMove)) {
-    return HandleMove(connection, plainMove.id, plainMove.room, plainMove.move);
+    return HandleMove(connection, plainMove.id, plainMove.room, plainMove.move, plainMove.seq);
   }
   ParsedRequest parsed;
   if (isText) {
@@ -112,25 +114,28 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
     return Strike(connection, parsed.problem);
   }
   const bool connectRequest = std::holds_alternative<ConnectRequest>(parsed.body);
-  if (connection.user.empty() && !connectRequest) {
+  // A resume proves the user by its token: it may come first on a new connection.
+  const bool logIn = connectRequest || std::holds_alternative<ResumeRequest>(parsed.body);
+  if (connection.user.empty() && !logIn) {
     counters.Refused(ResultCode::NotConnected);
     outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, ResultCode::NotConnected));
     return Strike(connection, "request before connect");
   }
   if (const auto* move = std::get_if<SendMoveRequest>(&parsed.body)) {
-    return HandleMove(connection, parsed.id, move->room, move->move);
+    return HandleMove(connection, parsed.id, move->room, move->move, move->seq);
   }
   if (const auto* search = std::get_if<GetRoomsRequest>(&parsed.body); search && directory) {
     return SearchLobby(connection, parsed.id, *search);
   }
+  if (const std::string* room = RoomOfAnotherNode(parsed.body))
+    return Redirect(connection, parsed.op, parsed.id, *room);
   Answer answer = Handle(connection, parsed.body);
   if (answer.code != ResultCode::Success) counters.Refused(answer.code);
   outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, answer.code, std::move(answer.fields)));
   FlushNotices();
   if (std::holds_alternative<DisconnectRequest>(parsed.body)) {
     CloseFor(connection, CloseReason::Normal, "asked to disconnect");
-  } else if (connectRequest && answer.code != ResultCode::Success &&
-             ++connection.authFailures >= settings.maxAuthFailures) {
+  } else if (logIn && answer.code != ResultCode::Success && ++connection.authFailures >= settings.maxAuthFailures) {
     CloseFor(connection, CloseReason::Abuse, "failed to connect too often");
   }
 }
@@ -149,7 +154,15 @@ void RoomService::Closed(SessionId session, std::string_view why) {
 void RoomService::Depart(Connection& connection) {
   if (connection.departed) return;
   connection.departed = true;
-  for (Room* room : std::vector<Room*>(connection.joined)) LeaveRoom(connection, *room);
+  for (Room* room : std::vector<Room*>(connection.joined)) {
+    // A player whose connection dropped mid-match may come back; one who said goodbye may not.
+    const int side = room->SeatOf(connection.id);
+    if (connection.ended && side >= 0 && room->Match()->State() != FairMatch::Phase::Over) {
+      GoAway(connection, *room, side);
+    } else {
+      LeaveRoom(connection, *room);
+    }
+  }
   for (const auto& id : connection.subscribed) {
     if (Room* room = rooms.Find(id)) room->Unsubscribe(connection.id);
   }
@@ -233,24 +246,70 @@ std::vector<RoomListing> RoomService::OpenListings() const {
 }
 
 void RoomService::SearchLobby(Connection& connection, std::optional<std::uint64_t> id, const GetRoomsRequest& request) {
-  connection.searching = true;
+  connection.waitingForDirectory = true;
   const SessionId session = connection.id;
   directory->FindOpenRooms(settings.maxRoomsListed, [this, session, id, request](auto found) {
     auto it = connections.find(session);
     if (it == connections.end()) return;
     Connection& searcher = it->second;
-    searcher.searching = false;
+    searcher.waitingForDirectory = false;
     if (!searcher.closing) {
       outbox.Send(session,
                   *ServiceMessages::Reply("getRooms", id, ResultCode::Success, {{"rooms", LobbyPage(request, found)}}));
     }
-    // What came meanwhile is read now, in order, until it holds another search.
-    while (!searcher.searching && !searcher.held.empty()) {
-      auto [frame, isText] = std::move(searcher.held.front());
-      searcher.held.pop_front();
-      Receive(session, frame, isText);
-    }
+    ReadHeldFrames(searcher);
   });
+}
+
+void RoomService::ReadHeldFrames(Connection& connection) {
+  while (!connection.waitingForDirectory && !connection.held.empty()) {
+    auto [frame, isText] = std::move(connection.held.front());
+    connection.held.pop_front();
+    Receive(connection.id, frame, isText);
+  }
+}
+
+const std::string* RoomService::RoomOfAnotherNode(const RequestBody& body) const {
+  if (!directory) return nullptr;
+  const std::string* room = nullptr;
+  if (const auto* join = std::get_if<JoinRoomRequest>(&body)) room = &join->room;
+  if (const auto* info = std::get_if<RoomInfoRequest>(&body)) room = &info->room;
+  if (!room) return nullptr;
+  const int node = RedisDirectory::NodeOf(*room);
+  return node > 0 && node != settings.nodeId ? room : nullptr;
+}
+
+void RoomService::Redirect(Connection& connection, const std::string& op, std::optional<std::uint64_t> id,
+                           const std::string& room) {
+  connection.waitingForDirectory = true;
+  const SessionId session = connection.id;
+  directory->FindNode(RedisDirectory::NodeOf(room), [this, session, op, id, room](std::optional<std::string> address) {
+    auto it = connections.find(session);
+    if (it == connections.end()) return;
+    Connection& asker = it->second;
+    asker.waitingForDirectory = false;
+    if (!asker.closing) {
+      if (!address) {
+        counters.Refused(ResultCode::RoomNotFound);
+        outbox.Send(session, *ServiceMessages::Reply(op, id, ResultCode::RoomNotFound));
+      } else {
+        const std::int64_t expires = WallClockSeconds() + JoinTicket::LIFETIME_SECONDS;
+        outbox.Send(session, *ServiceMessages::Reply(
+                                 op, id, ResultCode::Redirected,
+                                 {{"address", *address},
+                                  {"room", room},
+                                  {"expires", expires},
+                                  {"ticket", JoinTicket::Make(settings.ticketSecret, room, asker.user, expires)}}));
+      }
+    }
+    ReadHeldFrames(asker);
+  });
+}
+
+bool RoomService::TicketHolds(const Connection& connection, const JoinRoomRequest& request) const {
+  return request.ticket.empty() ||
+         (directory && JoinTicket::Holds(settings.ticketSecret, request.room, connection.user, request.expires,
+                                         request.ticket, WallClockSeconds()));
 }
 
 json RoomService::LobbyPage(const GetRoomsRequest& request,
@@ -362,6 +421,10 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CreateRoom
 RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRequest& request) {
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
+  if (!TicketHolds(connection, request)) {
+    Log(Who(connection) + " refused: a ticket that is not this node's for " + request.room);
+    return {ResultCode::NotPermitted};
+  }
   if (connection.joined.size() >= MAX_SUBSCRIPTIONS) return {ResultCode::LimitReached};
   // A fair match needs two players who both play fair; older clients keep to their rooms.
   if (room->IsFair() != PlaysFair(connection.protocol)) return {ResultCode::UnsupportedProtocol};
@@ -372,13 +435,17 @@ RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRe
       return {ResultCode::NotPermitted};
     }
   }
-  const ResultCode code = room->Join(connection.id, connection.user);
+  // A fair room's player gets its key back into the match, should its connection drop.
+  std::string token = room->IsFair() ? ConnectSignature::RandomHex(RESUME_TOKEN_HEX / 2) : std::string{};
+  const ResultCode code = room->Join(connection.id, connection.user, token, connection.protocol);
   if (code != ResultCode::Success) return {code};
   connection.joined.push_back(room);
   Relist(*room);
   Notify(*room, ServiceMessages::Event("userJoined",
                                        {{"roomId", room->Id()}, {"room", room->Summary()}, {"user", connection.user}}));
-  return {ResultCode::Success, {{"room", room->Summary()}}};
+  json fields = {{"room", room->Summary()}};
+  if (!token.empty()) fields["resumeToken"] = std::move(token);
+  return {ResultCode::Success, std::move(fields)};
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const SubscribeRoomRequest& request) {
@@ -418,6 +485,8 @@ RoomService::Answer RoomService::Handle(Connection& connection, const UpdateProp
 RoomService::Answer RoomService::Handle(Connection& connection, const StartGameRequest& request) {
   Room* room = rooms.Find(request.room);
   if (!room) return {ResultCode::RoomNotFound};
+  // A seat still waits for a player who was away when the last match was decided.
+  if (room->IsFair() && room->AnyAway()) return {ResultCode::InvalidState};
   const ResultCode code = room->Start(connection.id);
   if (code != ResultCode::Success) return {code};
   Relist(*room);
@@ -460,13 +529,13 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StopGameRe
 }
 
 void RoomService::HandleMove(Connection& connection, std::optional<std::uint64_t> id, std::string_view roomId,
-                             std::string_view move) {
+                             std::string_view move, std::optional<std::uint64_t> seq) {
   Room* room = nullptr;
   for (Room* joined : connection.joined) {
     if (joined->Id() == roomId) room = joined;
   }
   ResultCode code = ResultCode::Success;
-  if (room && room->IsFair()) return HandleFairMove(connection, id, *room, move);
+  if (room && room->IsFair()) return HandleFairMove(connection, id, *room, move, seq);
   if (!room) {
     code = rooms.Find(std::string(roomId)) ? ResultCode::NotJoined : ResultCode::RoomNotFound;
   } else {

@@ -36,7 +36,8 @@ class RoomService {
   void Receive(SessionId session, std::string_view frame, bool isText);
   /// The connection is gone, for whatever reason: its user leaves every room it joined.
   void Closed(SessionId session, std::string_view why);
-  /// Call about once a second: closes connections that have not connected in time.
+  /// Call about ten times a second: closes connections that have not connected in time and
+  /// runs the clocks of the fair matches.
   void Tick();
 
   /// A node of a cluster: its open rooms are listed in directory (which outlives the
@@ -72,7 +73,7 @@ class RoomService {
     std::vector<std::string> subscribed;  // room ids
     // While the lobby of the cluster is searched for it, its later frames wait here, so that
     // its replies still come in the order of its requests.
-    bool searching = false;
+    bool waitingForDirectory = false;
     std::deque<std::pair<std::string, bool>> held;
   };
 
@@ -87,6 +88,18 @@ class RoomService {
   Answer Handle(Connection& connection, const GetRoomsRequest& request);
   /// A room search of a node of a cluster: answered once the directory has read the lobby.
   void SearchLobby(Connection& connection, std::optional<std::uint64_t> id, const GetRoomsRequest& request);
+  /// The room a join or a room-info request names when it lives on another node of the
+  /// cluster, else null.
+  const std::string* RoomOfAnotherNode(const RequestBody& body) const;
+  /// Answers the request with the address of the room's node and a ticket for it, once the
+  /// directory has found the node (RoomNotFound when it holds no lease).
+  void Redirect(Connection& connection, const std::string& op, std::optional<std::uint64_t> id,
+                const std::string& room);
+  /// The directory has answered the connection: the frames it held meanwhile are read now, in
+  /// order, until one waits for the directory again.
+  void ReadHeldFrames(Connection& connection);
+  /// A join redirected here: the ticket must be this node's for this room and user.
+  bool TicketHolds(const Connection& connection, const JoinRoomRequest& request) const;
   /// This node's rooms in [minUsers, maxUsers] and the open rooms of other nodes that found
   /// holds, in the lobby's order, at most maxRoomsListed.
   nlohmann::json LobbyPage(const GetRoomsRequest& request, const std::optional<std::vector<RoomListing>>& found) const;
@@ -104,7 +117,7 @@ class RoomService {
   Answer Handle(Connection& connection, const StopGameRequest& request);
   /// A move, from the full parser or read straight from the frame: answers and relays it.
   void HandleMove(Connection& connection, std::optional<std::uint64_t> id, std::string_view roomId,
-                  std::string_view move);
+                  std::string_view move, std::optional<std::uint64_t> seq);
   Answer Handle(Connection& connection, const LeaveRoomRequest& request);
   Answer Handle(Connection& connection, const DisconnectRequest& request);
 
@@ -116,7 +129,8 @@ class RoomService {
   /// The joined room of a fair request and the requester's seat in its match.
   Answer FindSeat(Connection& connection, const std::string& roomId, Room*& room, int& side);
   void OpenMatch(Connection& connection, Room& room);
-  void HandleFairMove(Connection& connection, std::optional<std::uint64_t> id, Room& room, std::string_view move);
+  void HandleFairMove(Connection& connection, std::optional<std::uint64_t> id, Room& room, std::string_view move,
+                      std::optional<std::uint64_t> seq);
   /// Play is over for `trigger`: both players are asked for their seeds.
   void BeginEnd(Room& room, Referee::Trigger trigger);
   /// Tells both players the verdict and stops the room's game.
@@ -124,8 +138,24 @@ class RoomService {
   /// A player leaves a running match: it gives the match up.
   void ForfeitOnLeave(Connection& connection, Room& room);
   void TickMatches();
-  /// A notification only the room's two players receive.
+  /// What the match's clocks decide at `now`.
+  void TickMatch(Room& room, Clock::time_point now);
+  /// A notification only the room's players who are here receive.
   void NotifyPlayers(const Room& room, const SharedText& text);
+  /// A match event: numbered in the stream of each side in `to`, kept in the match's log and
+  /// sent to those of them who are here.
+  void SendMatchEvent(Room& room, std::string_view event, nlohmann::json fields,
+                      std::initializer_list<int> to = {LEFT, RIGHT});
+
+  // A seat kept for a player whose connection dropped, and its way back (RoomServiceResume.cpp).
+  Answer Handle(Connection& connection, const ResumeRequest& request);
+  /// The seated player's connection dropped in the middle of a match: its seat waits for it.
+  void GoAway(Connection& connection, Room& room, int side);
+  /// Players away for longer than the grace: a running match is lost, and they leave the room.
+  /// False when the room is gone.
+  bool TickAbsences(Room& room, Clock::time_point now);
+  /// The clocks of the room's match as a player who comes back is told them.
+  SharedText ClockEvent(const Room& room, Clock::time_point now) const;
 
   /// Counts a bad request; closes the connection when it has had too many.
   void Strike(Connection& connection, std::string_view problem);

@@ -15,6 +15,8 @@ namespace {
 
 // Bytes of a match id: random, so an opening made for one match never fits another.
 constexpr std::size_t MATCH_ID_BYTES = 16;
+// How long after its turn's time a move is still taken: the way from the player to us.
+constexpr std::chrono::milliseconds TURN_GRACE{500};
 
 // The tiles of a move text {"oldTileRow":1,"oldTileColumn":2,"newTileRow":1,"newTileColumn":3}
 // (a "UserName" may come with it). A drawn rank or a quit message has no place in a fair
@@ -91,6 +93,8 @@ std::string ResultText(const FairVerdict& verdict, const std::string& loser, con
       return loser + "'s turn time is over.";
     case FairEnd::Forfeit:
       return loser.empty() ? std::string("Neither player opened in time.") : loser + " " + verdict.rule + ".";
+    case FairEnd::Absent:
+      return loser + " did not come back.";
     case FairEnd::Cheat:
       break;
   }
@@ -101,8 +105,23 @@ std::string ResultText(const FairVerdict& verdict, const std::string& loser, con
 
 void RoomService::NotifyPlayers(const Room& room, const SharedText& text) {
   std::vector<SessionId> players;
-  for (const auto& member : room.Users()) players.push_back(member.session);
+  for (const auto& member : room.Users()) {
+    if (!room.IsAwaySession(member.session)) players.push_back(member.session);
+  }
   if (!players.empty()) pendingNotices.emplace_back(std::move(players), text);
+}
+
+void RoomService::SendMatchEvent(Room& room, std::string_view event, json fields, std::initializer_list<int> to) {
+  fields["seq"] = room.Log().NextSeq();
+  SharedText text = ServiceMessages::Event(event, std::move(fields));
+  std::vector<SessionId> present;
+  bool toSide[2] = {false, false};
+  for (const int side : to) {
+    toSide[side] = true;
+    if (!room.IsAway(side)) present.push_back(room.Seat(side).session);
+  }
+  room.Log().Append(text, toSide[LEFT], toSide[RIGHT]);
+  if (!present.empty()) pendingNotices.emplace_back(std::move(present), std::move(text));
 }
 
 RoomService::Answer RoomService::FindSeat(Connection& connection, const std::string& roomId, Room*& room, int& side) {
@@ -118,16 +137,18 @@ void RoomService::OpenMatch(Connection& connection, Room& room) {
   FairMatch::Timing timing;
   timing.opening = std::chrono::milliseconds(settings.openingTimeoutMs);
   timing.turn = std::chrono::seconds(room.TurnTime());
+  timing.grace = TURN_GRACE;
   FairMatch& match =
       room.OpenMatch(settings.matchIds ? settings.matchIds() : ConnectSignature::RandomHex(MATCH_ID_BYTES), timing);
   matchRooms.insert(room.Id());
   Log("room " + room.Id() + " match " + match.Id() + " opened by " + connection.user);
-  NotifyPlayers(room, ServiceMessages::Event("matchOpened", {{"roomId", room.Id()},
-                                                             {"matchId", match.Id()},
-                                                             {"sender", connection.user},
-                                                             {"left", room.Seat(LEFT).user},
-                                                             {"right", room.Seat(RIGHT).user},
-                                                             {"turnTime", room.TurnTime()}}));
+  SendMatchEvent(room, "matchOpened",
+                 {{"roomId", room.Id()},
+                  {"matchId", match.Id()},
+                  {"sender", connection.user},
+                  {"left", room.Seat(LEFT).user},
+                  {"right", room.Seat(RIGHT).user},
+                  {"turnTime", room.TurnTime()}});
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const CommitArmyRequest& request) {
@@ -163,21 +184,28 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CommitArmy
                         {"commitments", std::move(sums)},
                         {"drawCommitment", FairPlay::Hex(own.drawCommitment)}});
     }
-    NotifyPlayers(*room, ServiceMessages::Event("gameStarted", {{"roomId", room->Id()},
-                                                                {"sender", room->Seat(LEFT).user},
-                                                                {"nextTurn", room->Seat(LEFT).user},
-                                                                {"turnTime", room->TurnTime()},
-                                                                {"matchId", match.Id()},
-                                                                {"armies", std::move(armies)}}));
+    SendMatchEvent(*room, "gameStarted",
+                   {{"roomId", room->Id()},
+                    {"sender", room->Seat(LEFT).user},
+                    {"nextTurn", room->Seat(LEFT).user},
+                    {"turnTime", room->TurnTime()},
+                    {"matchId", match.Id()},
+                    {"armies", std::move(armies)}});
   }
   return {ResultCode::Success};
 }
 
 void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint64_t> id, Room& room,
-                                 std::string_view move) {
+                                 std::string_view move, std::optional<std::uint64_t> seq) {
   ResultCode code = ResultCode::InvalidState;
   const int side = room.SeatOf(connection.id);
   std::string problem;
+  if (side >= 0 && !room.IsNewMove(side, seq)) {
+    // Sent again by a player that could not tell whether it arrived before its connection
+    // dropped: it did, and is not played twice.
+    outbox.Send(connection.id, *ServiceMessages::Reply("sendMove", id, ResultCode::Success, {{"repeated", true}}));
+    return;
+  }
   if (side >= 0) {
     const auto tiles = ReadTiles(move);
     code = tiles ? room.Match()->Move(side, *tiles, Clock::now(), problem) : ResultCode::BadRequest;
@@ -188,13 +216,18 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
     counters.Refused(code);
     ServiceMessages::WriteReply(replyText, "sendMove", id, code);
     outbox.Send(connection.id, replyText);
+    // The clock has not looked yet, but the turn is over: the end begins now.
+    if (code == ResultCode::TooLate) TickMatch(room, Clock::now());
     return;
   }
+  room.TakeMove(side, seq);
   ++counters.movesRelayed;
   const FairMatch& match = *room.Match();
   const RoomMember& next = room.Seat(match.State() == FairMatch::Phase::Fighting ? Opponent(side) : match.Turn());
-  ServiceMessages::WriteMoveCompleted(moveText, room.Id(), connection.user, move, next.user);
-  outbox.Send(room.Seat(Opponent(side)).session, moveText);
+  const int opponent = Opponent(side);
+  ServiceMessages::WriteMoveCompleted(moveText, room.Id(), connection.user, move, next.user, room.Log().NextSeq());
+  room.Log().Append(std::make_shared<const std::string>(moveText), opponent == LEFT, opponent == RIGHT);
+  if (!room.IsAway(opponent)) outbox.Send(room.Seat(opponent).session, moveText);
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const OpenPieceRequest& request) {
@@ -218,15 +251,14 @@ RoomService::Answer RoomService::Handle(Connection& connection, const OpenPieceR
   }
   const FairFight& fight = match.LastFight();
   const int attacker = fight.attacker;
-  NotifyPlayers(
-      *room, ServiceMessages::Event(
-                 "fightOpened", {{"roomId", room->Id()},
-                                 {"fight", fight.number},
-                                 {"attacker", OpeningFields(*fight.openings[attacker], fight.attackerPiece)},
-                                 {"defender", OpeningFields(*fight.openings[Opponent(attacker)], fight.defenderPiece)},
-                                 {"drawnRank", fight.drawnRank},
-                                 {"result", ResultName(fight.result)},
-                                 {"nextTurn", match.State() == FairMatch::Phase::Playing ? room->TurnUser() : ""}}));
+  SendMatchEvent(*room, "fightOpened",
+                 {{"roomId", room->Id()},
+                  {"fight", fight.number},
+                  {"attacker", OpeningFields(*fight.openings[attacker], fight.attackerPiece)},
+                  {"defender", OpeningFields(*fight.openings[Opponent(attacker)], fight.defenderPiece)},
+                  {"drawnRank", fight.drawnRank},
+                  {"result", ResultName(fight.result)},
+                  {"nextTurn", match.State() == FairMatch::Phase::Playing ? room->TurnUser() : ""}});
   if (match.State() == FairMatch::Phase::Ending) BeginEnd(*room, match.EndTrigger());
   return {ResultCode::Success};
 }
@@ -245,10 +277,11 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CannotMove
 
 void RoomService::BeginEnd(Room& room, Referee::Trigger trigger) {
   const FairMatch& match = *room.Match();
-  NotifyPlayers(room, ServiceMessages::Event("matchEnding", {{"roomId", room.Id()},
-                                                             {"matchId", match.Id()},
-                                                             {"end", EndName(trigger.end)},
-                                                             {"user", room.Seat(trigger.side).user}}));
+  SendMatchEvent(room, "matchEnding",
+                 {{"roomId", room.Id()},
+                  {"matchId", match.Id()},
+                  {"end", EndName(trigger.end)},
+                  {"user", room.Seat(trigger.side).user}});
 }
 
 RoomService::Answer RoomService::Handle(Connection& connection, const OpenArmyRequest& request) {
@@ -296,8 +329,9 @@ void RoomService::Decide(Room& room, const FairVerdict& verdict) {
   fields["armies"] = std::move(armies);
   Log("room " + room.Id() + " match " + match.Id() + " decided: " + EndName(verdict.end) +
       (winner.empty() ? ", no winner" : ", won by " + winner) + (cheater.empty() ? "" : ", cheat by " + cheater));
-  NotifyPlayers(room, ServiceMessages::Event("matchEnded", std::move(fields)));
-  matchRooms.erase(room.Id());
+  SendMatchEvent(room, "matchEnded", std::move(fields));
+  // A player away at the decision may still come back for it while its grace lasts.
+  if (!room.AnyAway()) matchRooms.erase(room.Id());
   room.CloseMatch();
   Relist(room);
 }
@@ -313,18 +347,23 @@ void RoomService::TickMatches() {
   const auto now = Clock::now();
   for (const std::string& id : std::vector<std::string>(matchRooms.begin(), matchRooms.end())) {
     Room* room = rooms.Find(id);
-    if (!room || !room->Match()) {
+    if (room && !TickAbsences(*room, now)) room = nullptr;
+    if (room && room->Match()) {
+      TickMatch(*room, now);
+    } else if (!room || !room->AnyAway()) {
       matchRooms.erase(id);
-      continue;
-    }
-    bool endBegun = false;
-    if (const auto verdict = room->Match()->Check(now, endBegun)) {
-      Decide(*room, *verdict);
-    } else if (endBegun) {
-      BeginEnd(*room, room->Match()->EndTrigger());
     }
   }
   FlushNotices();
+}
+
+void RoomService::TickMatch(Room& room, Clock::time_point now) {
+  bool endBegun = false;
+  if (const auto verdict = room.Match()->Check(now, endBegun)) {
+    Decide(room, *verdict);
+  } else if (endBegun) {
+    BeginEnd(room, room.Match()->EndTrigger());
+  }
 }
 
 }  // namespace horde::rooms

@@ -45,7 +45,8 @@ void ServiceMessages::AppendQuoted(std::string& out, std::string_view text) {
 }
 
 void ServiceMessages::WriteMoveCompleted(std::string& out, std::string_view roomId, std::string_view sender,
-                                         std::string_view move, std::string_view nextTurn) {
+                                         std::string_view move, std::string_view nextTurn,
+                                         std::optional<std::uint64_t> seq) {
   out.clear();
   out.reserve(96 + roomId.size() + sender.size() + move.size() + nextTurn.size());
   out.append(R"({"event":"moveCompleted","roomId":)");
@@ -56,6 +57,11 @@ void ServiceMessages::WriteMoveCompleted(std::string& out, std::string_view room
   AppendQuoted(out, move);
   out.append(R"(,"nextTurn":)");
   AppendQuoted(out, nextTurn);
+  if (seq) {
+    char number[24];
+    out.append(R"(,"seq":)");
+    out.append(number, static_cast<std::size_t>(std::to_chars(number, number + sizeof number, *seq).ptr - number));
+  }
   out.push_back('}');
 }
 

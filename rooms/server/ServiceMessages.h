@@ -25,9 +25,11 @@ class ServiceMessages {
   /// The move notification, written directly: it is by far the most frequent frame.
   static SharedText MoveCompleted(std::string_view roomId, std::string_view sender, std::string_view move,
                                   std::string_view nextTurn);
-  /// The same into out (cleared first), so that the move path can reuse one buffer.
+  /// The same into out (cleared first), so that the move path can reuse one buffer; a fair
+  /// match's move carries its number in the receiver's stream.
   static void WriteMoveCompleted(std::string& out, std::string_view roomId, std::string_view sender,
-                                 std::string_view move, std::string_view nextTurn);
+                                 std::string_view move, std::string_view nextTurn,
+                                 std::optional<std::uint64_t> seq = std::nullopt);
   /// A reply without fields into out (cleared first).
   static void WriteReply(std::string& out, std::string_view op, std::optional<std::uint64_t> id, ResultCode code);
 

@@ -36,6 +36,10 @@ std::string ServiceSettings::Problem() const {
       return "redis must be host:port";
     }
     if (nodeId < 1) return "a node of a cluster (redis set) needs a nodeId of at least 1";
+    if (!ConnectSignature::IsKeyText(ticketSecret)) {
+      return "a node of a cluster (redis set) needs a ticketSecret of 64 hexadecimal characters";
+    }
+    if (ticketSecret == secretKey || ticketSecret == appKey) return "ticketSecret must differ from both keys";
     if (publicAddress.empty() && (listenAddress == "0.0.0.0" || listenAddress == "::")) {
       return "a node listening on every address needs the publicAddress players reach it at";
     }

@@ -43,6 +43,7 @@ struct ServiceSettings {
   /// game's data file; empty looks for the data beside the program (PieceTable::FindFile).
   std::string piecesFile;
   int openingTimeoutMs = 5000;  ///< time a side has for an opening or its seed once it owes it
+  int awayGraceMs = 60000;      ///< time away a fair match's player may spend in all before it loses
   /// Makes each fair match's id; unset, 16 random bytes in hex. Not a setting of the file: a
   /// test fixes the ids to play one match again with the same salts.
   std::function<std::string()> matchIds;
@@ -53,6 +54,9 @@ struct ServiceSettings {
   std::string redisAddress;
   int nodeId = 0;
   std::string publicAddress;
+  /// The cluster's own secret (64 hex characters, the same on every node, known to no
+  /// client): it signs the tickets of redirected joins. Never logged.
+  std::string ticketSecret;
 
   /// Empty when the settings can serve, else what is wrong, in words for an operator.
   /// Never quotes a key.

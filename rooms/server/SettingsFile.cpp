@@ -77,10 +77,12 @@ const std::map<std::string, FieldReader>& Fields() {
       {"maxPropertyKeyBytes", Number(&ParserLimits::maxPropertyKeyBytes, 1, 100000)},
       {"maxPropertyBytes", Number(&ParserLimits::maxPropertyBytes, 2, BIG)},
       {"openingTimeoutMs", Number(&ServiceSettings::openingTimeoutMs, 100, 600000)},
+      {"awayGraceMs", Number(&ServiceSettings::awayGraceMs, 100, 3600000)},
       {"piecesFile", Text(&ServiceSettings::piecesFile)},
       {"redis", Text(&ServiceSettings::redisAddress)},
       {"nodeId", Number(&ServiceSettings::nodeId, 0, 1e6)},
       {"publicAddress", Text(&ServiceSettings::publicAddress)},
+      {"ticketSecret", Text(&ServiceSettings::ticketSecret)},
   };
   return fields;
 }
@@ -115,6 +117,7 @@ json ToJson(const ServiceSettings& settings) {
       {"maxPropertyKeyBytes", limits.maxPropertyKeyBytes},
       {"maxPropertyBytes", limits.maxPropertyBytes},
       {"openingTimeoutMs", settings.openingTimeoutMs},
+      {"awayGraceMs", settings.awayGraceMs},
       {"piecesFile", settings.piecesFile},
   };
 }

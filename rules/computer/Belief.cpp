@@ -18,10 +18,7 @@ constexpr int BOMB_BESIDE_FLAG_WEIGHT = 3;
 
 int BackColumn(GameSide side) { return side == GameSide::LeftSide ? 0 : rules::COLUMNS - 1; }
 
-bool Beside(int a, int b) {
-  const rules::Square sa = rules::Square::OfIndex(a), sb = rules::Square::OfIndex(b);
-  return std::abs(sa.row - sb.row) + std::abs(sa.column - sb.column) == 1;
-}
+bool Beside(int a, int b) { return rules::Distance(a, b) == 1; }
 
 // An index below `weights.size()`, each as likely as its weight.
 int Weighted(SeededChance& random, const std::vector<int>& weights) {

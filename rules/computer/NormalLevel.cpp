@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 #include "core/GameConstants.h"
 #include "rules/Neighbours.h"
+#include "rules/Square.h"
 #include "rules/computer/Belief.h"
 #include "rules/computer/FightValue.h"
 #include "rules/computer/SeededChance.h"
@@ -42,10 +42,7 @@ constexpr double ADVANCE = 1.0;
 constexpr double SAPPER_ADVANCE = 0.5;
 constexpr double EQUAL = 1e-9;
 
-int Distance(int a, int b) {
-  const rules::Square sa = rules::Square::OfIndex(a), sb = rules::Square::OfIndex(b);
-  return std::abs(sa.row - sb.row) + std::abs(sa.column - sb.column);
-}
+using rules::Distance;
 
 class Scorer {
  public:

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "core/GameConstants.h"
 #include "rules/Apply.h"
 #include "rules/MatchEnd.h"
 #include "rules/MoveCheck.h"
 #include "rules/Neighbours.h"
+#include "rules/Square.h"
 
 namespace horde::computer {
 
@@ -39,10 +39,7 @@ constexpr double PRECIOUS_WORTH = 9;
 constexpr double CLOSER_TO_FLAG = 1.5;
 constexpr int FAR = 2 * (rules::ROWS + rules::COLUMNS);
 
-int Distance(int a, int b) {
-  const rules::Square sa = rules::Square::OfIndex(a), sb = rules::Square::OfIndex(b);
-  return std::abs(sa.row - sb.row) + std::abs(sa.column - sb.column);
-}
+using rules::Distance;
 
 int QuickScore(const rules::Position& position, Cell mover, int from, int to, const PieceValues& values) {
   const Cell target = position.At(to);

@@ -142,13 +142,45 @@ TEST_F(CombatTest, DefenderThatTurnedFacesForwardAgainWhenItWins) {
   EXPECT_EQ(At(4, 7).Soldier(), d);
 }
 
+// The army counters are the match's board as the players have seen it: a loss the position
+// decided at the move counts once its piece is shown leaving (the bomb after its explosion,
+// the attacker when its death begins), and the flag never counts.
+TEST_F(CombatTest, TheCountersFallAsEachLossIsShown) {
+  StartMatch();
+  MatchPosition& match = Board().Rules();
+  Ref<Zombie> a = PlaceZombie(4, 5, 5);
+  Ref<Bomb> bomb = Place<Bomb>(4, 6, "Bomb", true);
+  Place(0, 11, "RedFlag", true);
+  auto shown = [&] {
+    return std::pair{match.ShownSoldiers(GameSide::LeftSide), match.ShownSoldiers(GameSide::RightSide)};
+  };
+  ASSERT_EQ(shown(), (std::pair{1, 1}));
+  AttackAndTouch(*a, *bomb);
+  EXPECT_EQ(match.Position().Soldiers(GameSide::RightSide), 0) << "the position decided at the move";
+  EXPECT_EQ(shown(), (std::pair{1, 1})) << "nothing shown gone yet";
+  RunSeconds(Zombie::FIGHT_DECISION_SECONDS + Zombie::BOMB_AFTERMATH_SECONDS + STEP);
+  EXPECT_EQ(shown(), (std::pair{0, 1})) << "the attacker's death has begun; the bomb still explodes";
+  RunSeconds(Bomb::EXPLOSION_SECONDS);
+  EXPECT_FALSE(bomb);
+  EXPECT_EQ(shown(), (std::pair{0, 0}));
+}
+
 TEST_F(CombatTest, ExploderDiesExplodingWithItsAttacker) {
   Ref<Zombie> a = PlaceZombie(4, 5, 14);
   Ref<Zombie> d = PlaceZombie(4, 6, 6, true);
+  MatchEventRecorder events;
   AttackAndTouch(*a, *d);
-  EXPECT_EQ(d->Rank(), 14);
   EXPECT_TRUE(d->isExploder);
   RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
+  // The fight and both deaths show the exploder with its attacker's rank, as the position
+  // compared them; the piece itself keeps its own.
+  EXPECT_EQ(d->Rank(), Globals::RANK_OF_EXPLODER);
+  std::vector<int> shown;
+  for (const MatchEvent& e : events.Events()) {
+    if (e.kind == MatchEventKind::Fight) shown.push_back(e.other.rank);
+    if (e.kind == MatchEventKind::Death) shown.push_back(e.piece.rank);
+  }
+  EXPECT_EQ(shown, (std::vector<int>{14, 14, 14})) << "the fight's defender, then both deaths";
   EXPECT_EQ(d->anim->CurrentState(), "Exploding");
   EXPECT_EQ(a->anim->CurrentState(), "Die");
   EXPECT_EQ(game->Sounds().Count("explode"), 1);
@@ -183,18 +215,24 @@ TEST_F(CombatTest, CopycatFightsWithADrawnRankWithoutTheLowRankExceptions) {
     std::uint32_t seed = seedDrawing(c.drawn);
     ASSERT_NE(seed, 0u);
     Random::InitState(seed);
+    MatchEventRecorder events;
     AttackAndTouch(*a, *d);
-    EXPECT_EQ(a->Rank(), c.drawn);
-    EXPECT_TRUE(a->IsCopycat());
     EXPECT_EQ(game->Sounds().Count("copycat"), 1);
     RunSeconds(Zombie::FIGHT_DECISION_SECONDS + STEP);
     EXPECT_EQ(a->IsDying(), c.winner != Winner::Attacker);
     EXPECT_EQ(d->IsDying(), c.winner != Winner::Defender);
-    if (c.winner == Winner::Attacker) {
-      EXPECT_EQ(a->Rank(), Globals::RANK_OF_COPYCAT);
-      EXPECT_FALSE(a->IsCopycat());
-    }
+    // The fight shows the drawn rank (and so does the copycat's death); the piece stays a
+    // copycat.
+    EXPECT_EQ(a->Rank(), Globals::RANK_OF_COPYCAT);
+    EXPECT_FALSE(a->IsCopycat());
     RunSeconds(Zombie::DEATH_SECONDS + STEP);
+    for (const MatchEvent& e : events.Events()) {
+      const bool showsTheCopycat =
+          e.kind == MatchEventKind::Fight || (e.kind == MatchEventKind::Death && e.piece.side == GameSide::LeftSide);
+      if (showsTheCopycat) {
+        EXPECT_EQ(e.piece.rank, c.drawn) << MatchEvents::ToJson(e);
+      }
+    }
   }
 }
 
@@ -320,7 +358,7 @@ TEST_F(CombatTest, ATieOfTheLastZombiesDecidesTheMatchOnce) {
   match.WinGame(GameSide::LeftSide);
   std::vector<std::string> hows;
   for (auto& e : events.Events())
-    if (e.kind == MatchEventKind::Win) hows.push_back(e.result);
+    if (e.kind == MatchEventKind::Win) hows.push_back(e.how);
   EXPECT_EQ(hows, (std::vector<std::string>{"no movable zombie", "flag"}));
 }
 

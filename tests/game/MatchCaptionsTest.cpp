@@ -17,9 +17,9 @@ namespace {
 TEST(MatchCaptionsText, SaysTheTurnTheFightAndTheEnd) {
   EXPECT_EQ(MatchCaptions::TurnText(GameSide::LeftSide, GameSide::LeftSide, "COM"), "Your turn");
   EXPECT_EQ(MatchCaptions::TurnText(GameSide::RightSide, GameSide::LeftSide, "COM"), "COM's turn");
-  EXPECT_EQ(MatchCaptions::FightText(14, 9, "attacker"), "14 beats 9");
-  EXPECT_EQ(MatchCaptions::FightText(3, 12, "defender"), "3 loses to 12");
-  EXPECT_EQ(MatchCaptions::FightText(7, 7, "both"), "7 ties 7");
+  EXPECT_EQ(MatchCaptions::FightText(14, 9, rules::MoveResult::AttackerWins), "14 beats 9");
+  EXPECT_EQ(MatchCaptions::FightText(3, 12, rules::MoveResult::DefenderWins), "3 loses to 12");
+  EXPECT_EQ(MatchCaptions::FightText(7, 7, rules::MoveResult::BothDie), "7 ties 7");
   EXPECT_EQ(MatchCaptions::ReasonText("flag"), "The flag was taken.");
   EXPECT_EQ(MatchCaptions::ReasonText("no movable zombie"), "No zombie left that can move.");
   EXPECT_EQ(MatchCaptions::ReasonText("You didn't make a move!"), "") << "the message line says it";
@@ -80,7 +80,7 @@ TEST_F(MatchCaptionsTest, AFightIsCaptionedNearItsTileForItsLength) {
   fight.other.rank = 9;
   fight.other.row = 4;
   fight.other.column = 6;
-  fight.result = "attacker";
+  fight.result = rules::MoveResult::AttackerWins;
   MatchEvents::Report(fight);
   game->Advance();
   ASSERT_TRUE(IsShown("FightCaption"));
@@ -105,7 +105,7 @@ TEST_F(MatchCaptionsTest, AFightOnAnyRowLeavesTheMatchTitleUncovered) {
     fight.other.rank = 4;
     fight.other.row = row;
     fight.other.column = 6;
-    fight.result = "attacker";
+    fight.result = rules::MoveResult::AttackerWins;
     MatchEvents::Report(fight);
     game->Advance();
     const Rect caption = Globals::Instance()->StageObject("FightCaption")->GetComponent<Widget>()->CanvasRect();

@@ -111,11 +111,15 @@ TEST_F(MatchClock, TheClockIsLabelledAndTurnsRedForItsLastTenSeconds) {
   EXPECT_EQ(colour(), Color{}) << "a new turn starts white again";
 }
 
-TEST_F(MatchClock, AnOnlineStartCannotBeResetAndLeavesTheIndicatorAlone) {
+TEST_F(MatchClock, AnOnlineStartCannotBeResetNorAMoveTakenBackAndLeavesTheIndicatorAlone) {
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
     SCOPED_TRACE(MatchEvents::SideName(side));
     StartOnline(side, side == GameSide::LeftSide);
     EXPECT_FALSE(IsShown("ResetBtn"));
+    EXPECT_FALSE(IsShown("TakeBackBtn"));
+    EXPECT_FALSE(IsShown("TakeBackTxt"));
+    EXPECT_STREQ(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_ONLINE);
+    EXPECT_FALSE(Manager().TakeBack());
     auto* resetWin = Globals::Instance()->StageObject("ResetWinBtn")->GetComponent<Button>();
     ASSERT_NE(resetWin, nullptr);
     EXPECT_FALSE(resetWin->Interactable());

@@ -159,7 +159,7 @@ TEST_F(OnlinePairing, TheCreatorStartsOnceTheRoomCarriesTheJoinersArmy) {
   const auto created = Link().Of("createRoom");
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].room, Multi()->Username()) << "a room named after its creator";
-  EXPECT_EQ(created[0].body["turnTime"], 100);
+  EXPECT_EQ(created[0].body["turnTime"], 30) << "the 30 s a turn gets";
   EXPECT_EQ(created[0].body["properties"]["Password"], Password());
   EXPECT_TRUE(created[0].body["properties"].contains("HomePlayer" + Multi()->Username()));
 

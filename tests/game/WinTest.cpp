@@ -57,11 +57,13 @@ TEST_F(Win, CountersFallWithEveryLossAndNeverCountTheFlag) {
   ASSERT_TRUE(StartMatchWhere([&] { return Manager().PcSide() == GameSide::RightSide; }));
   const int total = Manager().totalSoldiersEnemySide;
   EXPECT_EQ(total, static_cast<int>(Soldiers().EnemyList().size()) - 1);
+  // Two of the computer's bombs taken off the match's board: the counter is the match's.
+  MatchPosition& match = TileManager::Instance()->Rules();
   int removed = 0;
   for (auto& piece : std::vector<Ref<PlayerSoldier>>(Soldiers().EnemyList())) {
     if (removed == 2) break;
     if (dynamic_cast<Bomb*>(piece.Get())) {
-      Soldiers().RemoveSoldierFromList(*piece);
+      match.Put(*piece->CurrentTile(), rules::Cell());
       ++removed;
     }
   }
@@ -88,7 +90,7 @@ TEST_F(Win, ASideThatCannotMoveLosesAtTheDeathCheckButNotWithoutADeath) {
                           [](const MatchEvent& event) { return event.kind == MatchEventKind::Win; });
   ASSERT_NE(win, events.Events().end());
   EXPECT_EQ(win->side, Manager().PcSide());
-  EXPECT_EQ(win->result, "no movable zombie");
+  EXPECT_EQ(win->how, "no movable zombie");
 }
 
 TEST_F(Win, ResetAfterAWinPlaysTheSavedArmyAgainstAFreshComputerArmy) {

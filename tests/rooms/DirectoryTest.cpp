@@ -1,6 +1,7 @@
 // Several nodes on one Redis directory: the lobby spans every node, a full room leaves it, a
 // node whose lease is gone loses its listings until it takes the lease again, a Redis restart
-// is survived, and a node that stops takes its listings with it. Each test runs its own
+// is survived, a node that stops takes its listings with it, and a request about a room of
+// another node is redirected there with a ticket (which the game's client follows unseen). Each test runs its own
 // redis-server on 127.0.0.1 and skips when none is installed.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "RawSocket.h"
 #include "RoomsFixture.h"
 #include "TestRedis.h"
+#include "rooms/client/RoomClient.h"
+#include "rooms/protocol/ConnectSignature.h"
 #include "rooms/server/RedisDirectory.h"
 
 namespace horde::rooms::test {
@@ -30,6 +33,7 @@ class DirectoryTest : public ::testing::Test {
     // Clients that wait between requests answer no pings meanwhile: long enough not to drop them.
     base = TestService::Settings(30000);
     base.redisAddress = redis->Address();
+    base.ticketSecret = ConnectSignature::RandomHex(32);
   }
 
   std::unique_ptr<TestService> Node(int id, ServiceSettings settings) {
@@ -188,6 +192,110 @@ TEST_F(DirectoryTest, ASearchReadsOnlyThePageItReturnsOldestFirst) {
   auto cid = Connected(*two, "Cid#3");
   EXPECT_EQ(LobbyOnceItIs(*cid, {{rooms[0], 1}, {rooms[1], 1}}), (Rooms{{rooms[0], 1}, {rooms[1], 1}}));
   EXPECT_EQ(redis->Command({"ZCARD", RedisDirectory::OPEN_ROOMS_KEY}).integer, 3) << "all three are listed";
+}
+
+TEST_F(DirectoryTest, ARoomOfAnotherNodeIsAskedForThereWithTheTicketItsNodeGaveAndPlayedThere) {
+  auto one = Node(1);
+  auto two = Node(2);
+  auto ann = Connected(*one, "Ann#1");
+  auto bobOnTwo = Connected(*two, "Bob#2");
+  const std::string room = OpenRoom(*ann, "Ann#1");
+  const std::string address = "127.0.0.1:" + std::to_string(one->Port());
+
+  const json info = bobOnTwo->Request({{"op", "getRoomInfo"}, {"room", room}});
+  EXPECT_EQ(info.value("code", -1), Code(ResultCode::Redirected)) << info.dump();
+  EXPECT_EQ(info.value("address", ""), address);
+  const json join = bobOnTwo->Request({{"op", "joinRoom"}, {"room", room}});
+  ASSERT_EQ(join.value("code", -1), Code(ResultCode::Redirected)) << join.dump();
+  EXPECT_EQ(join.value("address", ""), address);
+  EXPECT_EQ(join.value("room", ""), room);
+  const std::string ticket = join.value("ticket", "");
+  const std::int64_t expires = join.value("expires", std::int64_t{0});
+  EXPECT_EQ(bobOnTwo->Code({{"op", "joinRoom"}, {"room", "n9-1"}}), Code(ResultCode::RoomNotFound)) << "no node 9";
+
+  // Only the ticket its node gave, for this room and this user, opens the room.
+  auto bob = Connected(*one, "Bob#2");
+  auto cid = Connected(*one, "Cid#3");
+  std::string forged = ticket;
+  forged[0] = forged[0] == 'a' ? 'b' : 'a';
+  struct Case {
+    WsTestClient* who;
+    std::string ticket;
+    std::int64_t expires;
+  };
+  for (const Case& c : std::vector<Case>{{bob.get(), forged, expires},
+                                         {bob.get(), ticket, expires + 1},
+                                         {cid.get(), ticket, expires},
+                                         {bob.get(), ticket, TestService::Now() - 1}}) {
+    EXPECT_EQ(c.who->Code({{"op", "joinRoom"}, {"room", room}, {"ticket", c.ticket}, {"expires", c.expires}}),
+              Code(ResultCode::NotPermitted))
+        << c.ticket << " " << c.expires;
+  }
+  ASSERT_EQ(bob->Code({{"op", "joinRoom"}, {"room", room}, {"ticket", ticket}, {"expires", expires}}), 0);
+  ASSERT_EQ(bob->Code({{"op", "subscribeRoom"}, {"room", room}}), 0);
+
+  // The match is played on the room's node.
+  ASSERT_EQ(ann->Code({{"op", "startGame"}, {"room", room}}), 0);
+  for (int i = 0; i < 6; ++i) {
+    auto& mover = i % 2 == 0 ? *ann : *bob;
+    ASSERT_EQ(mover.Code({{"op", "sendMove"}, {"room", room}, {"move", "m" + std::to_string(i)}}), 0);
+    // Protocol 1 hands the mover its own move back too.
+    for (auto* side : {ann.get(), bob.get()}) {
+      EXPECT_EQ(side->NextEvent("moveCompleted").value("move", ""), "m" + std::to_string(i));
+    }
+  }
+  EXPECT_EQ(bob->Code({{"op", "leaveRoom"}, {"room", room}}), 0);
+  EXPECT_FALSE(ann->NextEvent("userLeft").is_null());
+}
+
+TEST_F(DirectoryTest, TheGamesClientFollowsARedirectWithoutTheGameNoticing) {
+  auto one = Node(1);
+  auto two = Node(2);
+  auto ann = Connected(*one, "Ann#1");
+  const std::string room = OpenRoom(*ann, "Ann#1");
+
+  RoomClientSettings settings;
+  settings.port = two->Port();
+  settings.appKey = base.appKey;
+  settings.secretKey = base.secretKey;
+  RoomClient bob(settings);
+  std::vector<ClientEvent> seen;
+  const auto replyTo = [&](std::uint64_t request) -> std::optional<ClientEvent> {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (auto& event : bob.Poll()) seen.push_back(std::move(event));
+      for (const auto& event : seen) {
+        if (event.kind == ClientEventKind::Reply && event.requestId == request) return event;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(replyTo(bob.Connect("Bob#2")).value().IsSuccess());
+  const auto info = replyTo(bob.GetLiveRoomInfo(room));
+  ASSERT_TRUE(info && info->IsSuccess()) << "answered by the room's own node";
+  EXPECT_EQ(info->users, std::vector<std::string>{"Ann#1"});
+  // Asked at once, one behind the other, as the game does: both reach the room's node.
+  const auto joinId = bob.JoinRoom(room);
+  const auto subscribeId = bob.SubscribeRoom(room);
+  EXPECT_TRUE(replyTo(joinId).value().IsSuccess());
+  EXPECT_TRUE(replyTo(subscribeId).value().IsSuccess());
+  ASSERT_EQ(ann->Code({{"op", "startGame"}, {"room", room}}), 0);
+  ASSERT_EQ(ann->Code({{"op", "sendMove"}, {"room", room}, {"move", "first"}}), 0);
+  EXPECT_EQ(ann->NextEvent("moveCompleted").value("move", ""), "first") << "protocol 1: the mover's own";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool relayed = false;
+  while (!relayed && std::chrono::steady_clock::now() < deadline) {
+    for (auto& event : bob.Poll()) relayed |= event.kind == ClientEventKind::MoveCompleted && event.move == "first";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(relayed);
+  bob.SendMove(room, "second");  // accepted: no answer from protocol 2 on
+  EXPECT_EQ(ann->NextEvent("moveCompleted").value("move", ""), "second");
+  for (const auto& event : seen) {
+    EXPECT_NE(event.kind, ClientEventKind::ConnectionLost) << "the move to the other node is not seen";
+    EXPECT_NE(event.code, ResultCode::Redirected);
+  }
 }
 
 }  // namespace

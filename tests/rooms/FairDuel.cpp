@@ -132,11 +132,15 @@ void FairDuel::OpenMatch() {
                                     {"turnTime", turnTime}});
   room = created["room"].value("id", "");
   ASSERT_FALSE(room.empty()) << created.dump();
-  EXPECT_EQ(ann.Code({{"op", "joinRoom"}, {"room", room}}), 0);
+  const json annJoined = ann.Request({{"op", "joinRoom"}, {"room", room}});
+  EXPECT_EQ(annJoined.value("code", -1), 0);
+  players[LEFT]->resumeToken = annJoined.value("resumeToken", "");
   EXPECT_EQ(ann.Code({{"op", "subscribeRoom"}, {"room", room}}), 0);
   EXPECT_EQ(watcher->Code({{"op", "subscribeRoom"}, {"room", room}}), 0);
   EXPECT_EQ(watcher->Code({{"op", "getRoomInfo"}, {"room", room}}), 0);
-  EXPECT_EQ(bob.Code({{"op", "joinRoom"}, {"room", room}, {"password", "12345"}}), 0);
+  const json bobJoined = bob.Request({{"op", "joinRoom"}, {"room", room}, {"password", "12345"}});
+  EXPECT_EQ(bobJoined.value("code", -1), 0);
+  players[RIGHT]->resumeToken = bobJoined.value("resumeToken", "");
   EXPECT_EQ(bob.Code({{"op", "subscribeRoom"}, {"room", room}}), 0);
   EXPECT_EQ(ann.Code({{"op", "startGame"}, {"room", room}}), 0);
   for (const int side : {LEFT, RIGHT}) {
@@ -192,6 +196,7 @@ bool FairDuel::PlayMove(std::optional<rules::Move> forced) {
   FairPlayer& own = *players[mover];
   FairPlayer& other = *players[Opponent(mover)];
   own.client->SendText(json{{"op", "sendMove"}, {"room", room}, {"move", MoveText(own.user, move)}}.dump());
+  if (afterSend) afterSend(mover);
   const json completed = other.client->NextEvent("moveCompleted");
   if (completed.is_null()) {
     std::string log;

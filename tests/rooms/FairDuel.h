@@ -48,6 +48,7 @@ struct FairPlayer {
   FairArmy army;
   FairPlay::Bytes seed{};
   std::string matchId;
+  std::string resumeToken;  ///< as the join (or the last resume) gave it
   int side = -1;
   /// Commits with empty salts, as a build that left them out would.
   bool saltsLeftOut = false;
@@ -90,6 +91,9 @@ class FairDuel {
   /// Called before a side sends its opening of a fight, with the honest request: may change
   /// it, or answer false to send none (a refusal; it may also drop the player's connection).
   std::function<bool(int side, int fight, int piece, nlohmann::json& request)> onOpening;
+  /// Called once a move has been sent, before its opponent reads it (the opponent's client
+  /// may be replaced meanwhile).
+  std::function<void(int mover)> afterSend;
   /// The room's turn clock in seconds (0: none), set before OpenMatch.
   int turnTime = 30;
   /// The verdict, once the service decided the match in the middle of play.

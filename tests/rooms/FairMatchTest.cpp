@@ -110,9 +110,10 @@ json PlayCheat(const std::string& name, FairDuel& duel) {
     return duel.ended;
   }
   if (name == "abort at a copycat's draw") {
-    // Bob's copycat is attacked by Ann's: rather than let the draw decide, Bob goes.
+    // Bob's copycat is attacked by Ann's: rather than let the draw decide, Bob leaves.
     duel.onOpening = [&](int side, int, int, json&) {
       if (side != RIGHT) return true;
+      EXPECT_EQ(duel.players[RIGHT]->client->Code({{"op", "leaveRoom"}, {"room", duel.room}}), 0);
       duel.players[RIGHT]->client.reset();
       return false;
     };
@@ -318,16 +319,21 @@ TEST_F(FairMatchTest, PlayersWhoDoNotSpeakTheFairVersionAreKeptApart) {
       << "a fair room is a room of two";
 }
 
-TEST_F(FairMatchTest, ASideThatLeavesTheMatchGivesItUp) {
-  auto duel = Duel();
-  duel->Commit();
-  ASSERT_TRUE(duel->PlayMove());
-  duel->players[LEFT]->client.reset();
-  const json ended = duel->players[RIGHT]->client->NextEvent("matchEnded");
-  EXPECT_EQ(ended.value("end", ""), "forfeit");
-  EXPECT_EQ(ended.value("winner", ""), "Bob#2");
-  EXPECT_EQ(ended.value("text", ""), "Ann#1 left the match.");
-  EXPECT_FALSE(duel->players[RIGHT]->client->NextEvent("userLeft").is_null());
+TEST_F(FairMatchTest, ASideThatLeavesTheMatchOnPurposeGivesItUp) {
+  // A connection that merely drops keeps its seat for a while (ResumeTest); these say goodbye.
+  for (const char* op : {"leaveRoom", "disconnect"}) {
+    SCOPED_TRACE(op);
+    auto duel = Duel();
+    duel->Commit();
+    ASSERT_TRUE(duel->PlayMove());
+    EXPECT_EQ(duel->players[LEFT]->client->Code({{"op", op}, {"room", duel->room}}), 0);
+    duel->players[LEFT]->client.reset();
+    const json ended = duel->players[RIGHT]->client->NextEvent("matchEnded");
+    EXPECT_EQ(ended.value("end", ""), "forfeit");
+    EXPECT_EQ(ended.value("winner", ""), "Bob#2");
+    EXPECT_EQ(ended.value("text", ""), "Ann#1 left the match.");
+    EXPECT_FALSE(duel->players[RIGHT]->client->NextEvent("userLeft").is_null());
+  }
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ using Records = std::vector<std::vector<std::string>>;  // per client, its frame
 
 // The frames every client received up to the verdict (which opens both armies by design),
 // with the commitments masked to their length (and a match id, where the plays' ids differ).
+// Resume tokens are random in every play and always masked.
 Records Masked(const Records& records, const std::string& matchId, bool commitments = true) {
   static const std::regex HEX64("\"[0-9a-f]{64}\"");
+  static const std::regex TOKEN("\"resumeToken\":\"[0-9a-f]{32}\"");
   Records masked = records;
   for (auto& frames : masked) {
     const auto verdict = std::find_if(frames.begin(), frames.end(), [](const std::string& frame) {
@@ -30,6 +32,7 @@ Records Masked(const Records& records, const std::string& matchId, bool commitme
     });
     frames.erase(verdict, frames.end());
     for (auto& frame : frames) {
+      frame = std::regex_replace(frame, TOKEN, "\"resumeToken\":\"" + std::string(32, '#') + "\"");
       for (auto at = frame.find(matchId); !matchId.empty() && at != std::string::npos; at = frame.find(matchId, at)) {
         frame.replace(at, matchId.size(), std::string(matchId.size(), 'M'));
       }

@@ -72,6 +72,7 @@ TEST(RequestParserFuzzTest, TheQuickMoveReaderAgreesWithTheParser) {
       RequestWriter::SendMove(9, "1", R"({"oldTileRow":1,"UserName":"Ann \"x\" \u00e9"})"),
       R"( { "op" : "sendMove" , "room":"22", "move":"\ud83d\ude00 \/ \b", "n":-0.5e3, "t":true } )",
       R"({"id":3,"op":"sendMove","room":"1","move":"m","extra":[1]})",
+      R"({"id":4,"op":"sendMove","room":"1","move":"m","seq":12})",
   };
   std::mt19937 random(99);
   int accepted = 0;
@@ -86,6 +87,7 @@ TEST(RequestParserFuzzTest, TheQuickMoveReaderAgreesWithTheParser) {
     ASSERT_EQ(full->room, move.room) << frame;
     ASSERT_EQ(full->move, move.move) << frame;
     ASSERT_EQ(parsed.id, move.id) << frame;
+    ASSERT_EQ(full->seq, move.seq) << frame;
   }
   EXPECT_GT(accepted, ROUNDS / 50) << "mutations that leave a valid move are read straight";
 }

@@ -70,6 +70,13 @@ TEST(RequestParserTest, HoldsRequestsToTheLimits) {
       {R"({"op":"getRooms","minUsers":1,"maxUsers":18446744073709551615})", ResultCode::BadRequest},
       {R"({"op":"sendMove","room":"1","move":""})", ResultCode::BadRequest},
       {R"({"op":"GETROOMS"})", ResultCode::UnknownRequest},
+      // A move's own number counts from 1; a resume token is 16 bytes in hex.
+      {R"({"op":"sendMove","room":"1","move":"m","seq":1})", ResultCode::Success},
+      {R"({"op":"sendMove","room":"1","move":"m","seq":0})", ResultCode::BadRequest},
+      {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789ABCDEF","lastSeq":0})", ResultCode::Success},
+      {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcde","lastSeq":0})", ResultCode::BadRequest},
+      {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcdeg","lastSeq":0})", ResultCode::BadRequest},
+      {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcdef"})", ResultCode::BadRequest},
   };
   for (const auto& [frame, expected] : cases) {
     EXPECT_EQ(ParseRequest(frame, limits).code, expected) << frame;

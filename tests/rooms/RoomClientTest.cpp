@@ -5,6 +5,7 @@
 #include <deque>
 #include <thread>
 
+#include "CuttingProxy.h"
 #include "FairDuel.h"
 #include "StrangeServer.h"
 #include "TestService.h"
@@ -155,6 +156,45 @@ TEST(RoomClientTest, SpeaksBothProtocolVersions) {
   }
 }
 
+// Both players of a started fair match commit the built-in army; gameStarted reaches both.
+struct FairStart {
+  std::array<FairPlay::Bytes, 2> seeds{FairPlay::NewSeed(), FairPlay::NewSeed()};
+  std::vector<std::string> pieces;  // the army's pieces as openArmy names them
+};
+FairStart CommitBuiltInArmies(const std::array<PolledClient*, 2>& players, const std::string& room) {
+  const FairArmy army = FairArmyOf(BuiltInArmy());
+  FairStart start;
+  std::vector<int> kinds, ranks;
+  std::vector<std::string> layout;
+  for (std::size_t i = 0; i < army.pieces.size(); ++i) {
+    kinds.push_back(army.pieces[i].kind);
+    ranks.push_back(army.pieces[i].rank);
+    layout.push_back(rules::ToText(army.layout[i]));
+    start.pieces.push_back(FairPlay::PieceText(army.pieces[i].kind, army.pieces[i].rank));
+  }
+  for (const int side : {LEFT, RIGHT}) {
+    const auto opened = players[side]->Next(ClientEventKind::MatchOpened);
+    EXPECT_TRUE(opened);
+    if (!opened) return start;
+    const std::string matchId = opened->fields.value("matchId", "");
+    const auto sealed = FairPlay::Seal(start.seeds[side], matchId, side, kinds, ranks);
+    std::vector<std::string> sums;
+    for (const auto& sum : sealed.commitments) sums.push_back(FairPlay::Hex(sum));
+    EXPECT_TRUE(players[side]
+                    ->ReplyTo(players[side]->CommitArmy(room, layout, sums, FairPlay::Hex(sealed.drawCommitment)))
+                    .value()
+                    .IsSuccess());
+  }
+  for (PolledClient* player : players) {
+    const auto started = player->Next(ClientEventKind::GameStarted);
+    EXPECT_TRUE(started);
+    if (!started) return start;
+    EXPECT_EQ(started->nextTurn, "Ann#1");
+    EXPECT_EQ(started->fields["armies"].size(), 2u);
+  }
+  return start;
+}
+
 TEST(RoomClientTest, PlaysAFairMatchToItsVerdict) {
   TestService service;
   RoomClientSettings fair = ClientOf(service);
@@ -169,35 +209,10 @@ TEST(RoomClientTest, PlaysAFairMatchToItsVerdict) {
   ASSERT_TRUE(b.ReplyTo(b.JoinRoom(room, "1")).value().IsSuccess());
   ASSERT_TRUE(a.ReplyTo(a.StartGame(room)).value().IsSuccess());
 
-  const FairArmy army = FairArmyOf(BuiltInArmy());
   const std::array<PolledClient*, 2> players = {&a, &b};
-  std::array<FairPlay::Bytes, 2> seeds{FairPlay::NewSeed(), FairPlay::NewSeed()};
-  std::vector<int> kinds, ranks;
-  std::vector<std::string> layout, pieces;
-  for (std::size_t i = 0; i < army.pieces.size(); ++i) {
-    kinds.push_back(army.pieces[i].kind);
-    ranks.push_back(army.pieces[i].rank);
-    layout.push_back(rules::ToText(army.layout[i]));
-    pieces.push_back(FairPlay::PieceText(army.pieces[i].kind, army.pieces[i].rank));
-  }
-  for (const int side : {LEFT, RIGHT}) {
-    const auto opened = players[side]->Next(ClientEventKind::MatchOpened);
-    ASSERT_TRUE(opened);
-    const std::string matchId = opened->fields.value("matchId", "");
-    const auto sealed = FairPlay::Seal(seeds[side], matchId, side, kinds, ranks);
-    std::vector<std::string> sums;
-    for (const auto& sum : sealed.commitments) sums.push_back(FairPlay::Hex(sum));
-    EXPECT_TRUE(players[side]
-                    ->ReplyTo(players[side]->CommitArmy(room, layout, sums, FairPlay::Hex(sealed.drawCommitment)))
-                    .value()
-                    .IsSuccess());
-  }
-  for (PolledClient* player : players) {
-    const auto started = player->Next(ClientEventKind::GameStarted);
-    ASSERT_TRUE(started);
-    EXPECT_EQ(started->nextTurn, "Ann#1");
-    EXPECT_EQ(started->fields["armies"].size(), 2u);
-  }
+  const FairStart start = CommitBuiltInArmies(players, room);
+  const auto& pieces = start.pieces;
+  const auto& seeds = start.seeds;
   a.SendMove(room, R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4})");
   EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().nextTurn, "Bob#2");
   EXPECT_EQ(b.ReplyTo(b.CannotMove(room)).value().code, ResultCode::Success);
@@ -214,6 +229,59 @@ TEST(RoomClientTest, PlaysAFairMatchToItsVerdict) {
     EXPECT_EQ(ended->fields.value("verdict", ""), "asPlayed");
     EXPECT_EQ(ended->fields.value("winner", ""), "Ann#1");
     EXPECT_EQ(ended->fields.value("text", ""), "Bob#2 gave up.");
+  }
+}
+
+TEST(RoomClientTest, ComesBackIntoAFairMatchByItselfWhenItsConnectionIsCut) {
+  TestService service;
+  CuttingProxy proxy(service.Port());
+  RoomClientSettings fair = ClientOf(service);
+  fair.protocol = FAIR_PLAY_SINCE;
+  RoomClientSettings viaProxy = fair;
+  viaProxy.port = proxy.Port();
+  PolledClient a(viaProxy), b(fair);
+  ASSERT_TRUE(a.ReplyTo(a.Connect("Ann#1")).value().IsSuccess());
+  ASSERT_TRUE(b.ReplyTo(b.Connect("Bob#2")).value().IsSuccess());
+  const std::string room = a.ReplyTo(a.CreateTurnRoom("Ann#1", "Ann#1", 2, json::object(), 30)).value().room.id;
+  ASSERT_TRUE(a.ReplyTo(a.JoinRoom(room)).value().IsSuccess());
+  ASSERT_TRUE(b.ReplyTo(b.JoinRoom(room)).value().IsSuccess());
+  ASSERT_TRUE(a.ReplyTo(a.StartGame(room)).value().IsSuccess());
+  CommitBuiltInArmies({&a, &b}, room);
+
+  const std::string annFirst = R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4})";
+  const std::string bobFirst = R"({"oldTileRow":0,"oldTileColumn":8,"newTileRow":0,"newTileColumn":7})";
+  const std::string annSecond = R"({"oldTileRow":0,"oldTileColumn":4,"newTileRow":0,"newTileColumn":5})";
+  const std::uint64_t annFirstId = a.SendMove(room, annFirst);
+  EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().move, annFirst);
+  proxy.Cut();
+  // Bob's move goes out while Ann's connection is gone: she gets it on her way back.
+  EXPECT_EQ(b.Next(ClientEventKind::PlayerAway).value().fields.value("user", ""), "Ann#1");
+  b.SendMove(room, bobFirst);
+
+  const auto trying = a.Next(ClientEventKind::Reconnecting);
+  ASSERT_TRUE(trying);
+  EXPECT_GT(trying->secondsLeft, 0);
+  EXPECT_LE(trying->secondsLeft, 60);
+  EXPECT_FALSE(trying->reason.empty());
+  EXPECT_TRUE(a.Next(ClientEventKind::Reconnected));
+  EXPECT_EQ(a.Next(ClientEventKind::MoveCompleted).value().move, bobFirst) << "the move missed";
+  const auto clock = a.Next(ClientEventKind::MatchClock);
+  ASSERT_TRUE(clock);
+  EXPECT_EQ(clock->fields.value("turn", ""), "Ann#1") << clock->fields.dump();
+  EXPECT_TRUE(b.Next(ClientEventKind::PlayerBack));
+  EXPECT_FALSE(a.Next(ClientEventKind::ConnectionLost, 100ms));
+  EXPECT_TRUE(a.IsConnected());
+  EXPECT_GE(proxy.Connections(), 2);
+
+  // Ann's last move went again after the resume, in case it had been lost: played once.
+  const auto repeat = a.ReplyTo(annFirstId);
+  ASSERT_TRUE(repeat);
+  EXPECT_TRUE(repeat->IsSuccess());
+  a.SendMove(room, annSecond);
+  EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().move, annSecond) << "and nothing between";
+  ASSERT_TRUE(b.ReplyTo(b.StopGame(room)).value().IsSuccess());
+  for (PolledClient* player : {&a, &b}) {
+    EXPECT_EQ(player->Next(ClientEventKind::MatchEnding).value().fields.value("end", ""), "resigned");
   }
 }
 

@@ -69,11 +69,14 @@ TEST(SettingsFileTest, ANodeOfAClusterNamesItsRedisItsIdAndWhereItIsReached) {
        "a node listening on every address needs the publicAddress players reach it at"},
       {{{"redis", "r:6379"}, {"nodeId", 3}, {"listen", "0.0.0.0"}, {"publicAddress", "h3.example:7171"}}, ""},
       {{{"nodeId", 3}}, ""},
+      {{{"redis", "r:6379"}, {"nodeId", 3}, {"ticketSecret", "0123"}},
+       "a node of a cluster (redis set) needs a ticketSecret of 64 hexadecimal characters"},
   };
   for (const Case& c : cases) {
     ServiceSettings settings;
     settings.appKey = ConnectSignature::RandomHex(32);
     settings.secretKey = ConnectSignature::RandomHex(32);
+    settings.ticketSecret = ConnectSignature::RandomHex(32);
     std::string error;
     ASSERT_TRUE(SettingsFile::FromJson(c.object, settings, error)) << c.object.dump() << ": " << error;
     EXPECT_EQ(settings.Problem(), c.problem) << c.object.dump();

@@ -117,5 +117,18 @@ TEST(PositionTest, CellsAndSquaresAsText) {
   EXPECT_FALSE(ParseMove("4,5"));
 }
 
+TEST(PositionTest, DistanceCountsStepsAlongRowsAndColumns) {
+  struct Case {
+    Square a, b;
+    int steps;
+  };
+  for (const Case& c : {Case{{4, 5}, {4, 5}, 0}, Case{{4, 5}, {4, 6}, 1}, Case{{4, 5}, {3, 5}, 1},
+                        Case{{4, 5}, {5, 6}, 2}, Case{{0, 0}, {8, 11}, 19}, Case{{8, 0}, {0, 11}, 19}}) {
+    EXPECT_EQ(Distance(c.a, c.b), c.steps) << ToText(c.a) << " " << ToText(c.b);
+    EXPECT_EQ(Distance(c.b, c.a), c.steps);
+    EXPECT_EQ(Distance(c.a.Index(), c.b.Index()), c.steps);
+  }
+}
+
 }  // namespace
 }  // namespace horde::rules

@@ -1,9 +1,10 @@
 // The Replays screen and its viewer, driven as a player drives them: a kept match listed with
 // its opponent, result and length (and a broken file as broken), watched move by move forward
 // to its end and back to its start by the buttons and the arrow keys with the board equal to
-// the rules' position at every step, fights jumped to, the opponent's pieces shown or hidden,
-// the slider, Escape back to the list; and a replay exported to the armies folder (a second
-// export gets a name of its own) and imported back, a broken one refused with its line.
+// the rules' position at every step, fights jumped to (and cut short), play on by itself, the
+// opponent's pieces shown or hidden, the slider, Escape back to the list; and a replay
+// exported to the armies folder (a second export gets a name of its own) and imported back,
+// a broken one refused with its line.
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,28 @@ TEST_F(ReplayViewerTest, FightsAreJumpedToAndTheOpponentsPiecesHiddenUntilReveal
   AwaitRest(viewer);
   EXPECT_EQ(viewer.Shown(), fights[fights.size() - 2]);
 
+  // A fight cut short: back in the middle of it shows the position before it, and nothing of
+  // the cut move lands on that board later; forward in the middle finishes it at once and
+  // plays the next move.
+  const int fight = fights.front();
+  ASSERT_LT(fight, moves);
+  Element("Slider_ReplayMove")->GetComponent<Slider>()->SetValue(static_cast<float>(fight - 1));
+  game->Advance();
+  Press("Btn_ReplayStepForward");
+  game->Advance(20);
+  ASSERT_TRUE(viewer.IsStepping());
+  Press("Btn_ReplayStepBack");
+  game->Advance(200);
+  EXPECT_EQ(viewer.Shown(), fight - 1);
+  ExpectBoard(checked.positions[static_cast<std::size_t>(fight - 1)], fight - 1);
+  Press("Btn_ReplayStepForward");
+  game->Advance(20);
+  ASSERT_TRUE(viewer.IsStepping());
+  Press("Btn_ReplayStepForward");
+  AwaitRest(viewer);
+  EXPECT_EQ(viewer.Shown(), fight + 1);
+  ExpectBoard(checked.positions[static_cast<std::size_t>(fight + 1)], fight + 1);
+
   // As the player saw it: the computer's pieces not yet revealed are concealed, the rest shown.
   auto concealed = [] {
     int hidden = 0;
@@ -240,6 +263,25 @@ TEST_F(ReplayViewerTest, FightsAreJumpedToAndTheOpponentsPiecesHiddenUntilReveal
   EXPECT_EQ(TextOf("Btn_ReplayHidden_Label"), "As seen");
   Press("Btn_ReplayHidden");
   EXPECT_EQ(concealed(), 0);
+
+  // Play goes on by itself (Space stops it) and stops at the end.
+  game->PressKey(Key::Home);
+  game->Advance();
+  EXPECT_EQ(viewer.Shown(), 0);
+  Press("Btn_ReplayPlay");
+  AdvanceUntil([&] { return viewer.Shown() >= 3; }, "it plays on");
+  game->PressKey(Key::Space);
+  game->Advance();
+  EXPECT_FALSE(viewer.IsPlaying());
+  AwaitRest(viewer);
+  const int stopped = viewer.Shown();
+  game->Advance(300);
+  EXPECT_EQ(viewer.Shown(), stopped) << "stopped";
+  game->PressKey(Key::Space);
+  AdvanceUntil([&] { return !viewer.IsPlaying(); }, "it plays to the end");
+  EXPECT_EQ(viewer.Shown(), moves);
+  AwaitRest(viewer);
+  ExpectBoard(checked.positions.back(), moves);
 }
 
 TEST_F(ReplayViewerTest, AReplayIsExportedToTheArmiesFolderAndImportedBackAndABrokenOneSaysWhy) {

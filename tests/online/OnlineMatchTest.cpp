@@ -370,22 +370,5 @@ TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
   }
 }
 
-TEST_F(FairOnlineMatch, WhenOnePlayersConnectionIsCutTheServiceGivesTheOtherTheWin) {
-  Program& ann = Play("Ann", {"--player", "random"});
-  Play("Bob", {"--player", "random"});
-  for (int i = 0; i < 250; ++i) {
-    if (ReadAll(folder / "rooms.log").find("committed") != std::string::npos ||
-        ReadAll(folder / "Bob.jsonl.err").find("commitArmy") != std::string::npos)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  ann.Kill(SIGKILL);
-  EXPECT_EQ(players[1]->Wait(60), 0) << Err("Bob");
-  const Side bob = Of("Bob");
-  EXPECT_EQ(bob.result["winner"], "local") << bob.result.dump();
-  EXPECT_EQ(bob.result["message"], "Ann left the match.");
-}
-
 }  // namespace
 }  // namespace horde

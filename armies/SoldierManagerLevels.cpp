@@ -11,17 +11,16 @@
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/Flag.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "rules/computer/ArmyLimits.h"
+#include "rules/computer/ComputerPlayer.h"
 #include "rules/computer/ComputerSetup.h"
 #include "rules/computer/HardLevel.h"
-#include "rules/computer/NormalLevel.h"
 #include "rules/computer/PlayerView.h"
-#include "rules/computer/SeededChance.h"
 
 namespace horde {
 
@@ -29,14 +28,14 @@ namespace {
 
 // The player's army is held to the limits of every player's army.
 computer::PlayerView ComputerView(const TileManager& board, GameSide pcSide) {
-  return computer::PlayerView(board.Rules().Position(), pcSide, computer::ArmyLimits::OfPlayer());
+  return computer::PlayerView(board.Match().Position(), pcSide, computer::ArmyLimits::OfPlayer());
 }
 
 // A step the scene may play now: the position has decided every fight already, but a tile
 // whose fight is still being shown is stepped on once it has been.
 bool CanPlayNow(const TileManager& board, rules::Move move) {
   const Tile* from = board.TileAt(move.from.row, move.from.column);
-  return from && board.TileAt(move.to.row, move.to.column) && board.Rules().StepsFrom(*from).Contains(move.to);
+  return from && board.TileAt(move.to.row, move.to.column) && board.Match().StepsFrom(*from).Contains(move.to);
 }
 
 // The longest the computer waits for a fight on its way to be shown; longer means something
@@ -80,26 +79,26 @@ void SoldierManager::AwaitPcThinking() {
 }
 
 Sequence SoldierManager::MakeLevelMove() {
-  MatchRules* manager = MatchRules::Instance();
+  MatchState* manager = MatchState::Instance();
   TileManager* board = TileManager::Instance();
   if (!manager || !board) {
     co_await NextFrame();
     co_return;
   }
   const GameSide side = manager->PcSide();
-  const computer::PieceValues values(Catalog());
+  const computer::ComputerPlayer player(pcLevel, Catalog(), pcHardSettings);
   GameChance chance;
   const bool hard = pcLevel == computer::Level::Hard;
   // Both levels draw from a seed of their own, so that the model can repeat their choice.
   const std::uint64_t seed = computer::HardLevel::DrawSeed(chance);
   if (hard) {
     if (!pcThinker) pcThinker = std::make_shared<ComputerThinker>();
-    pcThinker->Start(ComputerView(*board, side), values, seed, pcHardSettings);
+    pcThinker->Start(ComputerView(*board, side), player, seed);
   }
   co_await WaitSeconds(pcThinkingSeconds);
   while (hard && IsPcThinking()) co_await NextFrame();
 
-  manager = MatchRules::Instance();
+  manager = MatchState::Instance();
   board = TileManager::Instance();
   if (!manager || !board || !HasZombies(side)) {
     co_await NextFrame();
@@ -112,8 +111,7 @@ Sequence SoldierManager::MakeLevelMove() {
       Log::Write("computer: the search was cut by its time cap after " + std::to_string(decision.playouts) +
                  " playouts");
   } else {
-    computer::SeededChance own(seed);
-    decision = computer::NormalLevel::Decide(ComputerView(*board, side), values, own);
+    decision = player.Decide(ComputerView(*board, side), seed);
   }
   if (!decision.found) {
     co_await NextFrame();
@@ -126,7 +124,7 @@ Sequence SoldierManager::MakeLevelMove() {
     board = TileManager::Instance();
     if (!board) co_return;
   }
-  lastPcChoice = {board->Rules().Position(), seed, decision.move};
+  lastPcChoice = {board->Match().Position(), seed, decision.move};
   PlayPcStep(*board, decision.move);
   co_await NextFrame();
 }

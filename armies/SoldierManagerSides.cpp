@@ -12,7 +12,7 @@
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
@@ -64,7 +64,7 @@ PlayerSoldier* SoldierManager::OpenEnemyPiece(Tile& tile, rules::PieceKind kind,
   if (!opened) return nullptr;
   // Opened in an earlier fight (or the stand-in is what it stands for): it stays as it is.
   if (standIn->PieceName() == opened->PieceName()) return standIn;
-  const rules::Cell before = board->Rules().Position().At(MatchPosition::SquareOf(tile));
+  const rules::Cell before = board->Match().Position().At(MatchPosition::SquareOf(tile));
   const std::size_t index = static_cast<std::size_t>(slot - enemyList.begin());
   PlayerSoldier* piece = PlaceSoldier(tile, *opened, true);
   if (!piece) return nullptr;
@@ -81,7 +81,7 @@ PlayerSoldier* SoldierManager::OpenEnemyPiece(Tile& tile, rules::PieceKind kind,
   rules::Cell cell = rules::Cell::Piece(kind, rank, before.Side());
   if (before.HasMoved()) cell = cell.Moved();
   if (before.IsRevealed()) cell = cell.Revealed();
-  board->Rules().Put(tile, cell);
+  board->Match().Put(tile, cell);
   return piece;
 }
 
@@ -102,12 +102,14 @@ void SoldierManager::ShowPosition(const rules::Position& position, GameSide oppo
   TileManager* board = TileManager::Instance();
   if (!board) return;
   // Whatever was being played out (a walk, a fight, a death, the revealed tiles' flash) ends
-  // with its pieces: the position has decided it all.
+  // with its pieces, taken off the board at once (a dying zombie has left its army's list
+  // already): the position has decided it all.
   StopAllSequences();
+  for (PlayerSoldier* piece : FindObjectsOfType<PlayerSoldier>()) {
+    piece->Object().SetActive(false);
+    Destroy(piece->Object());
+  }
   board->ClearTiles();
-  for (auto* list : {&localPlayerList, &enemyList})
-    for (auto& entry : *list)
-      if (PlayerSoldier* piece = entry.Get()) Destroy(piece->Object());
   localPlayerList.clear();
   enemyList.clear();
   selectedPlayer = nullptr;
@@ -124,7 +126,7 @@ void SoldierManager::ShowPosition(const rules::Position& position, GameSide oppo
     if (piece->CurrentSide() != cell.Side()) piece->FlipSide(true);
     if (opponent && !cell.IsRevealed()) ConcealSoldier(*piece);
     // The cell as the position holds it: what has been revealed and what has moved.
-    board->Rules().Put(*tile, cell);
+    board->Match().Put(*tile, cell);
   }
 }
 
@@ -159,7 +161,7 @@ void SoldierManager::FlipSide() {
     target->Soldier(piece);
     piece->PlaceAt(*target);
   }
-  if (TileManager* board = TileManager::Instance()) BuildPosition(board->Rules().Turn());
+  if (TileManager* board = TileManager::Instance()) BuildPosition(board->Match().Turn());
 }
 
 Sequence SoldierManager::MarkEnemyTiles() {
@@ -177,12 +179,12 @@ Sequence SoldierManager::MarkEnemyTiles() {
   // The turn is the match's own, as its position holds it.
   auto turn = [] {
     const TileManager* board = TileManager::Instance();
-    return board ? board->Rules().Turn() : GameSide::LeftSide;
+    return board ? board->Match().Turn() : GameSide::LeftSide;
   };
   const GameSide chooser = turn();
   const double until = Time().time + ENEMY_TILES_SHOWN_SECONDS;
   auto stillChoosing = [&] {
-    const MatchRules* match = MatchRules::Instance();
+    const MatchState* match = MatchState::Instance();
     return match && !match->IsGameOver() && turn() == chooser;
   };
   while (!shown.empty() && Time().time < until && stillChoosing()) co_await NextFrame();

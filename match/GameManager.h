@@ -17,7 +17,7 @@
 #include "core/GameSide.h"
 #include "match/MatchTurn.h"
 #include "match/ReplayRecorder.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "platform/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
@@ -33,9 +33,9 @@ class Camera;
 class Tile;
 class Flag;
 
-// seedSource and NextSeed come with MatchRules, the match as the pieces and armies see it.
+// seedSource and NextSeed come with MatchState, the match as the pieces and armies see it.
 // As the board's TurnKeeper it ends every turn.
-class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeeper {
+class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeeper {
  public:
   /// The side to move: the turn of the match's position (see MatchTurn).
   static inline MatchTurn CURRENT_TURN{};
@@ -203,7 +203,7 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void CountStartingArmies();
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
-  void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);
+  void Finish(GameSide winSide, std::optional<std::string> msg, const std::string& how);
   /// What every end shows: the covered armies, the result window with `title` (and `msg`,
   /// if given), its `sound` (none when empty), the stopped music and the frozen match.
   void ShowEnd(const std::string& title, const std::optional<std::string>& msg, const std::string& sound);

@@ -47,7 +47,7 @@ bool ReadPiece(const std::string& text, rules::PieceKind& kind, int& rank) {
     rank = rank * 10 + (text[i] - '0');
   }
   kind = rules::PieceKind::Zombie;
-  return rank <= 15 && (text.size() == 2 || text[1] != '0');
+  return rank < rules::RANK_LIMIT && (text.size() == 2 || text[1] != '0');
 }
 
 // "row,column" of a layout.
@@ -240,7 +240,7 @@ void MultiPlayerManager::PlayOpenedFight(const nlohmann::json& fight) {
   if (GameManager* match = RunningMatch())
     match->KeepOpenedArmy(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
   const int drawn = fight.value("drawnRank", rules::NO_DRAW);
-  const int draw = drawn >= 0 && drawn < ReceivedMove::RANK_DRAWS ? drawn : rules::NO_DRAW;
+  const int draw = drawn >= 0 && drawn < rules::RANK_LIMIT ? drawn : rules::NO_DRAW;
   // The attack was sent already; played now, it is not sent again.
   playingOpenedFight = attack.mine;
   const char* refusal = soldiers->PlayReceivedMove(attack.move, draw);

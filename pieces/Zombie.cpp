@@ -38,14 +38,14 @@ void Zombie::PlayState(const char* state) {
 bool Zombie::IsFightUndecided() const {
   Tile* tile = CurrentTile();
   TileManager* board = tile ? tile->Board() : nullptr;
-  return board && board->Rules().IsUnsettled(*tile);
+  return board && board->Match().IsUnsettled(*tile);
 }
 
 const char* Zombie::SelectionRefusal() const {
   Tile* tile = CurrentTile();
   TileManager* board = tile ? tile->Board() : nullptr;
   if (!board) return "no zombie on that tile";
-  return board->Rules().SelectionRefusal(*tile);
+  return board->Match().SelectionRefusal(*tile);
 }
 
 void Zombie::OnPointerDown(const PointerEvent& event) {
@@ -112,7 +112,7 @@ void Zombie::Walk(Tile& tile) {
   PlayState("Walk");
   SoundManager::PlayEffect(&SoundManager::zombieWalk);
   MatchEvents::Report(MatchEventKind::Step, Time().time, [&](MatchEvent& event) {
-    event.piece = AsEventPiece();
+    event.piece = AsShownPiece();
     event.toRow = tile.Row();
     event.toColumn = tile.Column();
   });
@@ -131,8 +131,8 @@ void Zombie::GetCloser(PlayerSoldier& enemy, const rules::Applied& decided) {
   if (!enemyTile) return;
   decidedFight = FightOf(decided);
   MatchEvents::Report(MatchEventKind::Step, Time().time, [&](MatchEvent& event) {
-    event.piece = AsEventPiece();
-    event.other = enemy.AsEventPiece();
+    event.piece = AsShownPiece();
+    event.other = enemy.AsShownPiece();
     event.toRow = enemyTile->Row();
     event.toColumn = enemyTile->Column();
   });

@@ -35,9 +35,9 @@ void SortAtTileRow(PlayerSoldier& piece) {
 // rank, an exploder's taken from its attacker) and the outcome.
 void ReportFight(const Zombie& attacker, const Zombie& defender, const rules::Fight& fight) {
   MatchEvents::Report(MatchEventKind::Fight, Time().time, [&](MatchEvent& event) {
-    event.piece = attacker.AsEventPiece();
+    event.piece = attacker.AsShownPiece();
     event.piece.rank = fight.attackerRank;
-    event.other = defender.AsEventPiece();
+    event.other = defender.AsShownPiece();
     event.other.rank = fight.defenderRank;
     event.result = fight.result;
   });
@@ -45,7 +45,7 @@ void ReportFight(const Zombie& attacker, const Zombie& defender, const rules::Fi
 
 // The attacked tile has shown its outcome: its pieces may be selected and stepped on again.
 void Settle(const Tile* tile) {
-  if (TileManager* board = tile ? tile->Board() : nullptr) board->Rules().Settle(*tile);
+  if (TileManager* board = tile ? tile->Board() : nullptr) board->Match().Settle(*tile);
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ void Zombie::OnContactStart(PolygonCollider& other) {
     isInWar = false;
     PieceSignals::Current().flagReached.Raise(*flag);
     MatchEvents::Report(MatchEventKind::Flag, Time().time, [&](MatchEvent& event) {
-      event.piece = AsEventPiece();
-      event.other = flag->AsEventPiece();
+      event.piece = AsShownPiece();
+      event.other = flag->AsShownPiece();
     });
     SortAtTileRow(*this);
     SetSolid(*this);
@@ -156,8 +156,8 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
   const bool isSapper = decidedFight.result == rules::MoveResult::Defused;
   if (bomb) {
     MatchEvents::Report(MatchEventKind::Bomb, Time().time, [&](MatchEvent& event) {
-      event.piece = AsEventPiece();
-      event.other = bomb->AsEventPiece();
+      event.piece = AsShownPiece();
+      event.other = bomb->AsShownPiece();
       event.result = decidedFight.result;
     });
     StartSequence(bomb->Explode(!isSapper));
@@ -198,10 +198,10 @@ Sequence Zombie::Die(std::optional<int> foughtRank) {
     SoundManager::PlayEffect(&SoundManager::zombieDie);
   }
   MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) {
-    event.piece = AsEventPiece();
+    event.piece = AsShownPiece();
     if (foughtRank) event.piece.rank = *foughtRank;
   });
-  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Rules().ShowLeaving(CurrentSide());
+  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Match().ShowLeaving(CurrentSide());
   PieceSignals& signals = PieceSignals::Current();
   signals.leftBoard.Raise(*this);
   signals.armiesChanged.Raise();

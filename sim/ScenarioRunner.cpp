@@ -233,7 +233,7 @@ void PrintBoard(std::ostream& out, SoldierManager& army) {
   };
   std::stable_sort(pieces.begin(), pieces.end(), [&](auto* a, auto* b) { return cellOf(a) < cellOf(b); });
   for (PlayerSoldier* piece : pieces) {
-    EventPiece where = piece->AsEventPiece();
+    ShownPiece where = piece->AsShownPiece();
     nlohmann::ordered_json line;
     line["event"] = "piece";
     line["row"] = where.row;
@@ -315,8 +315,8 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     // The game's own rule of selection. A scenario plays both sides: the player asking is the
     // one whose zombie the move names (on an empty tile or a bomb, the side to move).
     auto* zombie = dynamic_cast<Zombie*>(from.Soldier());
-    const GameSide asking = zombie ? zombie->CurrentSide() : board.Rules().Turn();
-    const char* reason = board.Rules().SelectionRefusal(from, rules::Selector{asking});
+    const GameSide asking = zombie ? zombie->CurrentSide() : board.Match().Turn();
+    const char* reason = board.Match().SelectionRefusal(from, rules::Selector{asking});
     if (!reason && !zombie) reason = "no zombie on that tile";
     if (reason) {
       PrintRefused(out, i, move, reason);

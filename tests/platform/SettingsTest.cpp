@@ -267,6 +267,10 @@ TEST_F(SettingsTest, BadOrMissingValueFallsBackWithOneLineNamingIt) {
       for (std::string line : log.Lines()) {
         // The file's name is random and may hold a short bad value by chance.
         for (auto at = line.find(path); at != std::string::npos; at = line.find(path)) line.erase(at, path.size());
+        // So may the time stamped on the damaged copy's name (".damaged-20270101-051234").
+        const std::string stamp = ".damaged-";
+        for (auto at = line.find(stamp); at != std::string::npos; at = line.find(stamp))
+          line.erase(at, stamp.size() + std::string("YYYYMMDD-HHMMSS").size());
         EXPECT_EQ(line.find(c.bad.get<std::string>()), std::string::npos) << line;
       }
     }

@@ -1,15 +1,13 @@
 #include "armies/ComputerThinker.h"
 
-#include "rules/computer/HardLevel.h"
-
 namespace horde {
 
 ComputerThinker::~ComputerThinker() {
   if (worker_.joinable()) worker_.join();
 }
 
-void ComputerThinker::Start(const computer::PlayerView& view, const computer::PieceValues& values, std::uint64_t seed,
-                            const computer::HardSettings& settings) {
+void ComputerThinker::Start(const computer::PlayerView& view, const computer::ComputerPlayer& player,
+                            std::uint64_t seed) {
   if (worker_.joinable()) {
     if (Busy())
       worker_.detach();  // it holds its own state and copies; the answer is no longer wanted
@@ -18,8 +16,8 @@ void ComputerThinker::Start(const computer::PlayerView& view, const computer::Pi
   }
   auto state = std::make_shared<State>();
   state_ = state;
-  worker_ = std::thread([state, view, values, seed, settings] {
-    state->decision = computer::HardLevel::Search(view, values, seed, settings);
+  worker_ = std::thread([state, view, player, seed] {
+    state->decision = player.Decide(view, seed);
     state->done.store(true, std::memory_order_release);
   });
 }

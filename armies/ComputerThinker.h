@@ -1,6 +1,6 @@
 #pragma once
 // Hard's search on a worker thread, so that the match scene keeps drawing while the computer
-// thinks. The search works on its own copies of the view and the piece values and touches
+// thinks. The search works on its own copies of the view and the computer player and touches
 // nothing of the game; the frame loop asks each frame whether it is done and takes its move.
 
 #include <atomic>
@@ -8,9 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "rules/computer/ComputerPlayer.h"
 #include "rules/computer/Decision.h"
-#include "rules/computer/HardSettings.h"
-#include "rules/computer/PieceValues.h"
 #include "rules/computer/PlayerView.h"
 
 namespace horde {
@@ -25,8 +24,7 @@ class ComputerThinker {
 
   /// Starts a search of `view` with `seed` (drawn on the main thread). A search still running
   /// is left to finish on its own and its answer is dropped: starting never waits.
-  void Start(const computer::PlayerView& view, const computer::PieceValues& values, std::uint64_t seed,
-             const computer::HardSettings& settings);
+  void Start(const computer::PlayerView& view, const computer::ComputerPlayer& player, std::uint64_t seed);
   /// A search was started and is still running.
   bool Busy() const { return state_ && !state_->done.load(std::memory_order_acquire); }
   /// A search has finished and its decision waits to be taken.

@@ -137,8 +137,9 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   void InitPcBoard();
   /// A random zombie template whose price is at most `money`.
   Zombie* CreateRandomZombie(std::int32_t money);
-  /// The computer's move: thinks, then steps a random zombie to a random reachable tile (at
-  /// Easy; the other levels choose their move, MakeLevelMove).
+  /// The computer's move: thinks, then plays the move the computer player of its level chooses
+  /// (Easy: a random zombie to a random reachable tile, drawn in the army's order; the other
+  /// levels in MakeLevelMove).
   Sequence MakeRandomMove();
   /// The level chosen in the preferences; Easy when none or an unknown one is stored.
   static computer::Level ChosenLevel();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "armies/GameChance.h"
 #include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
@@ -18,6 +19,8 @@
 #include "platform/services/Random.h"
 #include "presentation/Globals.h"
 #include "rules/MoveCheck.h"
+#include "rules/computer/ComputerPlayer.h"
+#include "rules/computer/Roster.h"
 
 namespace horde {
 
@@ -85,13 +88,26 @@ Zombie* SoldierManager::CreateRandomZombie(std::int32_t money) {
 
 namespace {
 
-// A zombie the computer may move now: alive, not in a fight still being played out, with a
-// tile to step to.
-bool IsChoosable(const PlayerSoldier* piece, const TileManager& board, std::vector<Tile*>& tiles) {
-  auto* zombie = dynamic_cast<const Zombie*>(piece);
-  if (!zombie || zombie->IsDying() || !zombie->CurrentTile()) return false;
-  tiles = board.GetClosestTiles(*zombie->CurrentTile(), *zombie);
-  return !tiles.empty();
+// The computer's pieces in its army's order with the tiles each may step to now: a zombie
+// alive, not in a fight still being played out, to the tiles it may step to.
+computer::Roster RosterOf(const std::vector<Ref<PlayerSoldier>>& army, const TileManager& board) {
+  computer::Roster roster;
+  for (const auto& entry : army) {
+    computer::RosterPiece& piece = roster.emplace_back();
+    auto* zombie = dynamic_cast<const Zombie*>(entry.Get());
+    const Tile* tile = zombie ? zombie->CurrentTile() : nullptr;
+    if (tile) piece.at = MatchPosition::SquareOf(*tile);
+    if (!tile || zombie->IsDying()) continue;
+    for (const Tile* step : board.GetClosestTiles(*tile, *zombie))
+      piece.steps.push_back(MatchPosition::SquareOf(*step));
+  }
+  return roster;
+}
+
+bool AnyCanStep(const computer::Roster& roster) {
+  for (const computer::RosterPiece& piece : roster)
+    if (!piece.steps.empty()) return true;
+  return false;
 }
 
 }  // namespace
@@ -114,25 +130,20 @@ Sequence SoldierManager::MakeRandomMove() {
   }
   // The position says the computer can move; a zombie whose only way is a tile whose fight is
   // still being shown moves once it has been.
-  std::vector<Tile*> tiles;
-  for (;;) {
-    bool any = false;
-    for (const auto& entry : enemyList) any = any || IsChoosable(entry.Get(), *board, tiles);
-    if (any) break;
+  computer::Roster roster = RosterOf(enemyList, *board);
+  while (!AnyCanStep(roster)) {
     co_await NextFrame();
     manager = MatchRules::Instance();
     board = TileManager::Instance();
     if (!manager || !board || !HasZombies(manager->PcSide())) co_return;
+    roster = RosterOf(enemyList, *board);
   }
-  Zombie* zombie = nullptr;
-  while (!zombie) {
-    PlayerSoldier* candidate = enemyList[Random::Range(0, static_cast<int>(enemyList.size()))].Get();
-    if (IsChoosable(candidate, *board, tiles)) zombie = static_cast<Zombie*>(candidate);
-  }
-  zombie->TilesToStep(tiles);
-  Tile* target = tiles[Random::Range(0, static_cast<int>(tiles.size()))];
-  target->ReadyToStep(*zombie, true);
-  target->MakeStep();
+  // Easy draws from the game's generator, in the army's order, as it always has.
+  const computer::ComputerPlayer player(pcLevel, Catalog());
+  const computer::PlayerView view(board->Rules().Position(), manager->PcSide(), computer::ArmyLimits::OfPlayer());
+  GameChance chance;
+  const computer::Decision decision = player.Decide(view, roster, chance);
+  if (decision.found) PlayPcStep(*board, decision.move);
   co_await NextFrame();
 }
 

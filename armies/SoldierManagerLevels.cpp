@@ -17,11 +17,10 @@
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "rules/computer/ArmyLimits.h"
+#include "rules/computer/ComputerPlayer.h"
 #include "rules/computer/ComputerSetup.h"
 #include "rules/computer/HardLevel.h"
-#include "rules/computer/NormalLevel.h"
 #include "rules/computer/PlayerView.h"
-#include "rules/computer/SeededChance.h"
 
 namespace horde {
 
@@ -87,14 +86,14 @@ Sequence SoldierManager::MakeLevelMove() {
     co_return;
   }
   const GameSide side = manager->PcSide();
-  const computer::PieceValues values(Catalog());
+  const computer::ComputerPlayer player(pcLevel, Catalog(), pcHardSettings);
   GameChance chance;
   const bool hard = pcLevel == computer::Level::Hard;
   // Both levels draw from a seed of their own, so that the model can repeat their choice.
   const std::uint64_t seed = computer::HardLevel::DrawSeed(chance);
   if (hard) {
     if (!pcThinker) pcThinker = std::make_shared<ComputerThinker>();
-    pcThinker->Start(ComputerView(*board, side), values, seed, pcHardSettings);
+    pcThinker->Start(ComputerView(*board, side), player, seed);
   }
   co_await WaitSeconds(pcThinkingSeconds);
   while (hard && IsPcThinking()) co_await NextFrame();
@@ -112,8 +111,7 @@ Sequence SoldierManager::MakeLevelMove() {
       Log::Write("computer: the search was cut by its time cap after " + std::to_string(decision.playouts) +
                  " playouts");
   } else {
-    computer::SeededChance own(seed);
-    decision = computer::NormalLevel::Decide(ComputerView(*board, side), values, own);
+    decision = player.Decide(ComputerView(*board, side), seed);
   }
   if (!decision.found) {
     co_await NextFrame();

@@ -48,7 +48,7 @@ rules::Reach MatchPosition::StepsFrom(const Tile& tile) const {
 
 int MatchPosition::DrawFor(rules::Move move) const {
   if (!rules::NeedsDraw(Position(), move, drawRule)) return rules::NO_DRAW;
-  return Random::Range(0, rules::COPYCAT_RANK_LIMIT);
+  return Random::Range(0, rules::RANK_LIMIT);
 }
 
 namespace {

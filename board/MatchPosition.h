@@ -41,7 +41,7 @@ class MatchPosition {
   /// Hands the turn to `side` without a move (a match's first mover, a board set up by hand).
   void Turn(GameSide side) { match_.Turn(side); }
   /// Decides the match (the first decision holds).
-  void Decide(std::optional<GameSide> winner, std::string how) { match_.Decide(winner, std::move(how)); }
+  void Finish(std::optional<GameSide> winner, std::string how) { match_.Finish(winner, std::move(how)); }
   bool IsDecided() const { return match_.IsDecided(); }
   /// Takes the last move back: the position it was played on, nothing being played out.
   /// False when there is none or the match is decided.

@@ -340,14 +340,14 @@ void GameManager::ShowTakeBack() {
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   // Without a message the only other caller, the death check, says its own cause.
   const std::string how = msg ? *msg : "flag";
-  Decide(winSide, std::move(msg), how);
+  Finish(winSide, std::move(msg), how);
 }
 
-void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
+void GameManager::Finish(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
   // Two deaths that finish in one frame each ask for the end: the first one decides.
   MatchPosition* rules = Rules();
   if (!rules || rules->IsDecided()) return;
-  rules->Decide(winSide, how);
+  rules->Finish(winSide, how);
   ReportMatch(MatchEventKind::Win, winSide, how);
   bool won = false;
   if (Globals::IS_SINGLE_PLAYER) {
@@ -365,7 +365,7 @@ void GameManager::Decide(GameSide winSide, std::optional<std::string> msg, const
 void GameManager::CutOff(const std::string& msg) {
   MatchPosition* rules = Rules();
   if (!rules || rules->IsDecided()) return;
-  rules->Decide(std::nullopt, msg);
+  rules->Finish(std::nullopt, msg);
   ShowEnd(CUT_OFF_TITLE, msg, "");
 }
 
@@ -405,7 +405,7 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
   // board still has a death of that side to show (a fight ahead, another death playing), the
   // match is decided at that death's own check, after its 3 s, and not before.
   if (soldiers->DeathsToShow(potentialLoserSide) > 0) return;
-  Decide(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
+  Finish(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
 }
 
 GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }

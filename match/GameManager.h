@@ -189,7 +189,7 @@ class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeep
   void CountStartingArmies();
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable
   // zombie" or the message).
-  void Decide(GameSide winSide, std::optional<std::string> msg, const std::string& how);
+  void Finish(GameSide winSide, std::optional<std::string> msg, const std::string& how);
   /// What every end shows: the covered armies, the result window with `title` (and `msg`,
   /// if given), its `sound` (none when empty), the stopped music and the frozen match.
   void ShowEnd(const std::string& title, const std::optional<std::string>& msg, const std::string& sound);

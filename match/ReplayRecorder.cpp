@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* COMPUTER_NAME = "Computer";
 
-rules::Square SquareOf(const EventPiece& piece) { return {piece.row, piece.column}; }
+rules::Square SquareOf(const ShownPiece& piece) { return {piece.row, piece.column}; }
 
 }  // namespace
 

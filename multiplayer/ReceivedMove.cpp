@@ -28,7 +28,7 @@ std::optional<ReceivedMove> ReceivedMove::Read(const nlohmann::json& message, st
   }
   int draw = rules::NO_DRAW;
   if (const auto rank = message.find("RandomRank"); rank != message.end()) {
-    if (!rank->is_number_integer() || rank->get<std::int64_t>() < 0 || rank->get<std::int64_t>() >= RANK_DRAWS) {
+    if (!rank->is_number_integer() || rank->get<std::int64_t>() < 0 || rank->get<std::int64_t>() >= rules::RANK_LIMIT) {
       problem = "the move's drawn rank is not a whole number from 0 to 15";
       return std::nullopt;
     }

@@ -15,9 +15,6 @@
 namespace horde {
 
 struct ReceivedMove {
-  /// A copycat's draw lies in 0 up to, not including, this.
-  static constexpr int RANK_DRAWS = rules::COPYCAT_RANK_LIMIT;
-
   rules::Move move;
   /// The copycat's rank the sender drew, or rules::NO_DRAW.
   int draw = rules::NO_DRAW;

@@ -11,7 +11,7 @@ namespace horde {
 
 namespace {
 
-nlohmann::json PieceJson(const EventPiece& piece) {
+nlohmann::json PieceJson(const ShownPiece& piece) {
   return {{"name", piece.name},
           {"side", MatchEvents::SideName(piece.side)},
           {"rank", piece.rank},

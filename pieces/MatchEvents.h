@@ -35,7 +35,7 @@ enum class MatchEventKind {
 };
 
 /// One piece as an event names it.
-struct EventPiece {
+struct ShownPiece {
   /// The piece name (its template's object name); empty when the event has no such piece.
   std::string name;
   GameSide side = GameSide::LeftSide;
@@ -49,9 +49,9 @@ struct MatchEvent {
   /// Game time of the event in seconds.
   double time = 0;
   /// The acting piece: the stepping zombie, the attacker, the dying zombie, the revealed piece.
-  EventPiece piece;
+  ShownPiece piece;
   /// The other piece: the defender of a fight, the bomb, the flag.
-  EventPiece other;
+  ShownPiece other;
   /// Destination of a step.
   int toRow = -1;
   int toColumn = -1;

@@ -49,7 +49,7 @@ void PlayerSoldier::CoverSoldier() {
   offset_x = originOffsetX;
   offset_y = originOffsetY;
   PlaceAtTile();
-  MatchEvents::Report(MatchEventKind::Reveal, Time().time, [&](MatchEvent& event) { event.piece = AsEventPiece(); });
+  MatchEvents::Report(MatchEventKind::Reveal, Time().time, [&](MatchEvent& event) { event.piece = AsShownPiece(); });
 }
 
 void PlayerSoldier::PlaceAtTile() {
@@ -73,8 +73,8 @@ std::string PlayerSoldier::PieceName() const {
   return name.substr(0, end);
 }
 
-EventPiece PlayerSoldier::AsEventPiece() const {
-  EventPiece piece;
+ShownPiece PlayerSoldier::AsShownPiece() const {
+  ShownPiece piece;
   piece.name = PieceName();
   piece.side = currentSide;
   piece.rank = rank;

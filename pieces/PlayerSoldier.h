@@ -20,7 +20,7 @@ namespace horde {
 class PolygonCollider;
 class SpriteRenderer;
 struct AnimationSet;
-struct EventPiece;
+struct ShownPiece;
 
 class PlayerSoldier : public BoardPiece {
  public:
@@ -90,7 +90,7 @@ class PlayerSoldier : public BoardPiece {
   /// template's name).
   std::string PieceName() const;
   /// The piece as a match event names it.
-  EventPiece AsEventPiece() const;
+  ShownPiece AsShownPiece() const;
 
   /// Sorting order of a piece while it is dragged in the editor: above every other piece.
   static constexpr int DRAGGED_SORTING_ORDER = 100;

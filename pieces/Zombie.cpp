@@ -109,7 +109,7 @@ void Zombie::Walk(Tile& tile) {
   PlayState("Walk");
   SoundManager::PlayEffect(&SoundManager::zombieWalk);
   MatchEvents::Report(MatchEventKind::Step, Time().time, [&](MatchEvent& event) {
-    event.piece = AsEventPiece();
+    event.piece = AsShownPiece();
     event.toRow = tile.Row();
     event.toColumn = tile.Column();
   });
@@ -128,8 +128,8 @@ void Zombie::GetCloser(PlayerSoldier& enemy, const rules::Applied& decided) {
   if (!enemyTile) return;
   decidedFight = FightOf(decided);
   MatchEvents::Report(MatchEventKind::Step, Time().time, [&](MatchEvent& event) {
-    event.piece = AsEventPiece();
-    event.other = enemy.AsEventPiece();
+    event.piece = AsShownPiece();
+    event.other = enemy.AsShownPiece();
     event.toRow = enemyTile->Row();
     event.toColumn = enemyTile->Column();
   });

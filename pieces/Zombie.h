@@ -28,8 +28,6 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   static constexpr double DEATH_SECONDS = 3;
   /// Seconds from reaching the flag until the match is won.
   static constexpr double FLAG_CAPTURE_SECONDS = 1.5;
-  /// Ranks a copycat draws from: 0 up to, not including, this.
-  static constexpr int COPYCAT_RANK_LIMIT = 16;
   /// How far below the copycat the "Smoke" appears.
   static constexpr float SMOKE_DROP = 1;
 

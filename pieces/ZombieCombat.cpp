@@ -34,9 +34,9 @@ void SortAtTileRow(PlayerSoldier& piece) {
 // rank, an exploder's taken from its attacker) and the outcome.
 void ReportFight(const Zombie& attacker, const Zombie& defender, const rules::Fight& fight) {
   MatchEvents::Report(MatchEventKind::Fight, Time().time, [&](MatchEvent& event) {
-    event.piece = attacker.AsEventPiece();
+    event.piece = attacker.AsShownPiece();
     event.piece.rank = fight.attackerRank;
-    event.other = defender.AsEventPiece();
+    event.other = defender.AsShownPiece();
     event.other.rank = fight.defenderRank;
     event.result = fight.result;
   });
@@ -86,8 +86,8 @@ void Zombie::OnContactStart(PolygonCollider& other) {
       isInWar = false;
       PieceSignals::Current().flagReached.Raise(*flag);
       MatchEvents::Report(MatchEventKind::Flag, Time().time, [&](MatchEvent& event) {
-        event.piece = AsEventPiece();
-        event.other = flag->AsEventPiece();
+        event.piece = AsShownPiece();
+        event.other = flag->AsShownPiece();
       });
       SortAtTileRow(*this);
       SetSolid(*this);
@@ -165,8 +165,8 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
   const bool isSapper = decidedFight.result == rules::MoveResult::Defused;
   if (bomb) {
     MatchEvents::Report(MatchEventKind::Bomb, Time().time, [&](MatchEvent& event) {
-      event.piece = AsEventPiece();
-      event.other = bomb->AsEventPiece();
+      event.piece = AsShownPiece();
+      event.other = bomb->AsShownPiece();
       event.result = decidedFight.result;
     });
     StartSequence(bomb->Explode(!isSapper));
@@ -207,7 +207,7 @@ Sequence Zombie::Die(std::optional<int> foughtRank) {
     SoundManager::PlayEffect(&SoundManager::zombieDie);
   }
   MatchEvents::Report(MatchEventKind::Death, Time().time, [&](MatchEvent& event) {
-    event.piece = AsEventPiece();
+    event.piece = AsShownPiece();
     if (foughtRank) event.piece.rank = *foughtRank;
   });
   if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Rules().ShowLeaving(CurrentSide());

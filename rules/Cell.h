@@ -11,6 +11,9 @@ namespace horde::rules {
 
 enum class PieceKind : std::uint8_t { Empty = 0, Zombie = 1, Bomb = 2, Flag = 3 };
 
+/// Ranks a zombie can have, and a copycat draws from: 0 up to, not including, this.
+inline constexpr int RANK_LIMIT = 16;
+
 class Cell {
  public:
   constexpr Cell() = default;

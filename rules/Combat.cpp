@@ -36,7 +36,7 @@ MoveResult CompareRanks(int a, int d, bool attackerDrew) {
 
 Fight Resolve(Cell attacker, Cell defender, int draw) {
   Fight fight;
-  fight.drawn = attacker.Rank() == GameConstants::RANK_OF_COPYCAT && draw >= 0 && draw < COPYCAT_RANK_LIMIT;
+  fight.drawn = attacker.Rank() == GameConstants::RANK_OF_COPYCAT && draw >= 0 && draw < RANK_LIMIT;
   fight.attackerRank = fight.drawn ? draw : attacker.Rank();
   fight.defenderRank = defender.Rank();
   switch (defender.Kind()) {

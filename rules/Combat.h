@@ -9,8 +9,6 @@
 
 namespace horde::rules {
 
-/// Ranks a copycat draws from: 0 up to, not including, this.
-inline constexpr int COPYCAT_RANK_LIMIT = 16;
 /// No drawn rank goes with the move.
 inline constexpr int NO_DRAW = -1;
 

@@ -22,7 +22,7 @@ bool Match::TakeBack() {
   return true;
 }
 
-void Match::Decide(std::optional<GameSide> winner, std::string how) {
+void Match::Finish(std::optional<GameSide> winner, std::string how) {
   if (end_) return;
   end_ = MatchEnd{winner, std::move(how)};
 }

@@ -60,12 +60,12 @@ class Match {
   /// match is decided.
   bool TakeBack();
 
-  /// The match is decided (a later Decide changes nothing).
+  /// The match is decided (a later Finish changes nothing).
   bool IsDecided() const { return end_.has_value(); }
   const std::optional<MatchEnd>& End() const { return end_; }
   /// Decides the match for `winner` (none: cut off without one); the first decision holds. The game decides a flag
   /// taken at once and a side without a movable zombie once its last death has been shown.
-  void Decide(std::optional<GameSide> winner, std::string how);
+  void Finish(std::optional<GameSide> winner, std::string how);
 
  private:
   Position start_;

@@ -25,7 +25,7 @@ const char* CheckMove(const Position& position, Move move, int draw, DrawRule ru
   const bool needsDraw = NeedsDraw(position, move, rule);
   if (!needsDraw && draw != NO_DRAW) return "a drawn rank goes only with a copycat's attack";
   if (needsDraw && draw == NO_DRAW) return "a copycat's attack needs a drawn rank";
-  if (needsDraw && (draw < 0 || draw >= COPYCAT_RANK_LIMIT)) return "a drawn rank is 0 to 15";
+  if (needsDraw && (draw < 0 || draw >= RANK_LIMIT)) return "a drawn rank is 0 to 15";
   return nullptr;
 }
 

@@ -18,7 +18,7 @@ enum class DrawRule {
 };
 
 /// True when `move` is an attack of a copycat that fights with a drawn rank under `rule`:
-/// the caller draws it from 0 up to COPYCAT_RANK_LIMIT and passes it to Apply.
+/// the caller draws it from 0 up to RANK_LIMIT and passes it to Apply.
 bool NeedsDraw(const Position& position, Move move, DrawRule rule);
 
 /// Why `move` with `draw` may not be played on `position`, or null when it may: the tiles

@@ -77,7 +77,7 @@ PlayoutResult RandomPlayout(Position& position, G& random, int maxMoves = MAX_PL
     const Square from = Square::OfIndex(index);
     const Reach reach = Reachable(position, from);
     const Move move{from, reach[random.Range(0, reach.Size())]};
-    const int draw = NeedsDraw(position, move, DrawRule::OnZombie) ? random.Range(0, COPYCAT_RANK_LIMIT) : NO_DRAW;
+    const int draw = NeedsDraw(position, move, DrawRule::OnZombie) ? random.Range(0, RANK_LIMIT) : NO_DRAW;
     const MoveResult outcome = Play(position, move, draw);
     ++result.moves;
     if (outcome != MoveResult::Walked) {

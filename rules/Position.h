@@ -16,9 +16,6 @@
 
 namespace horde::rules {
 
-/// Ranks a zombie can have: 0 up to, not including, this.
-inline constexpr int RANK_LIMIT = 16;
-
 class Position {
  public:
   /// An empty board with LeftSide to move.

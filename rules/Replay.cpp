@@ -83,7 +83,7 @@ const char* ParseRecord(std::string_view kind, std::string_view rest, ReplayLine
     if (!move) return "not a move \"row,column-row,column\" on the board";
     line.move = *move;
     if (const std::string_view draw = NextWord(rest); !draw.empty()) {
-      if (draw != "draw" || !ReadNumber(NextWord(rest), line.draw) || line.draw >= COPYCAT_RANK_LIMIT)
+      if (draw != "draw" || !ReadNumber(NextWord(rest), line.draw) || line.draw >= RANK_LIMIT)
         return "a move's draw is \"draw N\" with N from 0 to 15";
     }
   } else if (kind == "turn") {

@@ -18,8 +18,8 @@ namespace {
 // The scene that brings the piece templates and nothing of a match.
 constexpr const char* TEMPLATES_SCENE = "Rules_Scene";
 
-EventPiece Named(const rules::EventPiece& piece, const std::string& name) {
-  EventPiece named;
+ShownPiece Named(const rules::EventPiece& piece, const std::string& name) {
+  ShownPiece named;
   named.name = name;
   named.side = piece.cell.Side();
   named.rank = piece.cell.Rank();

@@ -233,7 +233,7 @@ void PrintBoard(std::ostream& out, SoldierManager& army) {
   };
   std::stable_sort(pieces.begin(), pieces.end(), [&](auto* a, auto* b) { return cellOf(a) < cellOf(b); });
   for (PlayerSoldier* piece : pieces) {
-    EventPiece where = piece->AsEventPiece();
+    ShownPiece where = piece->AsShownPiece();
     nlohmann::ordered_json line;
     line["event"] = "piece";
     line["row"] = where.row;

@@ -4,6 +4,7 @@
 #include "rules/computer/EasyLevel.h"
 #include "rules/computer/HardLevel.h"
 #include "rules/computer/NormalLevel.h"
+#include "rules/computer/SeededChance.h"
 
 namespace horde::computer {
 
@@ -19,6 +20,17 @@ Decision ComputerPlayer::Decide(const PlayerView& view, Chance& chance) const {
     default:
       return EasyLevel::Decide(view, chance);
   }
+}
+
+Decision ComputerPlayer::Decide(const PlayerView& view, std::uint64_t seed) const {
+  if (level_ == Level::Hard) return HardLevel::Search(view, values_, seed, hard_);
+  SeededChance chance(seed);
+  return Decide(view, chance);
+}
+
+Decision ComputerPlayer::Decide(const PlayerView& view, const Roster& roster, Chance& chance) const {
+  if (level_ == Level::Easy) return EasyLevel::Decide(roster, chance);
+  return Decide(view, chance);
 }
 
 rules::Army ComputerPlayer::Setup(Chance& chance, const std::string& flagName) const {

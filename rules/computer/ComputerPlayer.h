@@ -1,7 +1,9 @@
 #pragma once
 // One computer opponent at its level: its army and its decision on each of its turns, on the
-// rules model alone. The match scene, horde-sim and the benchmarks all play through it.
+// rules model alone. The match scene (every level), horde-sim's bots, the model's matches and
+// the benchmarks all ask it for the computer's move.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "rules/computer/Level.h"
 #include "rules/computer/PieceValues.h"
 #include "rules/computer/PlayerView.h"
+#include "rules/computer/Roster.h"
 
 namespace horde::computer {
 
@@ -28,6 +31,12 @@ class ComputerPlayer {
   /// The move of this level on `view`, its draws from `chance`; none when no zombie of the
   /// viewer can step.
   Decision Decide(const PlayerView& view, Chance& chance) const;
+  /// The move of this level from a seed of its own (Normal's draws, Hard's search; Hard may
+  /// run it on a worker thread), so the model repeats the scene's choice given the seed.
+  Decision Decide(const PlayerView& view, std::uint64_t seed) const;
+  /// Easy's move in the match scene, drawn from `roster` (the army's order, the steps open
+  /// now) with `chance`, the game's generator; the other levels decide on `view` alone.
+  Decision Decide(const PlayerView& view, const Roster& roster, Chance& chance) const;
   /// This level's army on columns 8 to 11: Easy's random one, the planned one otherwise.
   rules::Army Setup(Chance& chance, const std::string& flagName) const;
   /// What an opponent knows of how this level's army was made.

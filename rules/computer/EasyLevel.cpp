@@ -20,4 +20,18 @@ Decision EasyLevel::Decide(const PlayerView& view, Chance& chance) {
   return decision;
 }
 
+Decision EasyLevel::Decide(const Roster& roster, Chance& chance) {
+  Decision decision;
+  bool any = false;
+  for (const RosterPiece& piece : roster) any = any || !piece.steps.empty();
+  if (!any) return decision;
+  const RosterPiece* piece = nullptr;
+  while (!piece || piece->steps.empty())
+    piece = &roster[static_cast<std::size_t>(chance.Range(0, static_cast<int>(roster.size())))];
+  decision.move = {piece->at,
+                   piece->steps[static_cast<std::size_t>(chance.Range(0, static_cast<int>(piece->steps.size())))]};
+  decision.found = true;
+  return decision;
+}
+
 }  // namespace horde::computer

@@ -5,6 +5,7 @@
 #include "rules/computer/Chance.h"
 #include "rules/computer/Decision.h"
 #include "rules/computer/PlayerView.h"
+#include "rules/computer/Roster.h"
 
 namespace horde::computer {
 
@@ -12,6 +13,10 @@ class EasyLevel {
  public:
   /// A zombie drawn among those that can step, then one of its tiles, both from `chance`.
   static Decision Decide(const PlayerView& view, Chance& chance);
+  /// The same rule over `roster`, as the match scene has always drawn it: a piece of the
+  /// roster, each equally likely, drawn again until it is one that can step, then one of its
+  /// tiles. None when no piece can step.
+  static Decision Decide(const Roster& roster, Chance& chance);
 };
 
 }  // namespace horde::computer

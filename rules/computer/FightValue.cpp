@@ -43,17 +43,16 @@ double FightValue::Gain(Cell attacker, Cell defender, const PieceValues& values)
     return GainOf(rules::Resolve(attacker, defender, rules::NO_DRAW).result, attacker, defender, values);
   }
   double sum = 0;
-  for (int draw = 0; draw < rules::COPYCAT_RANK_LIMIT; ++draw)
+  for (int draw = 0; draw < rules::RANK_LIMIT; ++draw)
     sum += GainOf(rules::Resolve(attacker, defender, draw).result, attacker, defender, values);
-  return sum / rules::COPYCAT_RANK_LIMIT;
+  return sum / rules::RANK_LIMIT;
 }
 
 double FightValue::WinChance(Cell attacker, Cell defender) {
   if (!Draws(attacker, defender)) return Wins(rules::Resolve(attacker, defender, rules::NO_DRAW).result) ? 1 : 0;
   int wins = 0;
-  for (int draw = 0; draw < rules::COPYCAT_RANK_LIMIT; ++draw)
-    wins += Wins(rules::Resolve(attacker, defender, draw).result);
-  return static_cast<double>(wins) / rules::COPYCAT_RANK_LIMIT;
+  for (int draw = 0; draw < rules::RANK_LIMIT; ++draw) wins += Wins(rules::Resolve(attacker, defender, draw).result);
+  return static_cast<double>(wins) / rules::RANK_LIMIT;
 }
 
 }  // namespace horde::computer

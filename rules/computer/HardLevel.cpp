@@ -122,9 +122,8 @@ Decision HardLevel::Search(const PlayerView& view, const PieceValues& values, st
         rules::Position position = world;
         SeededChance random = dice;
         const rules::Move move = moves[alive[k]];
-        const int draw = rules::NeedsDraw(position, move, rules::DrawRule::OnZombie)
-                             ? random.Draw(0, rules::COPYCAT_RANK_LIMIT)
-                             : rules::NO_DRAW;
+        const int draw = rules::NeedsDraw(position, move, rules::DrawRule::OnZombie) ? random.Draw(0, rules::RANK_LIMIT)
+                                                                                     : rules::NO_DRAW;
         const rules::MoveResult result = rules::Play(position, move, draw);
         const auto winner =
             result == rules::MoveResult::Walked ? std::nullopt : rules::WinnerAfter(position, me, result);

@@ -47,7 +47,7 @@ LevelMatchResult LevelMatch::Play(const ComputerPlayer& left, const ComputerPlay
       return result;
     }
     const int draw = rules::NeedsDraw(position, decision.move, rules::DrawRule::OnZombie)
-                         ? match.Draw(0, rules::COPYCAT_RANK_LIMIT)
+                         ? match.Draw(0, rules::RANK_LIMIT)
                          : rules::NO_DRAW;
     const rules::MoveResult outcome = rules::Play(position, decision.move, draw);
     ++result.moves;

@@ -108,9 +108,8 @@ double SearchPlayout::Run(rules::Position& position, GameSide me, int depth, See
           break;
         }
     }
-    const int draw = rules::NeedsDraw(position, move, rules::DrawRule::OnZombie)
-                         ? random.Draw(0, rules::COPYCAT_RANK_LIMIT)
-                         : rules::NO_DRAW;
+    const int draw = rules::NeedsDraw(position, move, rules::DrawRule::OnZombie) ? random.Draw(0, rules::RANK_LIMIT)
+                                                                                 : rules::NO_DRAW;
     const MoveResult result = rules::Play(position, move, draw);
     if (result != MoveResult::Walked)
       if (const auto winner = rules::WinnerAfter(position, side, result)) return *winner == me ? WIN : -WIN;

@@ -87,5 +87,35 @@ TEST(LevelDecision, NoMoveWhenNoZombieCanStep) {
   }
 }
 
+// The draws Easy makes in the match scene, given in turn.
+class ScriptedChance final : public Chance {
+ public:
+  explicit ScriptedChance(std::vector<int> draws) : draws_(std::move(draws)) {}
+  int Range(int low, int high) override {
+    ranges.push_back({low, high});
+    return next_ < draws_.size() ? draws_[next_++] : low;
+  }
+  std::vector<std::pair<int, int>> ranges;
+
+ private:
+  std::vector<int> draws_;
+  std::size_t next_ = 0;
+};
+
+TEST(LevelDecision, EasyInTheSceneDrawsAPieceOfTheArmyAgainUntilItCanStepThenOneOfItsTiles) {
+  const auto catalog = GameCatalog();
+  const PlayerView view(Board({{0, 11, "RF"}, {4, 0, "LF"}}), GameSide::RightSide, ArmyLimits::OfPlayer());
+  // The army's order: the flag, a zombie that cannot step yet, a zombie with two tiles.
+  const Roster roster = {{{0, 11}, {}}, {{2, 9}, {}}, {{5, 8}, {{4, 8}, {5, 7}}}};
+  ScriptedChance chance({0, 1, 2, 1});
+  const Decision decision = ComputerPlayer(Level::Easy, catalog).Decide(view, roster, chance);
+  ASSERT_TRUE(decision.found);
+  EXPECT_EQ(decision.move, (rules::Move{{5, 8}, {5, 7}}));
+  EXPECT_EQ(chance.ranges, (std::vector<std::pair<int, int>>{{0, 3}, {0, 3}, {0, 3}, {0, 2}}));
+  ScriptedChance none({});
+  EXPECT_FALSE(ComputerPlayer(Level::Easy, catalog).Decide(view, Roster{{{0, 11}, {}}}, none).found);
+  EXPECT_TRUE(none.ranges.empty());
+}
+
 }  // namespace
 }  // namespace horde::computer::test

@@ -194,7 +194,7 @@ TEST_F(CombatTest, CopycatFightsWithADrawnRankWithoutTheLowRankExceptions) {
   auto seedDrawing = [](int wanted) {
     for (std::uint32_t seed = 1; seed < 10000; ++seed) {
       Random::InitState(seed);
-      if (Random::Range(0, Zombie::COPYCAT_RANK_LIMIT) == wanted) return seed;
+      if (Random::Range(0, rules::RANK_LIMIT) == wanted) return seed;
     }
     return 0u;
   };

@@ -53,8 +53,8 @@ TEST(MatchTest, TheFirstDecisionHoldsAndADecidedMatchTakesNothingBack) {
   Match match(Board({"4,10 L3", "4,11 RF", "8,0 R2"}));
   EXPECT_FALSE(match.IsDecided());
   EXPECT_EQ(match.Play(M("4,10-4,11")).result, MoveResult::FlagTaken);
-  match.Decide(L, "flag");
-  match.Decide(R, "no movable zombie");
+  match.Finish(L, "flag");
+  match.Finish(R, "no movable zombie");
   ASSERT_TRUE(match.End());
   EXPECT_EQ(match.End()->winner, L);
   EXPECT_EQ(match.End()->how, "flag");

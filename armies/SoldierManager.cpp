@@ -6,7 +6,7 @@
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "pieces/OnlineMatch.h"
 #include "pieces/PieceSignals.h"
 #include "pieces/TemplateCatalog.h"
@@ -86,7 +86,7 @@ PlayerSoldier* SoldierManager::PlaceSoldier(Tile& tile, const PlayerSoldier& sol
   piece->CurrentTile(&tile);
   tile.Soldier(piece);
   tile.MarkTileInUse();
-  if (TileManager* board = TileManager::Instance()) board->Rules().Put(tile, CellOfPiece(*piece));
+  if (TileManager* board = TileManager::Instance()) board->Match().Put(tile, CellOfPiece(*piece));
   return piece;
 }
 
@@ -94,7 +94,7 @@ PlayerSoldier* SoldierManager::PlaceSoldier(Tile& tile, const PlayerSoldier& sol
 // does when a single-player match begins.
 std::vector<Ref<PlayerSoldier>>& SoldierManager::ListOfSide(GameSide side) {
   if (Globals::IS_SINGLE_PLAYER) {
-    MatchRules* manager = MatchRules::Instance();
+    MatchState* manager = MatchState::Instance();
     GameSide pcSide = manager ? manager->PcSide() : GameSide::RightSide;
     return side == pcSide ? enemyList : localPlayerList;
   }
@@ -115,7 +115,7 @@ void SoldierManager::RemoveSoldierFromList(const PlayerSoldier& soldier) {
 
 bool SoldierManager::HasZombies(GameSide gameSide) const {
   TileManager* board = TileManager::Instance();
-  return board && board->Rules().CanStep(gameSide);
+  return board && board->Match().CanStep(gameSide);
 }
 
 int SoldierManager::DeathsToShow(GameSide gameSide) const {
@@ -124,7 +124,7 @@ int SoldierManager::DeathsToShow(GameSide gameSide) const {
   int onBoard = 0;
   for (Zombie* zombie : FindObjectsOfType<Zombie>())
     if (zombie->CurrentSide() == gameSide && !zombie->Object().IsDestroyRequested()) ++onBoard;
-  return onBoard - board->Rules().Position().Zombies(gameSide);
+  return onBoard - board->Match().Position().Zombies(gameSide);
 }
 
 void SoldierManager::BuildPosition(GameSide turn) {
@@ -136,7 +136,7 @@ void SoldierManager::BuildPosition(GameSide turn) {
       if (PlayerSoldier* piece = entry.Get(); piece && piece->CurrentTile())
         position.Put(MatchPosition::SquareOf(*piece->CurrentTile()), CellOfPiece(*piece));
   position.Turn(turn);
-  board->Rules().Reset(position);
+  board->Match().Reset(position);
 }
 
 void SoldierManager::MarkSelectedSoldier(Zombie& zombie) {
@@ -150,7 +150,7 @@ void SoldierManager::ClearSoldiers() {
       if (PlayerSoldier* piece = entry.Get()) Destroy(piece->Object());
   localPlayerList.clear();
   enemyList.clear();
-  if (TileManager* board = TileManager::Instance()) board->Rules().Reset({});
+  if (TileManager* board = TileManager::Instance()) board->Match().Reset({});
 }
 
 void SoldierManager::Fix() {

@@ -165,7 +165,7 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// (the received army is checked before it gets here).
   void InitEnemyBoard(const std::vector<std::string>& enemySoldiers);
   /// Applies one move of the online opponent, which has passed rules::CheckMove against
-  /// TileManager::Rules().Position(), with the copycat's rank `draw` it brought
+  /// TileManager::Match().Position(), with the copycat's rank `draw` it brought
   /// (rules::NO_DRAW for none). The step ends the turn (through the match).
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
   /// Nothing on the board is still being shown: no zombie walks, fights or dies. A received

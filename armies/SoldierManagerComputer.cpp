@@ -13,7 +13,7 @@
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/services/Random.h"
@@ -43,7 +43,7 @@ bool HasFreeTile(const std::vector<Tile*>& tiles) {
 }  // namespace
 
 void SoldierManager::InitPcBoard() {
-  Random::InitState(MatchRules::NextSeed());
+  Random::InitState(MatchState::NextSeed());
   pcLevel = ChosenLevel();
   pcThinkingSeconds = ChosenThinkingSeconds();
   if (pcLevel != computer::Level::Easy) {
@@ -122,7 +122,7 @@ Sequence SoldierManager::MakeRandomMove() {
     co_return;
   }
   co_await WaitSeconds(pcThinkingSeconds);
-  MatchRules* manager = MatchRules::Instance();
+  MatchState* manager = MatchState::Instance();
   TileManager* board = TileManager::Instance();
   if (!manager || !board || !HasZombies(manager->PcSide())) {
     co_await NextFrame();
@@ -133,14 +133,14 @@ Sequence SoldierManager::MakeRandomMove() {
   computer::Roster roster = RosterOf(enemyList, *board);
   while (!AnyCanStep(roster)) {
     co_await NextFrame();
-    manager = MatchRules::Instance();
+    manager = MatchState::Instance();
     board = TileManager::Instance();
     if (!manager || !board || !HasZombies(manager->PcSide())) co_return;
     roster = RosterOf(enemyList, *board);
   }
   // Easy draws from the game's generator, in the army's order, as it always has.
   const computer::ComputerPlayer player(pcLevel, Catalog());
-  const computer::PlayerView view(board->Rules().Position(), manager->PcSide(), computer::ArmyLimits::OfPlayer());
+  const computer::PlayerView view(board->Match().Position(), manager->PcSide(), computer::ArmyLimits::OfPlayer());
   GameChance chance;
   const computer::Decision decision = player.Decide(view, roster, chance);
   if (decision.found) PlayPcStep(*board, decision.move);
@@ -167,7 +167,7 @@ void SoldierManager::InitEnemyBoard(const std::vector<std::string>& enemySoldier
 const char* SoldierManager::PlayReceivedMove(rules::Move move, int draw) {
   TileManager* board = TileManager::Instance();
   if (!board) return "there is no board to play the move on";
-  const MatchPosition& position = board->Rules();
+  const MatchPosition& position = board->Match();
   if (const char* refusal = rules::CheckMove(position.Position(), move, draw, position.drawRule)) return refusal;
   Tile* from = board->TileAt(move.from.row, move.from.column);
   Tile* to = board->TileAt(move.to.row, move.to.column);

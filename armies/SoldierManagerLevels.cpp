@@ -11,7 +11,7 @@
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/Flag.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
@@ -28,14 +28,14 @@ namespace {
 
 // The player's army is held to the limits of every player's army.
 computer::PlayerView ComputerView(const TileManager& board, GameSide pcSide) {
-  return computer::PlayerView(board.Rules().Position(), pcSide, computer::ArmyLimits::OfPlayer());
+  return computer::PlayerView(board.Match().Position(), pcSide, computer::ArmyLimits::OfPlayer());
 }
 
 // A step the scene may play now: the position has decided every fight already, but a tile
 // whose fight is still being shown is stepped on once it has been.
 bool CanPlayNow(const TileManager& board, rules::Move move) {
   const Tile* from = board.TileAt(move.from.row, move.from.column);
-  return from && board.TileAt(move.to.row, move.to.column) && board.Rules().StepsFrom(*from).Contains(move.to);
+  return from && board.TileAt(move.to.row, move.to.column) && board.Match().StepsFrom(*from).Contains(move.to);
 }
 
 // The longest the computer waits for a fight on its way to be shown; longer means something
@@ -79,7 +79,7 @@ void SoldierManager::AwaitPcThinking() {
 }
 
 Sequence SoldierManager::MakeLevelMove() {
-  MatchRules* manager = MatchRules::Instance();
+  MatchState* manager = MatchState::Instance();
   TileManager* board = TileManager::Instance();
   if (!manager || !board) {
     co_await NextFrame();
@@ -98,7 +98,7 @@ Sequence SoldierManager::MakeLevelMove() {
   co_await WaitSeconds(pcThinkingSeconds);
   while (hard && IsPcThinking()) co_await NextFrame();
 
-  manager = MatchRules::Instance();
+  manager = MatchState::Instance();
   board = TileManager::Instance();
   if (!manager || !board || !HasZombies(side)) {
     co_await NextFrame();
@@ -124,7 +124,7 @@ Sequence SoldierManager::MakeLevelMove() {
     board = TileManager::Instance();
     if (!board) co_return;
   }
-  lastPcChoice = {board->Rules().Position(), seed, decision.move};
+  lastPcChoice = {board->Match().Position(), seed, decision.move};
   PlayPcStep(*board, decision.move);
   co_await NextFrame();
 }

@@ -6,7 +6,7 @@
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "platform/Runtime.h"
 
 namespace horde {
@@ -16,7 +16,7 @@ namespace {
 bool AtRest(const TileManager& board) {
   for (int row = 0; row < rules::ROWS; ++row)
     for (int column = 0; column < rules::COLUMNS; ++column)
-      if (const Tile* tile = board.TileAt(row, column); tile && board.Rules().IsUnsettled(*tile)) return false;
+      if (const Tile* tile = board.TileAt(row, column); tile && board.Match().IsUnsettled(*tile)) return false;
   return true;
 }
 
@@ -35,14 +35,14 @@ Sequence SoldierManager::MakeOutsideMove() {
     if (AtRest(*board)) break;
     co_await NextFrame();
   }
-  MatchRules* manager = MatchRules::Instance();
+  MatchState* manager = MatchState::Instance();
   TileManager* board = TileManager::Instance();
   if (!manager || !board || !pcOutside || !HasZombies(manager->PcSide())) {
     co_await NextFrame();
     co_return;
   }
   // A computer that gives no move keeps the turn; whoever runs it ends the match.
-  if (const auto move = pcOutside->ChooseMove(board->Rules().Position(), manager->PcSide())) PlayPcStep(*board, *move);
+  if (const auto move = pcOutside->ChooseMove(board->Match().Position(), manager->PcSide())) PlayPcStep(*board, *move);
   co_await NextFrame();
 }
 

@@ -11,7 +11,7 @@
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
 #include "pieces/Flag.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
@@ -86,7 +86,7 @@ void SoldierManager::ShowPosition(const rules::Position& position, GameSide oppo
     if (piece->CurrentSide() != cell.Side()) piece->FlipSide(true);
     if (opponent && !cell.IsRevealed()) ConcealSoldier(*piece);
     // The cell as the position holds it: what has been revealed and what has moved.
-    board->Rules().Put(*tile, cell);
+    board->Match().Put(*tile, cell);
   }
 }
 
@@ -121,7 +121,7 @@ void SoldierManager::FlipSide() {
     target->Soldier(piece);
     piece->PlaceAt(*target);
   }
-  if (TileManager* board = TileManager::Instance()) BuildPosition(board->Rules().Turn());
+  if (TileManager* board = TileManager::Instance()) BuildPosition(board->Match().Turn());
 }
 
 Sequence SoldierManager::MarkEnemyTiles() {
@@ -139,12 +139,12 @@ Sequence SoldierManager::MarkEnemyTiles() {
   // The turn is the match's own, as its position holds it.
   auto turn = [] {
     const TileManager* board = TileManager::Instance();
-    return board ? board->Rules().Turn() : GameSide::LeftSide;
+    return board ? board->Match().Turn() : GameSide::LeftSide;
   };
   const GameSide chooser = turn();
   const double until = Time().time + ENEMY_TILES_SHOWN_SECONDS;
   auto stillChoosing = [&] {
-    const MatchRules* match = MatchRules::Instance();
+    const MatchState* match = MatchState::Instance();
     return match && !match->IsGameOver() && turn() == chooser;
   };
   while (!shown.empty() && Time().time < until && stillChoosing()) co_await NextFrame();

@@ -96,7 +96,7 @@ void Tile::MakeStep() {
   BoardPiece* mover = MoverOf(*this);
   TileManager* board = Board();
   if (!mover || !mover->CurrentTile() || !board) return MakeStep(rules::NO_DRAW);
-  MakeStep(board->Rules().DrawFor({MatchPosition::SquareOf(*mover->CurrentTile()), MatchPosition::SquareOf(*this)}));
+  MakeStep(board->Match().DrawFor({MatchPosition::SquareOf(*mover->CurrentTile()), MatchPosition::SquareOf(*this)}));
 }
 
 void Tile::MakeStep(int draw) {
@@ -109,7 +109,7 @@ void Tile::MakeStep(int draw) {
     attackingZombie.Reset();
     return;
   }
-  MatchPosition& position = board->Rules();
+  MatchPosition& position = board->Match();
   const GameSide side = mover->CurrentSide();
   const rules::Move move{MatchPosition::SquareOf(*from), MatchPosition::SquareOf(*this)};
   // Every way here prepared the tile from the position; a step the position does not allow

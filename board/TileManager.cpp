@@ -87,10 +87,10 @@ std::vector<Tile*> TileManager::GetClosestTiles(const Tile& tile, const BoardPie
   std::vector<Tile*> tiles;
   // A zombie whose tile the position gives to another piece (a loser dying on the winner's
   // tile) has no steps: the ones from there are the winner's.
-  const rules::Cell cell = rules.Position().At(MatchPosition::SquareOf(tile));
+  const rules::Cell cell = match.Position().At(MatchPosition::SquareOf(tile));
   if (!cell.IsZombie() || cell.Side() != zombie.CurrentSide()) return tiles;
   tiles.reserve(4);
-  for (rules::Square square : rules.StepsFrom(tile))
+  for (rules::Square square : match.StepsFrom(tile))
     if (Tile* target = TileAt(square.row, square.column)) tiles.push_back(target);
   return tiles;
 }

@@ -60,9 +60,9 @@ class TileManager : public SingletonOf<TileManager> {
   /// way between two tiles), else anywhere.
   Tile* TileAtPoint(Vector2 at, const Tile* near = nullptr) const;
 
-  /// The position of the game being played, which every decision asks.
-  MatchPosition& Rules() { return rules; }
-  const MatchPosition& Rules() const { return rules; }
+  /// The match being played as the rules hold it, which every decision asks.
+  MatchPosition& Match() { return match; }
+  const MatchPosition& Match() const { return match; }
   /// Empties the piece reference of every tile whose piece stands elsewhere.
   void Fix();
 
@@ -73,7 +73,7 @@ class TileManager : public SingletonOf<TileManager> {
   TileMap allTiles;
   std::vector<Tile*> potentialFlagTiles;
   TileMatrix matrixTiles{};
-  MatchPosition rules;
+  MatchPosition match;
 };
 
 }  // namespace horde

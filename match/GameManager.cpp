@@ -68,9 +68,9 @@ void ReportMatch(MatchEventKind kind, GameSide side, const std::string& how = ""
   });
 }
 
-MatchPosition* Rules() {
+MatchPosition* BoardMatch() {
   TileManager* board = TileManager::Instance();
-  return board ? &board->Rules() : nullptr;
+  return board ? &board->Match() : nullptr;
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void GameManager::Start() {
   if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
   // Single-player matches have no turn clock and no time limit.
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
-  if (MatchPosition* rules = Rules()) rules->turnKeeper = this;
+  if (MatchPosition* rules = BoardMatch()) rules->turnKeeper = this;
   if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
   // Listening before the match begins: a single-player match's first turn comes in InitGame.
   if (!ReplayShelf::Folder().empty()) replay = std::make_shared<ReplayRecorder>();
@@ -115,7 +115,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  if (MatchPosition* rules = Rules(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
+  if (MatchPosition* rules = BoardMatch(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
   // A match left before its end is kept too, up to where it stopped.
   if (replay && !replay->HasEnded()) KeepReplay(IsDecided());
 }
@@ -189,7 +189,7 @@ void GameManager::InitGame() {
     soldiers->HideAllSoldiers();
     // The match: the pieces as they now stand, the sides drawn.
     soldiers->BuildPosition(Opposite(waiting));
-    if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnZombie;
+    if (MatchPosition* rules = BoardMatch()) rules->drawRule = rules::DrawRule::OnZombie;
     CountStartingArmies();
     UpdateStats();
     BeginTurn();
@@ -197,7 +197,7 @@ void GameManager::InitGame() {
     // The side that created the room moves first.
     soldiers->BuildPosition(GameSide::LeftSide);
     // Online the mover's device draws for every attack of a copycat and sends the rank.
-    if (MatchPosition* rules = Rules()) rules->drawRule = rules::DrawRule::OnAnyAttack;
+    if (MatchPosition* rules = BoardMatch()) rules->drawRule = rules::DrawRule::OnAnyAttack;
     CountStartingArmies();
     UpdateStats();
     // An online match cannot be restarted, nor a move taken back.
@@ -212,7 +212,7 @@ void GameManager::InitGame() {
 }
 
 void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
-  if (MatchPosition* rules = Rules()) rules->Turn(Opposite(rules->Turn()));
+  if (MatchPosition* rules = BoardMatch()) rules->Turn(Opposite(rules->Turn()));
   BeginTurn(oldTile, newTile);
 }
 
@@ -293,7 +293,7 @@ Sequence GameManager::CountTime() {
 
 const char* GameManager::TakeBackRefusal() const {
   if (!Globals::IS_SINGLE_PLAYER) return TAKE_BACK_ONLINE;
-  const MatchPosition* rules = Rules();
+  const MatchPosition* rules = BoardMatch();
   if (!rules || rules->IsDecided() || isGameOver) return TAKE_BACK_DECIDED;
   if (isPaused) return TAKE_BACK_PAUSED;
   const rules::Match& match = rules->Match();
@@ -304,7 +304,7 @@ const char* GameManager::TakeBackRefusal() const {
 
 bool GameManager::TakeBack() {
   if (TakeBackRefusal()) return false;
-  MatchPosition* rules = Rules();
+  MatchPosition* rules = BoardMatch();
   auto* soldiers = SoldierManager::Instance();
   if (!rules || !soldiers) return false;
   // The computer's turn, if it is thinking, is over: its choice is never played.
@@ -345,7 +345,7 @@ void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
 
 void GameManager::Finish(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
   // Two deaths that finish in one frame each ask for the end: the first one decides.
-  MatchPosition* rules = Rules();
+  MatchPosition* rules = BoardMatch();
   if (!rules || rules->IsDecided()) return;
   rules->Finish(winSide, how);
   ReportMatch(MatchEventKind::Win, winSide, how);
@@ -363,7 +363,7 @@ void GameManager::Finish(GameSide winSide, std::optional<std::string> msg, const
 }
 
 void GameManager::CutOff(const std::string& msg) {
-  MatchPosition* rules = Rules();
+  MatchPosition* rules = BoardMatch();
   if (!rules || rules->IsDecided()) return;
   rules->Finish(std::nullopt, msg);
   ShowEnd(CUT_OFF_TITLE, msg, "");
@@ -394,7 +394,7 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
 }
 
 bool GameManager::IsDecided() const {
-  const MatchPosition* rules = Rules();
+  const MatchPosition* rules = BoardMatch();
   return rules && rules->IsDecided();
 }
 
@@ -411,7 +411,7 @@ void GameManager::CheckWin(GameSide potentialLoserSide) {
 GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }
 
 void GameManager::CountStartingArmies() {
-  const MatchPosition* rules = Rules();
+  const MatchPosition* rules = BoardMatch();
   if (!rules) return;
   const rules::Position& start = rules->Match().Start();
   totalSoldiersLocalSide = start.Soldiers(LocalSide());
@@ -419,7 +419,7 @@ void GameManager::CountStartingArmies() {
 }
 
 void GameManager::UpdateStats() {
-  const MatchPosition* rules = Rules();
+  const MatchPosition* rules = BoardMatch();
   if (!rules) return;
   const std::string local =
       std::to_string(rules->ShownSoldiers(LocalSide())) + " / " + std::to_string(totalSoldiersLocalSide);

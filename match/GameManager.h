@@ -15,7 +15,7 @@
 #include "core/GameSide.h"
 #include "match/MatchTurn.h"
 #include "match/ReplayRecorder.h"
-#include "pieces/MatchRules.h"
+#include "pieces/MatchState.h"
 #include "platform/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
@@ -31,9 +31,9 @@ class Camera;
 class Tile;
 class Flag;
 
-// seedSource and NextSeed come with MatchRules, the match as the pieces and armies see it.
+// seedSource and NextSeed come with MatchState, the match as the pieces and armies see it.
 // As the board's TurnKeeper it ends every turn.
-class GameManager : public SingletonOf<GameManager, MatchRules>, public TurnKeeper {
+class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeeper {
  public:
   /// The side to move: the turn of the match's position (see MatchTurn).
   static inline MatchTurn CURRENT_TURN{};

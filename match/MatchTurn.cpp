@@ -6,11 +6,11 @@ namespace horde {
 
 MatchTurn::operator GameSide() const {
   const TileManager* board = TileManager::Instance();
-  return board ? board->Rules().Turn() : GameSide::LeftSide;
+  return board ? board->Match().Turn() : GameSide::LeftSide;
 }
 
 MatchTurn& MatchTurn::operator=(GameSide side) {
-  if (TileManager* board = TileManager::Instance()) board->Rules().Turn(side);
+  if (TileManager* board = TileManager::Instance()) board->Match().Turn(side);
   return *this;
 }
 

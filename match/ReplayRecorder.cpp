@@ -50,7 +50,7 @@ void ReplayRecorder::Begin(std::optional<GameSide> firstMover) {
   replay_.startMillis = rules::ToMillis(Time().time);
   replay_.date = date.empty() ? UtcNow() : date;
   replay_.seed = seed;
-  replay_.first = firstMover ? *firstMover : board->Rules().Match().Start().Turn();
+  replay_.first = firstMover ? *firstMover : board->Match().Match().Start().Turn();
   // The pieces where the scene shows them: the position may have played a first move already
   // (a move that arrives with the match's first frame) while its zombie has yet to step. In
   // the armies' own order, the order in which the end of the match shows the hidden pieces.
@@ -104,7 +104,7 @@ void ReplayRecorder::Hear(const MatchEvent& event) {
     case MatchEventKind::Step:
       line.kind = rules::ReplayLineKind::Move;
       line.move = {SquareOf(event.piece), {event.toRow, event.toColumn}};
-      if (const TileManager* board = TileManager::Instance()) line.draw = board->Rules().LastDraw();
+      if (const TileManager* board = TileManager::Instance()) line.draw = board->Match().LastDraw();
       break;
     case MatchEventKind::Reveal:
     case MatchEventKind::Death:

@@ -180,7 +180,7 @@ void ReplayViewer::ShowAt(int number) {
     army->PlaceSoldier(*tile, *prototype, cell.Side() == GameSide::RightSide);
   }
   // The position exactly, with what each side has seen and the side to move.
-  board->Rules().Reset(position);
+  board->Match().Reset(position);
   ApplyConcealment();
   ShowTexts();
 }
@@ -199,7 +199,7 @@ void ReplayViewer::ApplyConcealment() {
       Tile* tile = piece ? piece->CurrentTile() : nullptr;
       if (!tile || piece->CurrentSide() != unseen) continue;
       const bool conceal =
-          asSeen && !allShown && !board->Rules().Position().At(MatchPosition::SquareOf(*tile)).IsRevealed();
+          asSeen && !allShown && !board->Match().Position().At(MatchPosition::SquareOf(*tile)).IsRevealed();
       if (conceal && !piece->IsHidden()) army->ConcealSoldier(*piece);
       if (!conceal && piece->IsHidden()) piece->CoverSoldier();
     }

@@ -533,7 +533,7 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   // on (docs/replay.md).
   auto* zombie = dynamic_cast<Zombie*>(oldTile->Soldier());
   const TileManager* board = TileManager::Instance();
-  if (const int rank = board ? board->Rules().LastDraw() : rules::NO_DRAW; zombie && rank != rules::NO_DRAW) {
+  if (const int rank = board ? board->Match().LastDraw() : rules::NO_DRAW; zombie && rank != rules::NO_DRAW) {
     zombie->Rank(static_cast<std::int16_t>(rank));
     move["RandomRank"] = rank;
     zombie->IsCopycat(true);

@@ -28,7 +28,7 @@ Sequence Bomb::Explode(bool isExplode) {
   } else {
     SoundManager::PlayEffect(&SoundManager::bombBought);
   }
-  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Rules().ShowLeaving(CurrentSide());
+  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Match().ShowLeaving(CurrentSide());
   PieceSignals& signals = PieceSignals::Current();
   signals.leftBoard.Raise(*this);
   signals.armiesChanged.Raise();
@@ -38,7 +38,7 @@ Sequence Bomb::Explode(bool isExplode) {
   if (Tile* tile = CurrentTile()) {
     if (tile->Soldier() == this) tile->Soldier(nullptr);
     // The explosion has been shown: the tile is free to step on.
-    if (TileManager* board = tile->Board()) board->Rules().Settle(*tile);
+    if (TileManager* board = tile->Board()) board->Match().Settle(*tile);
   }
   CurrentTile(nullptr);
 }

@@ -35,14 +35,14 @@ void Zombie::PlayState(const char* state) {
 bool Zombie::IsFightUndecided() const {
   Tile* tile = CurrentTile();
   TileManager* board = tile ? tile->Board() : nullptr;
-  return board && board->Rules().IsUnsettled(*tile);
+  return board && board->Match().IsUnsettled(*tile);
 }
 
 const char* Zombie::SelectionRefusal() const {
   Tile* tile = CurrentTile();
   TileManager* board = tile ? tile->Board() : nullptr;
   if (!board) return "no zombie on that tile";
-  return board->Rules().SelectionRefusal(*tile);
+  return board->Match().SelectionRefusal(*tile);
 }
 
 void Zombie::OnPointerDown(const PointerEvent& event) {

@@ -44,7 +44,7 @@ void ReportFight(const Zombie& attacker, const Zombie& defender, const rules::Fi
 
 // The attacked tile has shown its outcome: its pieces may be selected and stepped on again.
 void Settle(const Tile* tile) {
-  if (TileManager* board = tile ? tile->Board() : nullptr) board->Rules().Settle(*tile);
+  if (TileManager* board = tile ? tile->Board() : nullptr) board->Match().Settle(*tile);
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ Sequence Zombie::Die(std::optional<int> foughtRank) {
     event.piece = AsShownPiece();
     if (foughtRank) event.piece.rank = *foughtRank;
   });
-  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Rules().ShowLeaving(CurrentSide());
+  if (Tile* tile = CurrentTile(); tile && tile->Board()) tile->Board()->Match().ShowLeaving(CurrentSide());
   PieceSignals& signals = PieceSignals::Current();
   signals.leftBoard.Raise(*this);
   signals.armiesChanged.Raise();

@@ -70,17 +70,17 @@ bool LocalStandIn::ChooseByLevel(GameSide local, Choice& choice) {
   auto* board = TileManager::Instance();
   for (int row = 0; row < rules::ROWS; ++row)
     for (int column = 0; column < rules::COLUMNS; ++column)
-      if (const Tile* tile = board->TileAt(row, column); tile && board->Rules().IsUnsettled(*tile)) return false;
+      if (const Tile* tile = board->TileAt(row, column); tile && board->Match().IsUnsettled(*tile)) return false;
   if (!values_) values_.emplace(soldiers->Catalog());
   // What the local player knows of how the opponent's army was made.
   const computer::ArmyLimits limits = Globals::IS_SINGLE_PLAYER && soldiers->pcLevel == computer::Level::Easy
                                           ? computer::ArmyLimits::OfEasyComputer()
                                           : computer::ArmyLimits::OfPlayer();
-  const computer::PlayerView view(board->Rules().Position(), local, limits);
+  const computer::PlayerView view(board->Match().Position(), local, limits);
   StandInChance chance(random_);
   computer::Decision decision;
   if (play_ == StandInPlay::Bot) {
-    const auto move = bot_ ? bot_->ChooseMove(board->Rules().Position(), local) : std::nullopt;
+    const auto move = bot_ ? bot_->ChooseMove(board->Match().Position(), local) : std::nullopt;
     decision.found = move.has_value();
     if (move) decision.move = *move;
   } else if (play_ == StandInPlay::Hard) {

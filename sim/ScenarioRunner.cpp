@@ -315,8 +315,8 @@ int RunScenarioText(const std::string& text, std::ostream& out, std::ostream& er
     // The game's own rule of selection. A scenario plays both sides: the player asking is the
     // one whose zombie the move names (on an empty tile or a bomb, the side to move).
     auto* zombie = dynamic_cast<Zombie*>(from.Soldier());
-    const GameSide asking = zombie ? zombie->CurrentSide() : board.Rules().Turn();
-    const char* reason = board.Rules().SelectionRefusal(from, rules::Selector{asking});
+    const GameSide asking = zombie ? zombie->CurrentSide() : board.Match().Turn();
+    const char* reason = board.Match().SelectionRefusal(from, rules::Selector{asking});
     if (!reason && !zombie) reason = "no zombie on that tile";
     if (reason) {
       PrintRefused(out, i, move, reason);

@@ -15,6 +15,9 @@
 #   --keep      leave the folder (settings, logs, Redis's files) in place at the end
 #
 # HORDE_ROOMS names the horde-rooms program (default: build/rooms/horde-rooms of this tree).
+# For benchmarks: CLUSTER_DIR is the folder to use (made if missing, never removed),
+# NODE_CORES="2 3 4 5" pins node i to the i-th core given, SETTINGS='"requestsPerSecond": 1e6'
+# adds settings to every node's file.
 # docs/scale.md says how to run the same on several machines.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -43,7 +46,13 @@ redisServer=$(command -v redis-server || true)
 # The test suite tells a missing Redis from a failure by this code.
 [[ -n $redisServer ]] || { echo "cluster.sh: redis-server is not installed (apt-get install redis-server)" >&2; exit 77; }
 
-work=$(mktemp -d /tmp/horde-cluster.XXXXXX)
+if [[ -n ${CLUSTER_DIR:-} ]]; then
+  work=$CLUSTER_DIR keep=1
+  mkdir -p "$work"
+else
+  work=$(mktemp -d /tmp/horde-cluster.XXXXXX)
+fi
+read -ra cores <<< "${NODE_CORES:-}"
 pids=()
 redisPid=''
 stopAll() {
@@ -51,7 +60,7 @@ stopAll() {
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   if [[ -n $redisPid ]]; then kill -TERM "$redisPid" 2>/dev/null || true; wait "$redisPid" 2>/dev/null || true; fi
-  if ((keep)); then echo "kept $work" >&2; else rm -rf "$work"; fi
+  if ((keep)); then [[ -n ${CLUSTER_DIR:-} ]] || echo "kept $work" >&2; else rm -rf "$work"; fi
 }
 trap stopAll EXIT
 trap 'exit 130' INT
@@ -99,10 +108,12 @@ for i in $(seq "$count"); do
   port=$((first + i - 1))
   cat > "$work/node$i.json" <<JSON
 {"listen": "127.0.0.1", "port": $port, "appKey": "$appKey", "secretKey": "$secretKey",
- "redis": "127.0.0.1:$redisPort", "nodeId": $i, "ticketSecret": "$ticketSecret"}
+ "redis": "127.0.0.1:$redisPort", "nodeId": $i, "ticketSecret": "$ticketSecret"${SETTINGS:+, $SETTINGS}}
 JSON
   chmod 600 "$work/node$i.json"
-  "$program" --config "$work/node$i.json" > "$work/node$i.log" 2>&1 &
+  pin=()
+  if ((${#cores[@]})); then pin=(taskset -c "${cores[(i - 1) % ${#cores[@]}]}"); fi
+  "${pin[@]}" "$program" --config "$work/node$i.json" > "$work/node$i.log" 2>&1 &
   pids+=($!)
   addresses+=("127.0.0.1:$port")
 done
@@ -128,5 +139,6 @@ In the game's settings:
 Metrics: curl http://${addresses[0]}/metrics   Logs: $work/node*.log
 Ctrl-C stops the cluster.
 TEXT
-if [[ -n $seconds ]]; then sleep "$seconds"; exit 0; fi
-while :; do sleep 3600; done
+# Waited for in the background: a signal's trap runs at once, not after a sleep in front.
+if [[ -n $seconds ]]; then sleep "$seconds" & wait $!; exit 0; fi
+while :; do sleep 3600 & wait $!; done

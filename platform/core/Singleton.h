@@ -9,8 +9,8 @@
 // process each bind their own managers.
 //
 // A manager may implement an interface that a lower folder owns (`SingletonOf<GameManager,
-// MatchRules>`): the lower folder then reaches the same bound instance through
-// `ManagerInterface<MatchRules>::Instance()` without knowing the manager's class.
+// MatchState>`): the lower folder then reaches the same bound instance through
+// `ManagerInterface<MatchState>::Instance()` without knowing the manager's class.
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 #include "platform/services/RoomLink.h"
 
+#include <random>
 #include <utility>
 
 #include "platform/services/Settings.h"
@@ -77,8 +78,16 @@ RoomLinkTarget RoomLinks::FromSettings() {
   const Settings& settings = Settings::Shared();
   RoomLinkTarget target;
   target.embedded = settings.IsEmbeddedServer();
-  target.host = target.embedded ? "127.0.0.1" : settings.Server();
+  target.host = "127.0.0.1";
   target.port = settings.Port();
+  // Several nodes of one cluster: each game takes one of them, so the players spread over
+  // the nodes (the lobby is shared). Not the game's own generator: that one is the match's.
+  if (const auto servers = settings.Servers(); !servers.empty()) {
+    std::random_device device;
+    const auto& chosen = servers[std::uniform_int_distribution<std::size_t>(0, servers.size() - 1)(device)];
+    target.host = chosen.host;
+    target.port = chosen.port;
+  }
   target.appKey = settings.ApiKey();
   target.secretKey = settings.SecretKey();
   return target;

@@ -65,8 +65,7 @@ std::string NewRoomPassword() {
   return text;
 }
 
-bool IsServer(const std::string& text) {
-  if (text == Settings::EMBEDDED_SERVER) return true;
+bool IsHost(const std::string& text) {
   if (text.empty() || text.size() > MAX_HOST_LENGTH) return false;
   if (!std::isalnum(static_cast<unsigned char>(text.front())) && text.front() != '[') return false;
   for (char c : text)
@@ -74,7 +73,60 @@ bool IsServer(const std::string& text) {
   return true;
 }
 
+// One entry of the server list as host and port (0: none given). A port follows the one colon
+// of a name or an IPv4 address, or the "]" of a bracketed IPv6 address; a bare IPv6 address
+// ("fe80::1") has none. False when the entry is not a host.
+bool SplitServer(const std::string& entry, std::string& host, int& port) {
+  host = entry;
+  port = 0;
+  const auto colon = entry.rfind(':');
+  const bool hasPort =
+      colon != std::string::npos && (entry.find(':') == colon || (colon > 0 && entry[colon - 1] == ']'));
+  if (hasPort) {
+    const std::string digits = entry.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    port = std::stoi(digits);
+    if (port < 1 || port > 65535) return false;
+    host = entry.substr(0, colon);
+  }
+  return IsHost(host);
+}
+
+std::vector<std::string> ServerEntries(const std::string& text) {
+  std::vector<std::string> entries;
+  std::size_t start = 0;
+  for (;;) {
+    const auto comma = text.find(',', start);
+    entries.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return entries;
+    start = comma + 1;
+  }
+}
+
+bool IsServer(const std::string& text) {
+  if (text == Settings::EMBEDDED_SERVER) return true;
+  if (text.empty()) return false;
+  std::string host;
+  int port = 0;
+  for (const auto& entry : ServerEntries(text))
+    if (!SplitServer(entry, host, port)) return false;
+  return true;
+}
+
 }  // namespace
+
+std::vector<Settings::ServerAddress> Settings::Servers() const {
+  std::vector<ServerAddress> servers;
+  if (IsEmbeddedServer()) return servers;
+  for (const auto& entry : ServerEntries(server)) {
+    ServerAddress address;
+    if (!SplitServer(entry, address.host, address.port)) continue;
+    if (address.port == 0) address.port = port;
+    servers.push_back(std::move(address));
+  }
+  return servers;
+}
 
 bool Settings::IsHexKey(const std::string& text) {
   if (text.size() != 2 * KEY_BYTES) return false;

@@ -68,8 +68,17 @@ class Settings {
   /// Replaces the shared settings by Generated() ones.
   static void UseGenerated();
 
-  /// "embedded" or a host name or address of a room server.
+  /// "embedded" or a host name or address of a room server; or several nodes of one cluster,
+  /// separated by commas, each "host" or "host:port" (see Servers()).
   const std::string& Server() const { return server; }
+  /// One room server of the "server" setting.
+  struct ServerAddress {
+    std::string host;
+    int port = 0;
+  };
+  /// The servers "server" lists, in its order; an entry without a port has Port(). Empty for
+  /// the embedded server.
+  std::vector<ServerAddress> Servers() const;
   bool IsEmbeddedServer() const { return server == EMBEDDED_SERVER; }
   /// 1 to 65535.
   int Port() const { return port; }

@@ -146,7 +146,7 @@ TEST_F(CombatTest, DefenderThatTurnedFacesForwardAgainWhenItWins) {
 // the attacker when its death begins), and the flag never counts.
 TEST_F(CombatTest, TheCountersFallAsEachLossIsShown) {
   StartMatch();
-  MatchPosition& match = Board().Rules();
+  MatchPosition& match = Board().Match();
   Ref<Zombie> a = PlaceZombie(4, 5, 5);
   Ref<Bomb> bomb = Place<Bomb>(4, 6, "Bomb", true);
   Place(0, 11, "RedFlag", true);
@@ -368,14 +368,14 @@ TEST_F(CombatTest, TheOutcomeIsDecidedWhenTheMoveIsMade) {
   Place(4, 6, "Zombie9", true);
   a->MarkAvailableTilesToStep();
   At(4, 6).MakeStep();
-  const rules::Position& position = Board().Rules().Position();
+  const rules::Position& position = Board().Match().Position();
   EXPECT_TRUE(position.At(rules::Square{4, 5}).IsEmpty());
   EXPECT_EQ(position.At(rules::Square{4, 6}).Rank(), 9);
   EXPECT_EQ(position.At(rules::Square{4, 6}).Side(), GameSide::RightSide);
   EXPECT_FALSE(a->IsDying()) << "the scene has not shown the fight yet";
   EXPECT_TRUE(a->IsFightUndecided());
   ASSERT_TRUE(game->StepUntil(200, [&] { return a->IsDying(); }));
-  EXPECT_FALSE(Board().Rules().IsUnsettled(At(4, 6)));
+  EXPECT_FALSE(Board().Match().IsUnsettled(At(4, 6)));
 }
 
 }  // namespace

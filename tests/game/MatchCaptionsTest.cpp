@@ -144,7 +144,7 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
   // board, so that no death of theirs is left to show.
   for (Zombie* zombie : zombies) {
     Soldiers().RemoveSoldierFromList(*zombie);
-    TileManager::Instance()->Rules().Put(*zombie->CurrentTile(), rules::Cell());
+    TileManager::Instance()->Match().Put(*zombie->CurrentTile(), rules::Cell());
     Destroy(zombie->Object());
   }
   Manager().CheckWin(Manager().PcSide());

@@ -38,7 +38,7 @@ class TakeBackTest : public MatchFixture {
 
   Shown Now() {
     Shown shown;
-    shown.position = TileManager::Instance()->Rules().Position();
+    shown.position = TileManager::Instance()->Match().Position();
     for (auto* list : {&Soldiers().LocalPlayerList(), &Soldiers().EnemyList()})
       for (auto& entry : *list) {
         PlayerSoldier* piece = entry.Get();
@@ -93,7 +93,7 @@ class TakeBackTest : public MatchFixture {
     return GameManager::CURRENT_TURN != LocalSide();
   }
 
-  std::size_t Moves() { return TileManager::Instance()->Rules().Match().Record().size(); }
+  std::size_t Moves() { return TileManager::Instance()->Match().Match().Record().size(); }
   int Count(MatchEventKind kind) {
     return static_cast<int>(std::count_if(events.Events().begin(), events.Events().end(),
                                           [&](const MatchEvent& event) { return event.kind == kind; }));
@@ -195,7 +195,7 @@ TEST_F(TakeBackTest, TheReplayOfAMatchWithTakeBacksChecksAsWhatWasPlayedInTheEnd
     ASSERT_TRUE(game->StepUntil(1500, [&] { return AtRestOnPlayersTurn(); }));
   }
   ASSERT_TRUE(Manager().TakeBack());
-  const std::vector<rules::RecordedMove> played = TileManager::Instance()->Rules().Match().Record();
+  const std::vector<rules::RecordedMove> played = TileManager::Instance()->Match().Match().Record();
   game.reset();  // the match left before its end is kept, up to there
   ReplayShelf::WaitAll();
   ReplayShelf::UseFolder("");

@@ -58,7 +58,7 @@ TEST_F(Win, CountersFallWithEveryLossAndNeverCountTheFlag) {
   const int total = Manager().totalSoldiersEnemySide;
   EXPECT_EQ(total, static_cast<int>(Soldiers().EnemyList().size()) - 1);
   // Two of the computer's bombs taken off the match's board: the counter is the match's.
-  MatchPosition& match = TileManager::Instance()->Rules();
+  MatchPosition& match = TileManager::Instance()->Match();
   int removed = 0;
   for (auto& piece : std::vector<Ref<PlayerSoldier>>(Soldiers().EnemyList())) {
     if (removed == 2) break;

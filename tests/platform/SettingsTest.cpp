@@ -141,6 +141,37 @@ TEST_F(SettingsTest, ReadsAValidFileAsWritten) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_F(SettingsTest, ServerNamesOneHostOrTheNodesOfACluster) {
+  using Servers = std::vector<std::pair<std::string, int>>;
+  struct Case {
+    std::string server;
+    std::optional<Servers> servers;  // empty: refused, the embedded server instead
+  };
+  const Case cases[] = {
+      {"rooms.example.org", Servers{{"rooms.example.org", 9000}}},
+      {"10.0.0.1:7201,10.0.0.2:7202,h3", Servers{{"10.0.0.1", 7201}, {"10.0.0.2", 7202}, {"h3", 9000}}},
+      {"fe80::1", Servers{{"fe80::1", 9000}}},
+      {"[::1]:7201", Servers{{"[::1]", 7201}}},
+      {"a,,b", std::nullopt},
+      {"a:0", std::nullopt},
+      {"a:70000", std::nullopt},
+      {"a:", std::nullopt},
+      {"a, b", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    json file = ValidFile();
+    file["server"] = c.server;
+    WriteWholeFile(path, file.dump());
+    chmod(path.c_str(), 0600);
+    LogCapture log;
+    const Settings settings = Settings::Load(path);
+    Servers read;
+    for (const auto& server : settings.Servers()) read.emplace_back(server.host, server.port);
+    EXPECT_EQ(read, c.servers.value_or(Servers{})) << c.server;
+    EXPECT_EQ(settings.IsEmbeddedServer(), !c.servers) << c.server;
+  }
+}
+
 // The Hard computer's budget and threads came after the other settings, so a file without
 // them is whole; without them the machine decides: all cores but one, and the budget of that
 // many threads.

@@ -105,7 +105,7 @@ class ReplayViewerTest : public ::testing::Test {
   void ExpectBoard(const rules::Position& position, int move) {
     SCOPED_TRACE("after move " + std::to_string(move));
     TileManager& board = *TileManager::Instance();
-    EXPECT_EQ(board.Rules().Position(), position) << "the match position";
+    EXPECT_EQ(board.Match().Position(), position) << "the match position";
     int pieces = 0;
     for (int index = 0; index < rules::SQUARES; ++index) {
       const rules::Square square = rules::Square::OfIndex(index);

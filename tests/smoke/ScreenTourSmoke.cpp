@@ -109,9 +109,9 @@ class ReplayTourSmoke : public DesktopFixture {
     TileManager& board = *TileManager::Instance();
     const GameSide local = Opposite(match.PcSide());
     if (!FramesUntil(1200,
-                     [&] { return board.Rules().Turn() == local && SoldierManager::Instance()->IsBoardAtRest(); }))
+                     [&] { return board.Match().Turn() == local && SoldierManager::Instance()->IsBoardAtRest(); }))
       return false;
-    const rules::Position& position = board.Rules().Position();
+    const rules::Position& position = board.Match().Position();
     for (int index = 0; index < rules::SQUARES; ++index) {
       const rules::Square from = rules::Square::OfIndex(index);
       if (!rules::CanSelect(position, from, local)) continue;
@@ -121,7 +121,7 @@ class ReplayTourSmoke : public DesktopFixture {
           Mouse(SDL_MOUSEBUTTONUP, ScreenOf(*board.TileAt(from.row, from.column)));
           Mouse(SDL_MOUSEBUTTONDOWN, ScreenOf(*board.TileAt(to.row, to.column)));
           Mouse(SDL_MOUSEBUTTONUP, ScreenOf(*board.TileAt(to.row, to.column)));
-          return FramesUntil(600, [&] { return board.Rules().Turn() != local; });
+          return FramesUntil(600, [&] { return board.Match().Turn() != local; });
         }
     }
     return false;

@@ -14,10 +14,10 @@
 
 namespace horde {
 
-class MatchRules : public Component {
+class MatchState : public Component {
  public:
   /// The match of the current engine (its bound GameManager), or nullptr outside a match.
-  static MatchRules* Instance() { return ManagerInterface<MatchRules>::Instance(); }
+  static MatchState* Instance() { return ManagerInterface<MatchState>::Instance(); }
 
   /// Where each single-player match takes its seed from: the millisecond part of the clock.
   /// horde-sim and tests replace it (once their engine exists) so that a run can be repeated.

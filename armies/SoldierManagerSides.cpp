@@ -64,12 +64,14 @@ void SoldierManager::ShowPosition(const rules::Position& position, GameSide oppo
   TileManager* board = TileManager::Instance();
   if (!board) return;
   // Whatever was being played out (a walk, a fight, a death, the revealed tiles' flash) ends
-  // with its pieces: the position has decided it all.
+  // with its pieces, taken off the board at once (a dying zombie has left its army's list
+  // already): the position has decided it all.
   StopAllSequences();
+  for (PlayerSoldier* piece : FindObjectsOfType<PlayerSoldier>()) {
+    piece->Object().SetActive(false);
+    Destroy(piece->Object());
+  }
   board->ClearTiles();
-  for (auto* list : {&localPlayerList, &enemyList})
-    for (auto& entry : *list)
-      if (PlayerSoldier* piece = entry.Get()) Destroy(piece->Object());
   localPlayerList.clear();
   enemyList.clear();
   selectedPlayer = nullptr;

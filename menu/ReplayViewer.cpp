@@ -48,16 +48,6 @@ std::string TileText(rules::Square square) {
   return std::to_string(int{square.row}) + "," + std::to_string(int{square.column});
 }
 
-// The template a piece of the position is shown with: a zombie by its rank, the flag by whose
-// it is (the recording player's flag is the blue one).
-std::string TemplateOf(rules::Cell cell, GameSide player, const rules::PieceCatalog& catalog) {
-  if (cell.Kind() == rules::PieceKind::Bomb) return "Bomb";
-  if (cell.Kind() == rules::PieceKind::Flag) return cell.Side() == player ? "BlueFlag" : "RedFlag";
-  for (const rules::PieceType& type : catalog.Types())
-    if (type.kind == rules::PieceKind::Zombie && type.rank == cell.Rank()) return type.name;
-  return "";
-}
-
 }  // namespace
 
 void ReplayViewer::Watch(std::shared_ptr<const WatchedReplay> replay) {
@@ -169,13 +159,13 @@ void ReplayViewer::ShowAt(int number) {
   board->ClearTiles();
   army->ClearSoldiers();
   const rules::Position& position = ShownPosition();
-  const rules::PieceCatalog catalog = army->Catalog();
   for (int index = 0; index < rules::SQUARES; ++index) {
     const rules::Cell cell = position.At(index);
     if (cell.IsEmpty()) continue;
     const rules::Square square = rules::Square::OfIndex(index);
     Tile* tile = board->TileAt(square.row, square.column);
-    PlayerSoldier* prototype = army->FindPrototype(TemplateOf(cell, replay->replay.player, catalog));
+    // The recording player's flag is the local (blue) one.
+    const PlayerSoldier* prototype = army->PrototypeOf(cell, cell.Side() != replay->replay.player);
     if (!tile || !prototype) continue;
     army->PlaceSoldier(*tile, *prototype, cell.Side() == GameSide::RightSide);
   }

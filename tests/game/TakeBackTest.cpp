@@ -93,6 +93,14 @@ class TakeBackTest : public MatchFixture {
     return GameManager::CURRENT_TURN != LocalSide();
   }
 
+  // Pieces on the board that neither army holds (a death still playing that was not ended).
+  int Strays() {
+    int pieces = 0;
+    for (PlayerSoldier* piece : FindObjectsOfType<PlayerSoldier>())
+      if (!piece->Object().IsDestroyRequested() && piece->Object().ActiveSelf()) ++pieces;
+    return pieces - static_cast<int>(AllPieces().size());
+  }
+
   std::size_t Moves() { return TileManager::Instance()->Match().Match().Record().size(); }
   int Count(MatchEventKind kind) {
     return static_cast<int>(std::count_if(events.Events().begin(), events.Events().end(),
@@ -185,15 +193,22 @@ TEST_F(TakeBackTest, TheReplayOfAMatchWithTakeBacksChecksAsWhatWasPlayedInTheEnd
   ReplayShelf::UseFolder(folder.string());
   ASSERT_TRUE(StartMatch(3));
   ASSERT_TRUE(game->StepUntil(600, [&] { return AtRestOnPlayersTurn(); }));
-  for (int move = 0; move < 8; ++move) {
+  int duringADeath = 0;
+  for (int move = 0; move < 12; ++move) {
     ASSERT_TRUE(PlayerMoves());
-    // Every third move is taken back at once, while the computer thinks and its fight plays.
+    // Every third move is taken back while the computer thinks and its fight or death plays.
     if (move % 3 == 2) {
-      game->Advance(30);
+      game->StepUntil(60, [&] {
+        return Soldiers().DeathsToShow(GameSide::LeftSide) + Soldiers().DeathsToShow(GameSide::RightSide) > 0;
+      });
+      duringADeath += Soldiers().DeathsToShow(GameSide::LeftSide) + Soldiers().DeathsToShow(GameSide::RightSide) > 0;
       ASSERT_TRUE(Manager().TakeBack());
+      game->Advance();
+      EXPECT_EQ(Strays(), 0) << "move " << move;
     }
     ASSERT_TRUE(game->StepUntil(1500, [&] { return AtRestOnPlayersTurn(); }));
   }
+  EXPECT_GT(duringADeath, 0) << "a take-back while a death is being shown";
   ASSERT_TRUE(Manager().TakeBack());
   const std::vector<rules::RecordedMove> played = TileManager::Instance()->Match().Match().Record();
   game.reset();  // the match left before its end is kept, up to there

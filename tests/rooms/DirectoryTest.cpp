@@ -5,6 +5,14 @@
 // redis-server on 127.0.0.1 and skips when none is installed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -22,6 +30,52 @@ namespace {
 // the refresh interval: a condition is waited for at most this long.
 constexpr auto SETTLE = std::chrono::seconds(6);
 
+// A node as its own horde-rooms process, so that it can be stopped (SIGSTOP) as a whole.
+class NodeProcess {
+ public:
+  NodeProcess(const ServiceSettings& cluster, int node, const std::string& folder) : port(TestRedis::FreePort()) {
+    const std::string config = folder + "/node" + std::to_string(node) + ".json";
+    std::ofstream(config) << json{
+        {"port", port},
+        {"appKey", cluster.appKey},
+        {"secretKey", cluster.secretKey},
+        {"pingIntervalMs", cluster.pingIntervalMs},
+        {"redis", cluster.redisAddress},
+        {"nodeId", node},
+        {"ticketSecret",
+         cluster.ticketSecret}}.dump();
+    pid = ::fork();
+    if (pid == 0) {
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devNull, STDOUT_FILENO);
+      ::dup2(devNull, STDERR_FILENO);
+      ::execl(HORDE_ROOMS_PROGRAM, HORDE_ROOMS_PROGRAM, "--config", config.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Ready once it answers its health probe; until it listens, the probe cannot connect.
+    for (int i = 0; i < 200 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ~NodeProcess() {
+    ::kill(pid, SIGCONT);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  void Signal(int signal) { ::kill(pid, signal); }
+  bool Ready() const {
+    try {
+      return HttpRequest(port, "GET", "/healthz").find("ready") != std::string::npos;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  const std::uint16_t port;
+
+ private:
+  pid_t pid = -1;
+};
+
 class DirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,9 +90,16 @@ class DirectoryTest : public ::testing::Test {
     base.ticketSecret = ConnectSignature::RandomHex(32);
   }
 
+  // A node once it is ready for players: it holds its lease, so that the other nodes find it.
   std::unique_ptr<TestService> Node(int id, ServiceSettings settings) {
     settings.nodeId = id;
-    return std::make_unique<TestService>(settings);
+    auto node = std::make_unique<TestService>(settings);
+    const auto deadline = std::chrono::steady_clock::now() + SETTLE;
+    while (HttpRequest(node->Port(), "GET", "/healthz").find("ready") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return node;
   }
   std::unique_ptr<TestService> Node(int id) { return Node(id, base); }
 
@@ -173,6 +234,11 @@ TEST_F(DirectoryTest, MatchesGoOnThroughARedisRestartAndTheLobbyComesBack) {
   ASSERT_TRUE(redis->Start()) << "an empty Redis on the same port";
   EXPECT_EQ(LobbyOnceItIs(*cid, {{open, 1}}), (Rooms{{open, 1}}));
   EXPECT_EQ(redis->Command({"GET", RedisDirectory::LeaseKey(1)}).text, "127.0.0.1:" + std::to_string(one->Port()));
+  // Each node writes its lease on its own 2 s beat: node 2's may come a little later.
+  const auto deadline = std::chrono::steady_clock::now() + SETTLE;
+  while (redis->Command({"GET", RedisDirectory::LeaseKey(2)}).IsNil() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   EXPECT_FALSE(redis->Command({"GET", RedisDirectory::LeaseKey(2)}).IsNil());
   EXPECT_GT(MetricSample(HttpRequest(one->Port(), "GET", "/metrics"), "horde_redis_errors_total"), 0);
 }
@@ -296,6 +362,33 @@ TEST_F(DirectoryTest, TheGamesClientFollowsARedirectWithoutTheGameNoticing) {
     EXPECT_NE(event.kind, ClientEventKind::ConnectionLost) << "the move to the other node is not seen";
     EXPECT_NE(event.code, ResultCode::Redirected);
   }
+}
+
+TEST_F(DirectoryTest, ANodeStoppedForAFewSecondsLosesNothingAndDuplicatesNothing) {
+  char folder[] = "/tmp/horde-node-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  {
+    NodeProcess one(base, 1, folder);
+    ASSERT_TRUE(one.Ready());
+    auto two = Node(2);
+    WsTestClient ann(one.port);
+    ASSERT_EQ(ann.Code(two->ConnectRequest("Ann#1")), 0);
+    auto cid = Connected(*two, "Cid#3");
+    const std::string room = OpenRoom(ann, "Ann#1");
+    ASSERT_EQ(LobbyOnceItIs(*cid, {{room, 1}}), (Rooms{{room, 1}}));
+
+    one.Signal(SIGSTOP);  // shorter than its lease
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      EXPECT_EQ(Lobby(*cid), (Rooms{{room, 1}})) << "still listed after " << i + 1 << " s";
+    }
+    one.Signal(SIGCONT);
+    EXPECT_EQ(ann.Code({{"op", "getRoomInfo"}, {"room", room}}), 0) << "its player is still there";
+    std::this_thread::sleep_for(RedisDirectory::LEASE_REFRESH + std::chrono::milliseconds(500));
+    EXPECT_EQ(Lobby(*cid), (Rooms{{room, 1}}));
+    EXPECT_EQ(redis->Command({"ZCARD", RedisDirectory::OPEN_ROOMS_KEY}).integer, 1) << "listed once";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -14,9 +14,7 @@
 
 namespace horde::rooms::test {
 
-namespace {
-
-std::uint16_t FreePort() {
+std::uint16_t TestRedis::FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -27,8 +25,6 @@ std::uint16_t FreePort() {
   ::close(fd);
   return ntohs(address.sin_port);
 }
-
-}  // namespace
 
 std::string TestRedis::Program() {
   for (const char* candidate : {"/usr/bin/redis-server", "/usr/local/bin/redis-server"}) {

@@ -16,6 +16,8 @@ class TestRedis {
  public:
   /// The program, or empty when it is not installed.
   static std::string Program();
+  /// A port of 127.0.0.1 that nobody listened on a moment ago.
+  static std::uint16_t FreePort();
 
   /// Starts it and waits until it answers; Running() says whether it did.
   TestRedis();

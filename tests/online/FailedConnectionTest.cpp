@@ -55,7 +55,8 @@ class FailedConnection : public ::testing::Test {
                                         {"secretKey", secretKey},
                                         {"roomPassword", "24680"},
                                         {"githubProfileUrl", "https://github.com/"},
-                                        {"cvUrl", "https://example.com/cv"}};
+                                        {"cvUrl", "https://example.com/cv"},
+                                        {"fairRooms", false}};
     Settings::UseFile(settingsFile.string());
     OnlineOptions options;
     options.settingsFile = settingsFile.string();

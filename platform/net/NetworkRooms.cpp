@@ -197,12 +197,15 @@ class NetworkRoomLink : public RoomLink {
         // The verdict is in: nothing of the match needs opening any more.
         if (event.kind == rooms::ClientEventKind::MatchEnded && keeper) ForgetMatch(event.roomId);
         events.push_back(EventOf(event));
-        if (target.fair && event.kind == rooms::ClientEventKind::Reply && event.op == "connect" && event.IsSuccess() &&
-            !rooms::PlaysFair(client->Protocol())) {
+        const bool connectReply = event.kind == rooms::ClientEventKind::Reply && event.op == "connect";
+        if (target.fair && connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
           // An older service would pair this game with players whose games see its army.
           events.back().code = static_cast<std::uint8_t>(rooms::ResultCode::UnsupportedProtocol);
           events.back().reason = NO_FAIR_ROOMS_TEXT;
           client->Disconnect();
+        } else if (target.fair && connectReply && event.code == rooms::ResultCode::UnsupportedProtocol) {
+          // A service that speaks the version but serves no fair matches (it has no piece templates).
+          events.back().reason = NO_FAIR_ROOMS_TEXT;
         }
       }
     return events;

@@ -178,6 +178,13 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// played (MakeEnemyMove; the turn comes back), else why the rules refuse it (nothing is
   /// played).
   const char* PlayReceivedMove(rules::Move move, int draw);
+  /// The template name of the stand-in an opponent piece of a fair match shows until it is
+  /// opened: a zombie, as the service counts every unopened piece.
+  std::string StandInName() const;
+  /// Puts the opened opponent piece (`kind`, `rank`) in the place of the stand-in on `tile`:
+  /// in the opponent's list, on the tile and in the position, concealed as before. The new
+  /// piece, or null when the tile holds no opponent piece or no template fits.
+  PlayerSoldier* OpenEnemyPiece(Tile& tile, rules::PieceKind kind, int rank);
 
   // --- concealment and sides ---------------------------------------------------------------
   /// Conceals every opponent piece behind the look of the ninth zombie template.

@@ -1,6 +1,7 @@
 // Concealment and sides of SoldierManager: the opponent's pieces behind one common look, the
 // reveal, the exchange of the board's halves and the flash of the revealed opponents' tiles.
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -45,6 +46,43 @@ void SoldierManager::ConcealSoldier(PlayerSoldier& piece) {
   Animator* animator = child ? child->GetComponent<Animator>() : nullptr;
   if (!animator) animator = look->Object().GetComponent<Animator>();
   if (animator) piece.HideSoldier(*animator, look->OffsetX(), look->OffsetY());
+}
+
+std::string SoldierManager::StandInName() const {
+  for (const auto& zombie : zombiePrototypes)
+    if (zombie) return zombie->Object().Name();
+  return "";
+}
+
+PlayerSoldier* SoldierManager::OpenEnemyPiece(Tile& tile, rules::PieceKind kind, int rank) {
+  TileManager* board = TileManager::Instance();
+  PlayerSoldier* standIn = tile.Soldier();
+  auto slot =
+      std::find_if(enemyList.begin(), enemyList.end(), [&](const auto& entry) { return entry.Get() == standIn; });
+  if (!board || !standIn || slot == enemyList.end()) return nullptr;
+  const PlayerSoldier* opened = PrototypeOf(rules::Cell::Piece(kind, rank, GameSide::LeftSide), true);
+  if (!opened) return nullptr;
+  // Opened in an earlier fight (or the stand-in is what it stands for): it stays as it is.
+  if (standIn->PieceName() == opened->PieceName()) return standIn;
+  const rules::Cell before = board->Match().Position().At(MatchPosition::SquareOf(tile));
+  const std::size_t index = static_cast<std::size_t>(slot - enemyList.begin());
+  PlayerSoldier* piece = PlaceSoldier(tile, *opened, true);
+  if (!piece) return nullptr;
+  // Placed as the left side's opponent; the right side's game has turned its board since.
+  if (piece->CurrentSide() != standIn->CurrentSide()) {
+    piece->FlipSide(true);
+    piece->PlaceAt(tile);
+  }
+  // The opened piece keeps the stand-in's place in the list, so the list stays in layout order.
+  enemyList[index] = enemyList.back();
+  enemyList.pop_back();
+  Destroy(standIn->Object());
+  ConcealSoldier(*piece);
+  rules::Cell cell = rules::Cell::Piece(kind, rank, before.Side());
+  if (before.HasMoved()) cell = cell.Moved();
+  if (before.IsRevealed()) cell = cell.Revealed();
+  board->Match().Put(tile, cell);
+  return piece;
 }
 
 const PlayerSoldier* SoldierManager::PrototypeOf(rules::Cell cell, bool opponent) const {

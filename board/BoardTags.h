@@ -1,6 +1,6 @@
 #pragma once
 // The fixed tags of tiles and pieces: the area a tile belongs to, whether a piece was placed
-// on it, the kind of a piece and the war tag of a piece under attack.
+// on it and the kind of a piece.
 
 namespace horde {
 
@@ -12,9 +12,6 @@ struct BoardTags {
   static constexpr const char* ZOMBIE = "Zombie";
   static constexpr const char* BOMB = "Bomb";
   static constexpr const char* FLAG = "Flag";
-  static constexpr const char* IN_WAR = "InWar";
-  static constexpr const char* BOMB_IN_WAR = "BombInWar";
-  static constexpr const char* FLAG_IN_WAR = "FlagInWar";
 
   /// Last column of the home area and first column of the enemy area.
   static constexpr int LAST_HOME_COLUMN = 3;

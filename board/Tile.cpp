@@ -119,9 +119,16 @@ void Tile::MakeStep(int draw) {
     attackingZombie.Reset();
     return;
   }
+  TurnKeeper* keeper = position.turnKeeper;
+  // An attack on a piece whose rank this device does not know yet is played once it is known.
+  const rules::Cell target = position.Position().At(move.to);
+  if (!target.IsEmpty() && target.Side() != side && keeper && keeper->HoldsAttack(side, *from, *this)) {
+    mover->UnMarkAvailableTilesToStep();
+    attackingZombie.Reset();
+    return;
+  }
   // Decided before anything moves: the scene only shows the outcome.
   const rules::Applied applied = position.Play(move, draw);
-  TurnKeeper* keeper = position.turnKeeper;
   const bool endsFirst = keeper && keeper->EndsTurnBeforeStep(side);
   if (endsFirst) keeper->EndTurn(side, *from, *this, applied.result);
   if (applied.result == rules::MoveResult::Walked) {

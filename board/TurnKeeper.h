@@ -21,6 +21,10 @@ class TurnKeeper {
   /// Ends the turn of `mover`, whose zombie steps from `from` to `to` with `result`; the
   /// position has passed the turn already (or kept it, a flag taken).
   virtual void EndTurn(GameSide mover, Tile& from, Tile& to, rules::MoveResult result) = 0;
+  /// True when the attack of `mover` from `from` onto `to` is taken away to be played later:
+  /// its outcome waits for ranks this device does not know yet (a fair online match, whose
+  /// fights are played once both sides have opened their pieces). Nothing is played then.
+  virtual bool HoldsAttack(GameSide mover, Tile& from, Tile& to) = 0;
   /// The player who would select a zombie by a press now: the side they play and what holds
   /// them back (pause, the computer thinking, an online turn not theirs yet).
   virtual rules::Selector WhoSelects() const = 0;

@@ -143,6 +143,12 @@ bool GameManager::EndsTurnBeforeStep(GameSide mover) const {
   return multi && mover == multi->PlayerSide();
 }
 
+bool GameManager::HoldsAttack(GameSide mover, Tile& from, Tile& to) {
+  if (Globals::IS_SINGLE_PLAYER) return false;
+  auto* multi = OnlineMatch::Instance();
+  return multi && mover == multi->PlayerSide() && multi->HoldsAttack(from, to);
+}
+
 rules::Selector GameManager::WhoSelects() const {
   rules::Selector who;
   who.paused = isPaused;
@@ -347,6 +353,11 @@ void GameManager::Finish(GameSide winSide, std::optional<std::string> msg, const
   // Two deaths that finish in one frame each ask for the end: the first one decides.
   MatchPosition* rules = BoardMatch();
   if (!rules || rules->IsDecided()) return;
+  if (auto* multi = Globals::IS_SINGLE_PLAYER ? nullptr : OnlineMatch::Instance();
+      multi && multi->EndsFromService() && !showingVerdict) {
+    multi->SawEnd(winSide, how);
+    return;
+  }
   rules->Finish(winSide, how);
   ReportMatch(MatchEventKind::Win, winSide, how);
   bool won = false;
@@ -360,6 +371,20 @@ void GameManager::Finish(GameSide winSide, std::optional<std::string> msg, const
           !sounds ? ""
           : won   ? sounds->SinglePlayerWin()
                   : sounds->SinglePlayerLose());
+}
+
+void GameManager::EndFromOnline(std::optional<GameSide> winner, const std::string& text, const std::string& how) {
+  showingVerdict = true;
+  if (winner)
+    Finish(*winner, text, how);
+  else
+    CutOff(text);
+  showingVerdict = false;
+}
+
+void GameManager::KeepOpenedArmy(GameSide opponent, const std::vector<std::string>& pieces, const std::string& matchId,
+                                 const std::array<std::string, 2>& seeds) {
+  if (replay) replay->Opened(opponent, pieces, matchId, seeds);
 }
 
 void GameManager::CutOff(const std::string& msg) {

@@ -3,12 +3,14 @@
 // online turn clock, the army counters, the end of the match, reset and leaving.
 // Pieces, the computer and the move exchange call in here (PassTurn, CheckWin, WinGame ...).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/TurnKeeper.h"
 #include "core/GameScreens.h"
@@ -84,6 +86,8 @@ class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeep
   /// while the computer thinks; online the local player's side, held back until the room
   /// service hands them the turn; either held back by the pause.
   rules::Selector WhoSelects() const override;
+  /// Online, in a fair match, the local player's attacks wait for the service's opening.
+  bool HoldsAttack(GameSide mover, Tile& from, Tile& to) override;
 
   // --- turns ---------------------------------------------------------------------------
   /// Sets up the turn order, the totals, the titles and (online) the clock.
@@ -133,6 +137,14 @@ class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeep
   /// window shows `msg` under CUT_OFF_TITLE; no win is reported and no result sound plays.
   /// Like WinGame, only the first end of a match counts.
   void CutOff(const std::string& msg);
+  /// An end the online side decides: the room service's verdict of a fair match (the only
+  /// way such a match ends, besides a lost connection), or an opponent who left or failed.
+  /// `winner` none: nobody wins (the window says "Match Cut Off"); `text` is shown and `how`
+  /// goes to the event log.
+  void EndFromOnline(std::optional<GameSide> winner, const std::string& text, const std::string& how);
+  /// What the end of a fair match opened, for this match's replay (ReplayRecorder::Opened).
+  void KeepOpenedArmy(GameSide opponent, const std::vector<std::string>& pieces, const std::string& matchId,
+                      const std::array<std::string, 2>& seeds);
   static constexpr const char* CUT_OFF_TITLE = "Match Cut Off";
   /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
   /// flag's contact sets before its WinGame). The decision is the match's own.
@@ -185,6 +197,8 @@ class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeep
   static Vector3 GetScreenPosition(const SceneObject& transform, const Widget& canvas, const Camera& cam);
 
  private:
+  // EndFromOnline is deciding: the service's end, not one seen by this device's rules.
+  bool showingVerdict = false;
   // The totals of both armies from the match's starting position.
   void CountStartingArmies();
   // WinGame's work, with `how` the match ended for the event log ("flag", "no movable

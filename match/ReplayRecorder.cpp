@@ -131,6 +131,15 @@ void ReplayRecorder::Hear(const MatchEvent& event) {
   replay_.lines.push_back(std::move(line));
 }
 
+void ReplayRecorder::Opened(GameSide opponent, const std::vector<std::string>& pieces, const std::string& matchId,
+                            const std::array<std::string, 2>& seeds) {
+  auto& entries = replay_.armies[static_cast<int>(opponent)].entries;
+  if (entries.size() == pieces.size())
+    for (std::size_t i = 0; i < pieces.size(); ++i) entries[i].name = pieces[i];
+  replay_.fairMatch = matchId;
+  replay_.fairSeeds = seeds;
+}
+
 void ReplayRecorder::TakeBack(int keptMoves, std::int64_t millis, const rules::PieceCatalog& catalog) {
   if (!begun_ || HasEnded()) return;
   int moves = 0;

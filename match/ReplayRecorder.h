@@ -3,8 +3,10 @@
 // engine, takes both armies from the board when the match begins, and adds one line per
 // turn, move (with its copycat draw), reveal, fight, bomb, flag and death, then the end.
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/GameSide.h"
 #include "rules/PieceCatalog.h"
@@ -35,6 +37,11 @@ class ReplayRecorder {
   /// `unfinishedReason` ("unfinished", or "stalled" where the runner saw the match stall), at
   /// its last time.
   rules::Replay Finished(const std::string& unfinishedReason = "unfinished") const;
+  /// A fair online match's end: the opponent's pieces as it opened them (template names, in
+  /// the order of its army), which replace the stand-ins it was recorded with, the match id
+  /// and both seeds (LeftSide first), so the record can be checked again.
+  void Opened(GameSide opponent, const std::vector<std::string>& pieces, const std::string& matchId,
+              const std::array<std::string, 2>& seeds);
   /// Keeps the record of what is played in the end: forgets the moves after the first
   /// `keptMoves` and every line since the first of them, and writes at `millis` what the kept
   /// moves still call for (a fight or a death the board had not shown yet), so the record is

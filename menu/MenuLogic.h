@@ -21,17 +21,17 @@ class MenuLogic : public SingletonOf<MenuLogic> {
   static constexpr const char* NO_INTERNET_TEXT = "No Internet Connection !";
   /// Tag of the edit screen's sale area.
   static constexpr const char* TRASH_TAG = "Trash";
-  /// The text of the error window when "Save army" could not write the army.
+  /// The text of the error window when "Use this army" could not write the army.
   static constexpr const char* SAVE_FAILED_TEXT =
       "The army could not be saved: the saved preferences are in use by another window or the disk is full. "
-      "Your army is still on the board; try \"Save army\" again.";
+      "Your army is still on the board; try \"Use this army\" again.";
 
   MenuScreens prevScreen = MenuScreens::Default;
   Ref<SceneObject> trash;
   bool isAllowedToPlay = false;
   std::int32_t money = 200;
   std::string username;
-  /// The store refused the name as it was typed (a full disk): "Save army" saves it too.
+  /// The store refused the name as it was typed (a full disk): "Use this army" saves it too.
   bool usernameUnsaved = false;
 
   std::int32_t Money() const { return money; }

@@ -62,6 +62,8 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::PropertiesChanged:
       return OnUserChangeRoomProperty(event.room, event.sender, event.properties);
     case RoomEventKind::GameStarted:
+      if (MultiPlayerManager* manager = owner.Get(); manager && manager->PlaysFair())
+        return manager->OnFairMatchEvent(event);
       return OnGameStartedReceived(event.sender, event.roomId, event.nextTurn);
     case RoomEventKind::GameStopped:
       return OnGameStoppedReceived(event.sender, event.roomId);
@@ -73,12 +75,14 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::FightOpened:
     case RoomEventKind::MatchEnding:
     case RoomEventKind::MatchEnded:
+      if (MultiPlayerManager* manager = owner.Get()) manager->OnFairMatchEvent(event);
+      return;
     case RoomEventKind::PlayerAway:
     case RoomEventKind::PlayerBack:
     case RoomEventKind::MatchClock:
     case RoomEventKind::Reconnecting:
     case RoomEventKind::Reconnected:
-      // A fair room's match: this game's connection opens none yet.
+      // Resuming a fair match after a dropped connection: not played by this game yet.
       Log::Write("Room service event of a fair match in room " + event.roomId);
       return;
     case RoomEventKind::Reply:

@@ -54,6 +54,9 @@ constexpr const char* MOVE_REFUSED_TEXT = "Your move did not reach the opponent.
 constexpr const char* OPPONENT_LOST_TEXT = "'s connection was lost";
 constexpr const char* REQUEST_LOST_TEXT = "The room service is too busy; please try again.";
 
+// The service's answer to a move while no side is to move (a fight waits, play is over).
+constexpr std::uint8_t INVALID_STATE_CODE = 14;
+
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // The named element, or null when this scene has none by that name (horde-sim's scenes have
@@ -243,10 +246,13 @@ void MultiPlayerManager::ConnectGame() {
   opponentUser.clear();
   queuedMoves.clear();
   failure.clear();
+  fair = RoomLinks::FromSettings().fair;
+  matchId.clear();
   // This window's name: another window of the same installation may have stored its own since.
   realUsername = CleanPlayerName(PlayerSettings::WindowName());
   username = ServiceUsername(realUsername, tickText);
-  StoreLocalArmy(HOME_PLAYER_KEY + username);
+  // A fair room carries no army: each side commits to its own when the match opens.
+  if (!fair) StoreLocalArmy(HOME_PLAYER_KEY + username);
   EnterPhase(Phase::Connecting, "Connecting...");
   link->Connect(username);
 }
@@ -305,6 +311,8 @@ void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent*
   }
   rooms.clear();
   for (const RoomSummary& room : eventObj->rooms) {
+    // The rooms of the other kind are another game's: a fair room takes only fair players.
+    if (room.fair != fair) continue;
     Log::Write("Getting Live info on room " + room.id);
     Log::Write("Room Owner " + room.owner);
     rooms.push_back(room.id);
@@ -343,7 +351,8 @@ bool MultiPlayerManager::MoveToOlderRoom(const RoomEvent& found) {
   if (!opponentUser.empty()) return false;
   std::vector<std::string> older;
   for (const RoomSummary& room : found.rooms)
-    if (room.users == 1 && room.owner != username && IsOlderRoom(room.id, roomId)) older.push_back(room.id);
+    if (room.users == 1 && room.fair == fair && room.owner != username && IsOlderRoom(room.id, roomId))
+      older.push_back(room.id);
   if (older.empty()) return false;
   link->LeaveRoom(roomId);
   roomId.clear();
@@ -372,7 +381,9 @@ void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
   Log::Write("OnGetLiveRoomInfo " + id + " " + std::to_string(eventObj.code) + " " + users);
   ShowStatus("Room Information: " + id + " " + users);
   const auto password = eventObj.properties.find(PASSWORD_KEY);
-  const bool samePassword = password != eventObj.properties.end() && AsText(*password) == AsText(data[PASSWORD_KEY]);
+  // A fair room shows nobody its password: the service checks it at the join.
+  const bool samePassword =
+      fair || (password != eventObj.properties.end() && AsText(*password) == AsText(data[PASSWORD_KEY]));
   // A room whose one user is not its owner has no creator waiting in it: nobody would start.
   const bool ownerWaits =
       eventObj.room.owner.empty() || eventObj.users.empty() || eventObj.users[0] == eventObj.room.owner;
@@ -380,7 +391,10 @@ void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
       ownerWaits) {
     roomId = id;
     EnterPhase(Phase::Joining, "Joining Room...");
-    link->JoinRoom(id);
+    if (fair)
+      link->JoinRoom(id, AsText(data[PASSWORD_KEY]));
+    else
+      link->JoinRoom(id);
     return;
   }
   if (index + 1 < rooms.size()) {
@@ -388,16 +402,19 @@ void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
     return AskLiveInfo();
   }
   ++index;
-  StoreLocalArmy(HOME_PLAYER_KEY + username);
+  if (!fair) StoreLocalArmy(HOME_PLAYER_KEY + username);
   Log::Write("No rooms were available, create a room");
   CreateRoom(NAMED_ROOM, TURN_TIME_OF_NAMED_ROOM);
 }
 
 void MultiPlayerManager::OnJoinRoomOccured(bool _IsSuccess, const std::string& _RoomId) {
   if (phase != Phase::Joining) return;
+  // A fair room with another password refuses the join: the next room, or one of our own.
+  if (!_IsSuccess && fair) return JoinNextOrCreate();
   // A room filled by a faster player: look again.
   if (!_IsSuccess || _RoomId != roomId) return SearchAgain();
   link->SubscribeRoom(roomId);
+  if (fair) return;
   StoreLocalArmy(AWAY_PLAYER_KEY);
   link->UpdateRoomProperties(roomId, data);
 }
@@ -426,7 +443,8 @@ void MultiPlayerManager::OnUserJoinRoomOccured(const RoomSummary& eventObj, cons
 // The creator starts once the room's properties carry the joiner's army, which the joiner
 // publishes after its join; starting at the join would read an army not yet there.
 void MultiPlayerManager::StartIfOpponentReady() {
-  if (phase != Phase::Waiting || opponentUser.empty() || !data.contains(HOME_PLAYER_KEY + opponentUser)) return;
+  if (phase != Phase::Waiting || opponentUser.empty() || (!fair && !data.contains(HOME_PLAYER_KEY + opponentUser)))
+    return;
   EnterPhase(Phase::Starting);
   link->StartGame(roomId);
 }
@@ -448,7 +466,8 @@ void MultiPlayerManager::OnUserLeftBeforeMatch(const std::string& room, const st
 }
 
 void MultiPlayerManager::OnUserLeftMatch(const RoomEvent& left) {
-  if (phase != Phase::InMatch || left.user != opponentUser) return;
+  // In a fair match the service ends it for the leaver ("left the match").
+  if (fair || phase != Phase::InMatch || left.user != opponentUser) return;
   // The leaver's game ended on its last move, or on the move before it, and then left: ending
   // here before those moves have played out would give both players the win.
   queuedMoves.push_back(left);
@@ -474,15 +493,31 @@ void MultiPlayerManager::StartMatch(const std::string& opponent) {
     Log::Write("The opponent's army was refused: " + (problem.empty() ? "it is missing" : problem));
     return RefuseBeforeMatch(BAD_ARMY_TEXT);
   }
-  // The side that created the room moves first, from the moment the board is set.
+  soldiers->InitEnemyBoard(entries);
+  BeginMatch();
+}
+
+void MultiPlayerManager::BeginMatch() {
+  // The side that started the match moves first, from the moment the board is set.
   GameManager::CURRENT_TURN = GameSide::LeftSide;
   isMyTurn = currentUsernameTurn == username;
-  playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
-  soldiers->InitEnemyBoard(entries);
-  if (playerSide == GameSide::RightSide) soldiers->FlipSide();
-  soldiers->HideAllSoldiers();
+  if (!fair) playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
+  if (SoldierManager* soldiers = SoldierManager::Instance()) {
+    if (playerSide == GameSide::RightSide) soldiers->FlipSide();
+    soldiers->HideAllSoldiers();
+  }
   EnterPhase(Phase::InMatch);
   SwitchToGameScene();
+}
+
+void MultiPlayerManager::JoinNextOrCreate() {
+  if (index + 1 < rooms.size()) {
+    ++index;
+    EnterPhase(Phase::Inspecting);
+    return AskLiveInfo();
+  }
+  roomId.clear();
+  CreateRoom(NAMED_ROOM, TURN_TIME_OF_NAMED_ROOM);
 }
 
 void MultiPlayerManager::SwitchToGameScene() {
@@ -518,10 +553,28 @@ std::vector<std::string> MultiPlayerManager::GetLocalSoldiers() const {
   return entries;
 }
 
+std::string MultiPlayerManager::MoveText(const Tile& from, const Tile& to) const {
+  nlohmann::ordered_json move;
+  move["UserName"] = username;
+  move["oldTileRow"] = from.Row();
+  move["oldTileColumn"] = from.Column();
+  move["newTileRow"] = to.Row();
+  move["newTileColumn"] = to.Column();
+  return move.dump();
+}
+
 void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
+  // A fair match's attack went out when it was made, before its fight was opened.
+  if (playingOpenedFight) return;
   if (!isMyTurn) return;
   isMyTurn = false;
   if (!oldTile || !newTile) return;
+  if (fair) {
+    const std::string text = MoveText(*oldTile, *newTile);
+    Log::Write(text);
+    if (link) link->SendMove(roomId, text);
+    return;
+  }
   nlohmann::ordered_json move;
   move["UserName"] = username;
   move["oldTileRow"] = oldTile->Row();
@@ -544,6 +597,11 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
 }
 
 void MultiPlayerManager::SendGameQuit(const std::string& msg) {
+  if (fair) {
+    // Only the service ends a fair match: this player gives it up, and the verdict follows.
+    if (link && phase == Phase::InMatch) link->StopGame(roomId);
+    return;
+  }
   nlohmann::ordered_json quit;
   quit["GameQuit"] = msg;
   if (link) {
@@ -558,6 +616,8 @@ void MultiPlayerManager::SendGameQuit(const std::string& msg) {
 void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
   if (phase != Phase::InMatch || _Move.roomId != roomId) return;
   if (_Move.sender == username || !_Move.move) return;
+  // The service waits for this side's opening of an attacked piece: it goes out at once.
+  if (fair && RunningMatch()) OpenIfAttacked(nlohmann::json::parse(*_Move.move, nullptr, false));
   // The match scene is still on its way, or the last move still plays out here: the move
   // waits, so that it meets the board its sender moved on.
   if (!RunningMatch() || !queuedMoves.empty() || !BoardAtRest()) {
@@ -567,7 +627,15 @@ void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
   ApplyMove(_Move);
 }
 
+bool MultiPlayerManager::CanApply(const RoomEvent& event) const {
+  const GameManager* match = RunningMatch();
+  if (!match) return false;
+  // A taken flag stops the board where it stands: the verdict comes to it as it is.
+  return BoardAtRest() || (event.kind == RoomEventKind::MatchEnded && match->IsGameOver());
+}
+
 void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
+  if (_Move.kind == RoomEventKind::FightOpened || _Move.kind == RoomEventKind::MatchEnded) return ApplyFairEvent(_Move);
   GameManager* match = RunningMatch();
   if (!match || match->IsGameOver()) return;
   if (_Move.kind == RoomEventKind::ConnectionLost && _Move.serviceStopped) {
@@ -580,7 +648,8 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
     return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
   if (_Move.kind == RoomEventKind::UserLeft) {
     const std::string name = ParseUsername(_Move.user);
-    match->WinGame(playerSide, _Move.lost ? name + OPPONENT_LOST_TEXT : name + " gave up");
+    const std::string text = _Move.lost ? name + OPPONENT_LOST_TEXT : name + " gave up";
+    match->EndFromOnline(playerSide, text, text);
     phase = Phase::Over;
     return;
   }
@@ -590,6 +659,7 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
     std::string problem;
     const auto move = ReceivedMove::Read(message, problem);
     SoldierManager* soldiers = SoldierManager::Instance();
+    if (fair && move && HoldsReceivedAttack(*move)) return;
     // The rules decide on the match's position, as they decided the sender's own move.
     const char* refusal = !move      ? problem.c_str()
                           : soldiers ? soldiers->PlayReceivedMove(move->move, move->draw)
@@ -600,12 +670,13 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
     }
     currentUsernameTurn = _Move.nextTurn;
     isMyTurn = _Move.nextTurn == username;
+    if (fair) SayIfCannotMove();
     CurrentEngine().StartSequence(Object(), match->CountTime());
     return;
   }
   const auto quit = message.find("GameQuit");
   if (quit != message.end() && quit->is_string()) {
-    match->WinGame(playerSide, quit->get<std::string>());
+    match->EndFromOnline(playerSide, quit->get<std::string>(), quit->get<std::string>());
     phase = Phase::Over;
   }
 }
@@ -614,7 +685,7 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
 // told that this player left) instead of waiting for a move that will not come.
 void MultiPlayerManager::EndMatchWithMessage(GameSide winSide, const std::string& message) {
   if (GameManager* match = RunningMatch())
-    if (!match->IsGameOver()) match->WinGame(winSide, message);
+    if (!match->IsGameOver()) match->EndFromOnline(winSide, message, message);
   phase = Phase::Over;
   if (link) link->Disconnect();
 }
@@ -622,6 +693,12 @@ void MultiPlayerManager::EndMatchWithMessage(GameSide winSide, const std::string
 void MultiPlayerManager::OnMoveRefused(std::uint8_t result) {
   if (phase != Phase::InMatch) return;
   Log::Write("The room service refused the move: code " + std::to_string(result));
+  if (fair) {
+    // Play ended while the move was on its way (the opponent could not move): the verdict
+    // follows. Any other refusal leaves this side without a move: it gives the match up.
+    if (result != INVALID_STATE_CODE && link) link->StopGame(roomId);
+    return;
+  }
   // The opponent left just before this move reached the service, which then had no game to
   // play it in: the leave, still waiting here behind the moves before it, decides the match.
   const bool opponentLeft = std::any_of(queuedMoves.begin(), queuedMoves.end(),
@@ -652,7 +729,7 @@ void MultiPlayerManager::ProcessServiceEvents() {
     link->LeaveRoom(roomId);
     SearchAgain();
   }
-  while (phase == Phase::InMatch && !queuedMoves.empty() && RunningMatch() && BoardAtRest()) {
+  while (phase == Phase::InMatch && !queuedMoves.empty() && CanApply(queuedMoves.front())) {
     const RoomEvent move = queuedMoves.front();
     queuedMoves.erase(queuedMoves.begin());
     ApplyMove(move);

@@ -4,8 +4,10 @@
 // properties, the start of the match, and the moves and quit messages during it. Lives in the
 // menu scene and survives the switch to the match scene; leaving the match destroys it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,15 @@
 #include "core/GameSide.h"
 #include "multiplayer/Listener.h"
 #include "pieces/OnlineMatch.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Singleton.h"
 #include "platform/services/RoomLink.h"
+#include "rules/Move.h"
 
 namespace horde {
 
+class PlayerSoldier;
+class ReplayRecorder;
 class Tile;
 
 class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
@@ -104,8 +110,20 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   std::vector<std::string> GetLocalSoldiers() const;
   /// Sends the local player's move from oldTile to newTile, on the local player's turn only.
   void SendMove(Tile* oldTile, Tile* newTile) override;
-  /// Tells the opponent's game that the match ended with `msg` shown there.
+  /// Tells the opponent's game that the match ended with `msg` shown there; in a fair match
+  /// the local player gives the match up (the service tells both how it ended).
   void SendGameQuit(const std::string& msg) override;
+  bool HoldsAttack(Tile& from, Tile& to) override;
+  bool EndsFromService() const override { return fair; }
+  void SawEnd(GameSide winner, const std::string& how) override;
+  /// This game's connection plays fair rooms (protocol 4): the opponent's pieces stay unknown
+  /// until they fight, and the service referees the match.
+  bool PlaysFair() const { return fair; }
+  /// A fair match's opponent army as far as it has been opened (stand-ins for the rest), and
+  /// both seeds once the verdict has opened them, into a replay recorded of the match.
+  void OpenedArmyInto(ReplayRecorder& recorder) const;
+  /// The events of a fair room's match, and its start (GameStarted with both layouts).
+  void OnFairMatchEvent(const RoomEvent& event);
 
   // --- handlers of the adapter's events --------------------------------------------------
   void OnConnectOccured(bool _IsSuccess);
@@ -157,6 +175,29 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void StartMatch(const std::string& opponent);
   void SwitchToGameScene();
   void ApplyMove(const RoomEvent& move);
+  /// The queued `event` can be played now: the match scene runs and the board is at rest.
+  bool CanApply(const RoomEvent& event) const;
+  // --- a fair match (MultiPlayerManagerFair.cpp) ---
+  void CommitArmy(const nlohmann::json& opened);
+  void StartFairMatch(const RoomEvent& started);
+  void BeginMatch();
+  void JoinNextOrCreate();
+  /// A received move onto this side's piece waits for its fight to be opened (true).
+  bool HoldsReceivedAttack(const struct ReceivedMove& move);
+  /// The opponent's move as sent, before it is played: an attack on one of this side's
+  /// pieces is answered with its opening at once (the service waits for it).
+  void OpenIfAttacked(const nlohmann::json& message);
+  /// A fair match's move, fight or verdict, once the board is at rest.
+  void ApplyFairEvent(const RoomEvent& event);
+  void PlayOpenedFight(const nlohmann::json& fight);
+  void SayIfCannotMove();
+  void ShowVerdict(const nlohmann::json& ended);
+  /// The opponent's army and both seeds as the verdict opened them, for the replay.
+  void KeepOpenedArmy(const nlohmann::json& ended);
+  /// The service's text with the service user names of both players in their display names.
+  std::string InPlayersNames(std::string text) const;
+  int OwnPieceIndex(const Tile& tile) const;
+  std::string MoveText(const Tile& from, const Tile& to) const;
   void EndMatchWithMessage(GameSide winSide, const std::string& message);
   void RefuseBeforeMatch(const std::string& message);
   /// `message` followed by the noted failure's reason: "The room search failed: too many
@@ -185,6 +226,33 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   bool linkUsed = false;
   bool lookingAgain = false;
   double nextLook = 0;
+
+  // A fair match: its id, this side's pieces in the order it committed them, the opponent's
+  // in the order of its layout (stand-ins until opened), the fights begun so far (numbered
+  // from 0), and the attack that waits for its fight to be opened.
+  bool fair = false;
+  std::string matchId;
+  std::vector<Ref<PlayerSoldier>> ownLayout;
+  std::vector<Ref<PlayerSoldier>> enemyLayout;
+  int fightsBegun = 0;
+  struct HeldAttack {
+    rules::Move move;
+    bool mine = false;
+    bool opened = false;  ///< this side's piece is opened already
+  };
+  std::optional<HeldAttack> heldAttack;
+  /// The opponent's last move attacked this side and its piece is opened already.
+  bool defenceOpened = false;
+  bool playingOpenedFight = false;
+  bool saidCannotMove = false;
+  // The opponent's pieces as opened so far, by template name in layout order, and the seeds.
+  struct OpenedArmy {
+    std::vector<std::string> pieces;
+    std::array<std::string, 2> seeds;
+  };
+  std::optional<OpenedArmy> openedArmy;
+  /// This side has no zombie that can move; it says so on its next turn.
+  bool owesCannotMove = false;
 };
 
 }  // namespace horde

@@ -1,6 +1,5 @@
 #include "pieces/Bomb.h"
 
-#include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/PieceEditor.h"
@@ -20,8 +19,6 @@ void Bomb::SoldierPlacedInEditMode(bool isSoundActivated) {
 }
 
 void Bomb::MakeNoise() { SoundManager::PlayEffect(&SoundManager::bombBought); }
-
-void Bomb::SetWarTag() { Object().SetTag(BoardTags::BOMB_IN_WAR); }
 
 Sequence Bomb::Explode(bool isExplode) {
   if (isExplode) {

@@ -14,7 +14,6 @@ class Bomb : public ComponentOf<Bomb, PlayerSoldier> {
 
   void SoldierPlacedInEditMode(bool isSoundActivated) override;
   void MakeNoise() override;
-  void SetWarTag() override;
 
   /// The bomb's end: explodes (true) or is defused (false), then leaves the board.
   Sequence Explode(bool isExplode);

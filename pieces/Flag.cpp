@@ -1,6 +1,5 @@
 #include "pieces/Flag.h"
 
-#include "board/BoardTags.h"
 #include "pieces/PieceEditor.h"
 #include "platform/Runtime.h"
 #include "platform/render/Animator.h"
@@ -16,8 +15,6 @@ void Flag::SoldierPlacedInEditMode(bool isSoundActivated) {
 }
 
 void Flag::MakeNoise() { SoundManager::PlayEffect(&SoundManager::flagBought); }
-
-void Flag::SetWarTag() { Object().SetTag(BoardTags::FLAG_IN_WAR); }
 
 void Flag::FlipSide(bool) {
   PlayerSoldier::FlipSide(true);

@@ -16,7 +16,6 @@ class Flag : public ComponentOf<Flag, PlayerSoldier> {
 
   void SoldierPlacedInEditMode(bool isSoundActivated) override;
   void MakeNoise() override;
-  void SetWarTag() override;
   /// Always with a side change; then shows the flag of the new side.
   void FlipSide(bool isChangeSide) override;
 };

@@ -27,8 +27,18 @@ class OnlineMatch : public Component {
   virtual const std::string& RealEnemyUsername() const = 0;
   /// Hands the local player's move to the opponent; the turn is no longer the local one.
   virtual void SendMove(Tile* oldTile, Tile* newTile) = 0;
-  /// Tells the opponent that this player's game ended the match with `text`.
+  /// Tells the opponent that this player's game ended the match with `text`; in a fair match,
+  /// where only the service ends matches, the local player gives the match up instead.
   virtual void SendGameQuit(const std::string& text) = 0;
+  /// In a fair match an attack of the local player is sent and its pieces opened, and it is
+  /// played once the service has opened the fight (true: the device plays nothing now).
+  virtual bool HoldsAttack(Tile& from, Tile& to) = 0;
+  /// The room service decides how the match ends (a fair match): what this device's rules
+  /// find goes to SawEnd, and the end shown is the service's verdict.
+  virtual bool EndsFromService() const = 0;
+  /// The rules on this device find the match won by `winner` (`how`: "flag", "no movable
+  /// zombie", ...); only asked while EndsFromService.
+  virtual void SawEnd(GameSide winner, const std::string& how) = 0;
   /// The menu's online start: connects and pairs the player with an opponent, reporting each
   /// stage in the status window.
   virtual void ConnectGame() = 0;

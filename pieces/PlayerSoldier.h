@@ -71,8 +71,6 @@ class PlayerSoldier : public BoardPiece {
   virtual void SoldierPlacedInEditMode(bool isSoundActivated) = 0;
   /// Plays the kind's own clip once on the effects player.
   virtual void MakeNoise() = 0;
-  /// Tags the piece as the target of an attack.
-  virtual void SetWarTag() = 0;
   /// Mirrors the piece for the other side; `isChangeSide` also switches its side. The caller
   /// repositions it with the new offset.
   virtual void FlipSide(bool isChangeSide);

@@ -1,6 +1,5 @@
 #include "pieces/Zombie.h"
 
-#include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
@@ -26,8 +25,6 @@ void Zombie::SoldierPlacedInEditMode(bool isSoundActivated) {
 }
 
 void Zombie::MakeNoise() { SoundManager::PlayEffect(&SoundManager::zombieBought); }
-
-void Zombie::SetWarTag() { Object().SetTag(BoardTags::IN_WAR); }
 
 void Zombie::PlayState(const char* state) {
   if (anim) anim->Play(state);
@@ -154,7 +151,6 @@ void Zombie::GetCloser(PlayerSoldier& enemy, const rules::Applied& decided) {
   SoundManager::PlayEffect(&SoundManager::zombieWalkShort);
   if (playerCollider) playerCollider->SetTrigger(true);
   if (enemy.PlayerCollider()) enemy.PlayerCollider()->SetTrigger(true);
-  enemy.SetWarTag();
   if (Tile* from = CurrentTile()) from->Soldier(nullptr);
   CurrentTile(enemyTile);
   Vector3 at = enemyTile->Position();

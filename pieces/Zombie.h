@@ -63,7 +63,6 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
 
   void SoldierPlacedInEditMode(bool isSoundActivated) override;
   void MakeNoise() override;
-  void SetWarTag() override;
 
   /// Selects or deselects the zombie when the press is allowed.
   void OnPointerDown(const PointerEvent& event) override;

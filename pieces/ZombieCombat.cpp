@@ -1,7 +1,6 @@
 // The fights of a zombie: what its contact with the piece it attacks starts, the fight by
 // rank, the attack on a bomb, reaching the flag, and the death.
 
-#include "board/BoardTags.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
 #include "pieces/Bomb.h"
@@ -54,40 +53,50 @@ void Zombie::OnContactStart(PolygonCollider& other) {
   if (!isInWar) return;
   SceneObject& otherObject = other.Object();
   // Only the attacked piece starts the fight: the one still standing on the tile the attacker
-  // is bound for. Another war-tagged piece gliding past (one that was attacked while it was
+  // is bound for. Another attacked piece gliding past (one that was attacked while it was
   // still walking) would otherwise be fought in its place.
   Tile* target = CurrentTile();
   if (!target || !target->Soldier() || &target->Soldier()->Object() != &otherObject) return;
-  if (otherObject.CompareTag(BoardTags::IN_WAR)) {
-    auto* enemy = otherObject.GetComponent<Zombie>();
-    if (!enemy) return;
-    isInWar = false;
-    SetSolid(*this);
-    SetSolid(*enemy);
-    StartSequence(Kill(enemy));
-    otherObject.SetTag(BoardTags::ZOMBIE);
-  } else if (otherObject.CompareTag(BoardTags::BOMB_IN_WAR)) {
-    auto* bomb = otherObject.GetComponent<Bomb>();
-    if (!bomb) return;
-    isInWar = false;
-    SetSolid(*this);
-    SetSolid(*bomb);
-    StartSequence(Explode(bomb));
-    otherObject.SetTag(BoardTags::BOMB);
-  } else if (otherObject.CompareTag(BoardTags::FLAG_IN_WAR)) {
-    auto* flag = otherObject.GetComponent<Flag>();
-    if (!flag) return;
-    isInWar = false;
-    PieceSignals::Current().flagReached.Raise(*flag);
-    MatchEvents::Report(MatchEventKind::Flag, Time().time, [&](MatchEvent& event) {
-      event.piece = AsShownPiece();
-      event.other = flag->AsShownPiece();
-    });
-    SortAtTileRow(*this);
-    SetSolid(*this);
-    SetSolid(*flag);
-    StartSequence(CollectFlag());
-    otherObject.SetTag(BoardTags::FLAG);
+  // What the contact shows is what the position decided for the attack.
+  switch (decidedFight.result) {
+    case rules::MoveResult::AttackerWins:
+    case rules::MoveResult::DefenderWins:
+    case rules::MoveResult::BothDie: {
+      auto* enemy = otherObject.GetComponent<Zombie>();
+      if (!enemy) return;
+      isInWar = false;
+      SetSolid(*this);
+      SetSolid(*enemy);
+      StartSequence(Kill(enemy));
+      break;
+    }
+    case rules::MoveResult::Defused:
+    case rules::MoveResult::Exploded: {
+      auto* bomb = otherObject.GetComponent<Bomb>();
+      if (!bomb) return;
+      isInWar = false;
+      SetSolid(*this);
+      SetSolid(*bomb);
+      StartSequence(Explode(bomb));
+      break;
+    }
+    case rules::MoveResult::FlagTaken: {
+      auto* flag = otherObject.GetComponent<Flag>();
+      if (!flag) return;
+      isInWar = false;
+      PieceSignals::Current().flagReached.Raise(*flag);
+      MatchEvents::Report(MatchEventKind::Flag, Time().time, [&](MatchEvent& event) {
+        event.piece = AsShownPiece();
+        event.other = flag->AsShownPiece();
+      });
+      SortAtTileRow(*this);
+      SetSolid(*this);
+      SetSolid(*flag);
+      StartSequence(CollectFlag());
+      break;
+    }
+    case rules::MoveResult::Walked:
+      break;
   }
 }
 

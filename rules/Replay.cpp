@@ -1,5 +1,6 @@
 #include "rules/Replay.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "rules/SideText.h"
@@ -130,6 +131,19 @@ const char* ParseRecord(std::string_view kind, std::string_view rest, ReplayLine
   return nullptr;
 }
 
+bool IsPlainWord(std::string_view text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (const char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool IsHexWord(std::string_view text) {
+  for (const char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 const char* ParseHeader(std::string_view key, std::string_view rest, Replay& replay, std::array<bool, 2>& names,
                         std::array<bool, 2>& armies) {
   const std::string_view value = Trimmed(rest);
@@ -168,6 +182,14 @@ const char* ParseHeader(std::string_view key, std::string_view rest, Replay& rep
     std::uint32_t seed = 0;
     if (!ReadNumber(value, seed)) return "the seed is a number from 0 to 4294967295";
     replay.seed = seed;
+  } else if (key == "fair") {
+    if (!IsPlainWord(value)) return "a fair match's id is one word";
+    replay.fairMatch = std::string(value);
+  } else if (key == "fairseed") {
+    const auto side = ParseSideText(NextWord(rest));
+    const std::string_view seed = Trimmed(rest);
+    if (!side || seed.size() != 64 || !IsHexWord(seed)) return "a fair seed is its side and 64 hex digits";
+    replay.fairSeeds[static_cast<int>(*side)] = std::string(seed);
   } else if (key == "start") {
     if (!ReadMillis(value, replay.startMillis)) return "the start is a time in seconds with three decimals";
   }
@@ -203,6 +225,10 @@ std::string WriteReplay(const Replay& replay) {
     text += std::string("name ") + SideText(side) + " " + OneLine(replay.names[static_cast<int>(side)]) + "\n";
   if (!replay.level.empty()) text += "level " + OneLine(replay.level) + "\n";
   if (replay.seed) text += "seed " + std::to_string(*replay.seed) + "\n";
+  if (!replay.fairMatch.empty()) text += "fair " + OneLine(replay.fairMatch) + "\n";
+  for (GameSide side : {GameSide::LeftSide, GameSide::RightSide})
+    if (const std::string& seed = replay.fairSeeds[static_cast<int>(side)]; !seed.empty())
+      text += std::string("fairseed ") + SideText(side) + " " + OneLine(seed) + "\n";
   text += "start " + MillisText(replay.startMillis) + "\n";
   text += std::string("first ") + SideText(replay.first) + "\n";
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {

@@ -63,6 +63,12 @@ struct Replay {
   std::string level;
   /// The match's seed, when it had one that repeats it (horde-sim); else none.
   std::optional<std::uint32_t> seed;
+  /// A fair online match (room service protocol 4): the service's match id, and each side's
+  /// secret seed of the match as opened at its end, LeftSide first (64 hex digits). With the
+  /// armies they let anyone check every commitment and every copycat's draw again. Empty
+  /// for other matches, and for a match that ended before the seeds were opened.
+  std::string fairMatch;
+  std::array<std::string, 2> fairSeeds;
   /// The side to move first.
   GameSide first = GameSide::LeftSide;
   /// The game time of the match's start, in milliseconds.

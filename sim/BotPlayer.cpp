@@ -124,6 +124,16 @@ bool BotPlayer::ReadArmy(const std::string& line, const rules::PieceCatalog& cat
     Fail("the bot's army breaks the army rules: " + verdict.fault);
     return false;
   }
+  // The check allows a small army without its flag (an army file may be one), but a seat
+  // without a flag could never lose by it.
+  const bool hasFlag = std::any_of(army.entries.begin(), army.entries.end(), [&](const rules::ArmyEntry& entry) {
+    const rules::PieceType* type = catalog.Find(entry.name);
+    return type && type->kind == rules::PieceKind::Flag;
+  });
+  if (!hasFlag) {
+    Fail("the bot's army has no flag");
+    return false;
+  }
   army_ = army;
   return true;
 }

@@ -99,7 +99,7 @@ struct OnlinePlay {
 
 }  // namespace
 
-std::string EventDigest(const std::vector<std::string>& events) {
+std::string EventDigest(const std::vector<std::string>& events, bool fair) {
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (const std::string& line : events) {
     nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
@@ -108,6 +108,10 @@ std::string EventDigest(const std::vector<std::string>& events) {
     event.erase("match");
     // Each device names its own flag "BlueFlag" and the opponent's "RedFlag".
     if (event.contains("flag")) event["flag"]["name"] = "Flag";
+    if (fair && event.value("event", "") == "step" && event["piece"].is_object()) {
+      event["piece"].erase("name");
+      event["piece"].erase("rank");
+    }
     for (char c : event.dump() + "\n") {
       hash ^= static_cast<unsigned char>(c);
       hash *= 1099511628211ull;
@@ -170,10 +174,11 @@ void Record(OnlinePlay& match, const std::string& how) {
   line["title"] = TextOf("TitleWinner");
   line["message"] = TextOf("MsgWinner");
   line["moves"] = match.moves;
-  line["digest"] = EventDigest(match.events);
+  line["digest"] = EventDigest(match.events, multi && multi->PlaysFair());
   match.result = line;
   // The match's engine is current: its recorder stops listening there.
   if (match.recorder) {
+    if (multi) multi->OpenedArmyInto(*match.recorder);
     match.replay = rules::WriteReplay(match.recorder->Finished(!how.empty() && how != "fault" ? how : "unfinished"));
     match.recorder.reset();
   }

@@ -16,6 +16,10 @@ namespace horde {
 
 namespace {
 
+constexpr const char* NO_FAIR_ROOMS_TEXT =
+    "the room service has no fair rooms (protocol 4), and this game plays only fair matches, where no "
+    "opponent's game sees an army";
+
 static_assert(Settings::DEFAULT_PORT == rooms::DEFAULT_SERVICE_PORT, "one default port for the game and the service");
 
 RoomSummary SummaryOf(const rooms::RoomData& room) {
@@ -193,6 +197,16 @@ class NetworkRoomLink : public RoomLink {
         // The verdict is in: nothing of the match needs opening any more.
         if (event.kind == rooms::ClientEventKind::MatchEnded && keeper) ForgetMatch(event.roomId);
         events.push_back(EventOf(event));
+        const bool connectReply = event.kind == rooms::ClientEventKind::Reply && event.op == "connect";
+        if (target.fair && connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
+          // An older service would pair this game with players whose games see its army.
+          events.back().code = static_cast<std::uint8_t>(rooms::ResultCode::UnsupportedProtocol);
+          events.back().reason = NO_FAIR_ROOMS_TEXT;
+          client->Disconnect();
+        } else if (target.fair && connectReply && event.code == rooms::ResultCode::UnsupportedProtocol) {
+          // A service that speaks the version but serves no fair matches (it has no piece templates).
+          events.back().reason = NO_FAIR_ROOMS_TEXT;
+        }
       }
     return events;
   }

@@ -90,6 +90,7 @@ RoomLinkTarget RoomLinks::FromSettings() {
   }
   target.appKey = settings.ApiKey();
   target.secretKey = settings.SecretKey();
+  target.fair = settings.FairRooms();
   return target;
 }
 

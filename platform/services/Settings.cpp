@@ -280,6 +280,12 @@ Settings::Checked Settings::Check(const Json& file) {
   readWhole("hardPlayouts", settings.hardPlayouts, 1, MAX_HARD_PLAYOUTS, "the default of this machine", false);
   readWhole("computerThreads", settings.computerThreads, 1, computer::HardSettings::MAX_THREADS,
             "the default of this machine", false);
+  if (const auto fair = file.find("fairRooms"); fair != file.end()) {
+    if (fair->is_boolean())
+      settings.fairRooms = fair->get<bool>();
+    else
+      checked.optionalFaults.push_back({"fairRooms", "not true or false", "true"});
+  }
   return checked;
 }
 
@@ -302,6 +308,10 @@ std::string Settings::AsJson(const Json& kept) const {
       file[key] = chosen;
     else
       file.erase(key);
+  if (fairRooms)
+    file.erase("fairRooms");
+  else
+    file["fairRooms"] = false;
   return file.dump(2) + "\n";
 }
 

@@ -95,7 +95,6 @@ TEST_F(CombatTest, OnlyTheAttackedPieceStartsTheFight) {
   a->MarkAvailableTilesToStep();
   At(4, 6).MakeStep();
   // Another attacked piece that touches the attacker on its way is no fight of its own.
-  passer->SetWarTag();
   a->OnContactStart(*passer->PlayerCollider());
   EXPECT_TRUE(a->IsInWar());
   EXPECT_FALSE(passer->IsFightUndecided());

@@ -221,7 +221,7 @@ TEST_P(EditorStoreFailureTest, SaveThatFailsKeepsTheEditorOpenWithTheArmyAndSays
   }
 }
 
-// The name typed while the disk is full is not lost: the next "Save army" that works keeps it
+// The name typed while the disk is full is not lost: the next "Use this army" that works keeps it
 // with the army.
 TEST_P(EditorStoreFailureTest, NameTypedOnAFullDiskIsKeptByTheSaveThatWorks) {
   PreferenceStore::Shared().SetString(PlayerSettings::USERNAME_KEY, "Old");

@@ -16,6 +16,9 @@ class GameTestEnvironment : public ::testing::Environment {
   void SetUp() override {
     horde::PreferenceStore::UseInMemory();
     horde::Settings::UseGenerated();
+    // These tests play the older rooms' pairing and moves through a recording link; fair
+    // rooms are played end to end in tests/online.
+    horde::Settings::Shared().FairRooms(false);
     horde::RegisterGameComponents();
     horde::RecordingRoomLink::Install();
   }

@@ -193,7 +193,7 @@ TEST_F(MovementTest, PressOnAnAttackableOpponentPieceAttacksIt) {
   // The opponent's piece is drawn over its tile: the press reaches the piece first.
   Press(*enemy->CurrentTile());
   EXPECT_TRUE(zombie->IsInWar());
-  EXPECT_EQ(enemy->Object().Tag(), "InWar");
+  EXPECT_TRUE(enemy->IsFightUndecided());
   EXPECT_FALSE(enemy->IsHidden());
 }
 

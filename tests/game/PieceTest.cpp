@@ -62,18 +62,5 @@ TEST_F(PieceTest, EditorCountersAndSounds) {
   EXPECT_EQ(game->Sounds().Count("flagBought"), 0);
 }
 
-TEST_F(PieceTest, WarTagsByKind) {
-  auto* zombie = PlaceZombie(1, 1, 3);
-  auto* bomb = Place(1, 2, "Bomb");
-  auto* flag = Place(1, 3, "BlueFlag");
-  EXPECT_EQ(zombie->Object().Tag(), "Zombie");
-  zombie->SetWarTag();
-  bomb->SetWarTag();
-  flag->SetWarTag();
-  EXPECT_EQ(zombie->Object().Tag(), "InWar");
-  EXPECT_EQ(bomb->Object().Tag(), "BombInWar");
-  EXPECT_EQ(flag->Object().Tag(), "FlagInWar");
-}
-
 }  // namespace
 }  // namespace horde

@@ -41,11 +41,13 @@ expect_entry() {  # mode path
 expect_entry '-rwxr-xr-x' 'usr/bin/hidden-horde'
 expect_entry '-rwxr-xr-x' 'usr/bin/horde-sim'
 expect_entry '-rwxr-xr-x' 'usr/bin/horde-rooms'
+expect_entry '-rwxr-xr-x' 'usr/bin/horde-bot'
 expect_entry '-rw-r--r--' 'usr/share/hidden-horde/assets/scenes/Main_Scene.json'
 expect_entry '-rw-r--r--' 'usr/share/applications/hidden-horde.desktop'
 expect_entry '-rw-r--r--' 'usr/share/icons/hicolor/scalable/apps/hidden-horde.svg'
 expect_entry '-rw-r--r--' 'usr/share/man/man6/hidden-horde.6.gz'
 expect_entry '-rw-r--r--' 'usr/share/man/man6/horde-sim.6.gz'
+expect_entry '-rw-r--r--' 'usr/share/man/man6/horde-bot.6.gz'
 expect_entry '-rw-r--r--' 'usr/share/man/man8/horde-rooms.8.gz'
 expect_entry '-rw-r--r--' 'usr/lib/systemd/system/horde-rooms.service'
 expect_entry '-rw-------' 'etc/horde-rooms/settings.json'
@@ -68,7 +70,7 @@ for line in 'DynamicUser=yes' 'StateDirectory=horde-rooms' 'ConfigurationDirecto
   'ExecStart=/usr/bin/horde-rooms --config %d/settings.json'; do
   grep -qxF "$line" "$unit" || fail "the unit lacks: $line"
 done
-for page in man6/hidden-horde.6 man6/horde-sim.6 man8/horde-rooms.8; do
+for page in man6/hidden-horde.6 man6/horde-sim.6 man6/horde-bot.6 man8/horde-rooms.8; do
   text=$(gzip -dc "$root/usr/share/man/$page.gz") || fail "$page.gz is not gzip"
   grep -q "^\.TH .*\"Hidden Horde $version\"" <<< "$text" || fail "$page does not carry the version $version"
 done

@@ -99,7 +99,8 @@ class BadPeer : public ::testing::Test {
                                         {"secretKey", service.Config().secretKey},
                                         {"roomPassword", PASSWORD},
                                         {"githubProfileUrl", "https://github.com/"},
-                                        {"cvUrl", "https://example.com/cv"}};
+                                        {"cvUrl", "https://example.com/cv"},
+                                        {"fairRooms", false}};
     Settings::UseFile(settingsFile.string());
   }
 

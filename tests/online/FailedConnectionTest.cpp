@@ -48,14 +48,16 @@ class FailedConnection : public ::testing::Test {
 
   /// Plays one match through `server`:`port` with these keys: the fault of its result line
   /// (empty without one), after checking that the run faulted and said so on standard error.
-  std::string FaultOf(const std::string& server, int port, const std::string& appKey, const std::string& secretKey) {
+  std::string FaultOf(const std::string& server, int port, const std::string& appKey, const std::string& secretKey,
+                      bool fairRooms = false) {
     std::ofstream(settingsFile) << json{{"server", server},
                                         {"port", port},
                                         {"apiKey", appKey},
                                         {"secretKey", secretKey},
                                         {"roomPassword", "24680"},
                                         {"githubProfileUrl", "https://github.com/"},
-                                        {"cvUrl", "https://example.com/cv"}};
+                                        {"cvUrl", "https://example.com/cv"},
+                                        {"fairRooms", fairRooms}};
     Settings::UseFile(settingsFile.string());
     OnlineOptions options;
     options.settingsFile = settingsFile.string();
@@ -93,6 +95,17 @@ TEST_F(FailedConnection, EachMatchFaultsWithWhatWentWrong) {
             "pairing ended: The room service refused the connection: unknown application key or bad signature (the "
             "settings' apiKey and secretKey are not the service's).")
       << "not \"cannot be reached\": the service answered";
+}
+
+// The game plays only fair rooms: a service that serves none is refused, and the player is
+// told why, not paired with games that would see the army.
+TEST_F(FailedConnection, AServiceWithoutFairRoomsIsRefusedInWords) {
+  rooms::ServiceSettings settings = rooms::test::TestService::Settings();
+  settings.piecesFile = "/nonexistent/pieces.json";  // it cannot check a fair army: no fair rooms
+  rooms::test::TestService service(settings);
+  EXPECT_EQ(FaultOf("127.0.0.1", service.Port(), settings.appKey, settings.secretKey, true),
+            "pairing ended: The room service refused the connection: the room service has no fair rooms (protocol "
+            "4), and this game plays only fair matches, where no opponent's game sees an army.");
 }
 
 // The embedded service names why it cannot serve its port: one bound by a socket that does not

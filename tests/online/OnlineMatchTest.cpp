@@ -135,9 +135,12 @@ class OnlineMatch : public ::testing::Test {
                                                 {"apiKey", appKey},
                                                 {"secretKey", secretKey},
                                                 {"roomPassword", "24680"},
+                                                {"fairRooms", FairRooms()},
                                                 {"githubProfileUrl", "https://github.com/"},
                                                 {"cvUrl", "https://example.com/cv"}};
   }
+  /// The players' games play fair rooms (protocol 4).
+  virtual bool FairRooms() const { return false; }
   void TearDown() override {
     players.clear();
     service.reset();
@@ -263,6 +266,108 @@ TEST_F(OnlineMatch, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) 
   const Side bob = Of("Bob");
   EXPECT_EQ(bob.result["winner"], "local") << bob.result.dump();
   EXPECT_EQ(bob.result["message"], "Ann's connection was lost") << "Ann did not leave on purpose";
+}
+
+// The same matches in fair rooms: the opponent's army stays unknown until its pieces fight,
+// and the room service decides every end and says it in its own words.
+class FairOnlineMatch : public OnlineMatch {
+ protected:
+  bool FairRooms() const override { return true; }
+};
+
+// The events with what a device cannot know taken out: a step of a piece that has not fought
+// shows, on its opponent's device, the stand-in's name and rank. Everything else (the tiles
+// of every step, every fight with both opened pieces, deaths, bombs, the flag) both see alike.
+std::vector<std::string> WithoutUnfoughtRanks(const std::vector<std::string>& events) {
+  std::vector<std::string> seen;
+  for (const std::string& line : events) {
+    json event = json::parse(line);
+    if (event.value("event", "") == "step") {
+      event["piece"].erase("name");
+      event["piece"].erase("rank");
+    }
+    seen.push_back(event.dump());
+  }
+  return seen;
+}
+
+TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
+  Play("Ann");
+  Play("Bob");
+  auto [ann, bob] = Finish();
+  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+  EXPECT_EQ(ann.result["room"], bob.result["room"]);
+  EXPECT_NE(ann.result["side"], bob.result["side"]);
+  EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
+  EXPECT_EQ(ann.result["how"], bob.result["how"]);
+  EXPECT_NE(ann.result["winner"], bob.result["winner"]);
+  EXPECT_EQ(ann.result["message"], bob.result["message"]) << "the service's words on both devices";
+  EXPECT_NE(ann.result["message"].get<std::string>().find(ann.result["winSide"] == ann.result["side"] ? "Bob" : "Ann"),
+            std::string::npos)
+      << "the loser named by its display name: " << ann.result.dump();
+  EXPECT_GT(ann.fights.size(), 0u);
+  EXPECT_EQ(ann.fights, bob.fights) << "every fight with the pieces both opened";
+  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  EXPECT_EQ(ann.result["digest"], bob.result["digest"]);
+  EXPECT_EQ(ReadAll(folder / "Ann.jsonl.err").find("\"seed\""), std::string::npos) << "no seed in the log";
+}
+
+TEST_F(FairOnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpenedArmies) {
+  const std::string army = std::string(HORDE_ONLINE_TEST_DIR) + "/copycats.txt";
+  Play("Ann", {"--army", army, "--record", (folder / "Ann.replay").string()});
+  Play("Bob", {"--army", army, "--record", (folder / "Bob.replay").string()});
+  auto [ann, bob] = Finish();
+  int copycatFights = 0;
+  for (const json& fight : ann.fights)
+    if (fight["attacker"].value("name", "") == "Zombie11") ++copycatFights;
+  EXPECT_GT(copycatFights, 0) << "the copycats in front attack";
+  EXPECT_EQ(ann.fights, bob.fights) << "each copycat fight with the same drawn rank";
+  // Each replay holds the opponent's army as it was opened at the end and both seeds; it
+  // checks against the rules and gives that device's own events.
+  std::string seeds;
+  for (const std::string name : {"Ann", "Bob"}) {
+    SCOPED_TRACE(name);
+    const std::string replayText = ReadAll(folder / (name + ".replay"));
+    std::smatch fair;
+    ASSERT_TRUE(std::regex_search(replayText, fair,
+                                  std::regex("\nfair [0-9a-f]+\n(fairseed LeftSide [0-9a-f]{64}\n"
+                                             "fairseed RightSide [0-9a-f]{64}\n)")))
+        << replayText.substr(0, 600);
+    if (seeds.empty()) seeds = fair[1];
+    EXPECT_EQ(fair[1], seeds) << "both devices keep the same seeds";
+    Program replay({HORDE_SIM_PROGRAM, "--replay", (folder / (name + ".replay")).string()},
+                   folder / (name + "-replay.jsonl"));
+    ASSERT_EQ(replay.Wait(30), 0) << ReadAll(folder / (name + "-replay.jsonl.err"));
+    // The replay knows what the device did not: the ranks of the steps before their fights.
+    EXPECT_EQ(WithoutUnfoughtRanks(EventLines(folder / (name + "-replay.jsonl"))),
+              WithoutUnfoughtRanks(EventLines(folder / (name + ".jsonl"))));
+  }
+}
+
+// Every way a player's game ends a fair match early reaches the other game as the service's
+// verdict, in the service's words with the display name.
+TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
+  struct Case {
+    std::vector<std::string> annOptions;
+    std::string annHow;
+    std::string bobMessage;
+  };
+  const Case cases[] = {
+      {{"--leave-after", "3"}, "left", "Ann left the match."},
+      {{"--idle-after", "2"}, "Ann gave up.", "Ann gave up."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.annOptions[0]);
+    players.clear();
+    Play("Ann", c.annOptions);
+    Play("Bob");
+    auto [ann, bob] = Finish();
+    EXPECT_EQ(ann.result["how"], c.annHow) << ann.result.dump();
+    EXPECT_EQ(bob.result["winner"], "local");
+    EXPECT_EQ(bob.result["title"], "You Won !");
+    EXPECT_EQ(bob.result["message"], c.bobMessage);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rules/Replay.h"
 
@@ -69,6 +70,34 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   EXPECT_TRUE(ParseReplay(crlf));
   EXPECT_TRUE(ParseReplay("horde-replay 1\nfairplay abc\n" + text.substr(text.find('\n') + 1)));
+}
+
+TEST(ReplayFormat, AFairMatchKeepsItsIdAndBothSeedsAndRefusesOthers) {
+  Replay fair = EveryKindOfLine();
+  fair.fairMatch = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+  fair.fairSeeds = {std::string(64, 'a'), std::string(64, '7')};
+  const std::string text = WriteReplay(fair);
+  EXPECT_NE(text.find("fair 0f1e2d3c4b5a69788796a5b4c3d2e1f0\nfairseed LeftSide " + std::string(64, 'a') +
+                      "\nfairseed RightSide " + std::string(64, '7') + "\n"),
+            std::string::npos)
+      << text;
+  const auto read = ParseReplay(text);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->fairMatch, fair.fairMatch);
+  EXPECT_EQ(read->fairSeeds, fair.fairSeeds);
+  EXPECT_EQ(WriteReplay(*read), text);
+  EXPECT_EQ(WriteReplay(EveryKindOfLine()).find("fair"), std::string::npos) << "only a fair match has them";
+
+  const std::string good = WriteReplay(EveryKindOfLine());
+  const std::string header = good.substr(0, good.find("0.060 turn"));
+  for (const std::string& bad :
+       std::vector<std::string>{"fair ../x", "fairseed Up " + std::string(64, 'a'), "fairseed LeftSide 12ab",
+                                "fairseed RightSide " + std::string(64, 'g')}) {
+    SCOPED_TRACE(bad);
+    std::string error;
+    EXPECT_FALSE(ParseReplay(header + bad + "\n9.000 end - unfinished\n", &error));
+    EXPECT_EQ(error.rfind("line 12: a fair", 0), 0u) << error;
+  }
 }
 
 TEST(ReplayFormat, ATextThatIsNotAReplayIsRefusedWithItsLine) {

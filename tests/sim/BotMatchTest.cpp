@@ -1,7 +1,7 @@
 // Bots in either seat of a horde-sim match, over the bot protocol: a tiny bash bot written
-// here plays whole matches; one that answers nonsense, one that is late and one that exits
-// each lose with the reason in the result line while the run goes on; and what a bot is
-// told of the board never holds a rank it has not seen.
+// here plays whole matches; one that answers nonsense, one that is late, one that exits and
+// one whose army has no flag each lose with the reason in the result line while the run goes
+// on; and what a bot is told of the board never holds a rank it has not seen.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,8 +24,8 @@ namespace horde {
 namespace {
 
 // The bot: plays when MODE is "play" (an attack if it has one, else a step at random), and
-// otherwise misbehaves at its first "go" as MODE says. A copy of every line it is sent goes
-// to the file LOG when given.
+// otherwise misbehaves as MODE says: at its first "go", or with an army without a flag. A copy of every line it is sent
+// goes to the file LOG when given.
 constexpr const char* TINY_BOT = R"(#!/usr/bin/env bash
 set -f
 mode=$1 log=${2:-/dev/null} me=L
@@ -34,7 +34,7 @@ while IFS= read -r line; do
   set -- $line
   case "$1" in
     hordebot) echo "hordebot 1 tiny" ;;
-    army?) echo "army default" ;;
+    army?) if [ "$mode" = flagless ]; then echo "army 0,0,Zombie5 0,1,Zombie9"; else echo "army default"; fi ;;
     side) if [ "$2" = left ]; then me=L; else me=R; fi ;;
     view) shift 2; cells=("$@") ;;
     go)
@@ -123,7 +123,8 @@ TEST(BotMatch, ABotThatFailsLosesWithTheReasonAndTheRunGoesOn) {
   // late instead.
   for (const Case& c :
        {Case{"nonsense", 5000, "the bot answered \"hello\" to go"}, Case{"late", 300, "no answer within 0.3 s to go"},
-        Case{"exit", 5000, "the bot exited (exit status 3) before its answer to go"}}) {
+        Case{"exit", 5000, "the bot exited (exit status 3) before its answer to go"},
+        Case{"flagless", 5000, "the bot's army has no flag"}}) {
     for (const bool playerSeat : {true, false}) {
       MatchOptions options;
       options.matches = 2;

@@ -1,0 +1,337 @@
+// The online manager's part of a fair room's match (docs/protocol.md, "Fair rooms"): the army
+// committed when the match opens, the opponent's army as stand-ins on its public layout, each
+// fight played once the service has opened both pieces, and the end the service decides.
+
+#include "armies/SoldierManager.h"
+#include "board/Tile.h"
+#include "board/TileManager.h"
+#include "match/GameManager.h"
+#include "match/ReplayRecorder.h"
+#include "multiplayer/MultiPlayerManager.h"
+#include "multiplayer/ReceivedMove.h"
+#include "pieces/Bomb.h"
+#include "pieces/Flag.h"
+#include "pieces/PlayerSoldier.h"
+#include "pieces/Zombie.h"
+#include "platform/Runtime.h"
+#include "platform/services/Log.h"
+#include "presentation/Globals.h"
+
+namespace horde {
+
+namespace {
+
+constexpr const char* BAD_LAYOUT_TEXT = "The opponent's army cannot be played.";
+constexpr const char* BAD_FIGHT_TEXT = "The room service opened a fight this game cannot play.";
+
+// The piece kinds as a fair match numbers them.
+constexpr int ZOMBIE_KIND = 1;
+constexpr int BOMB_KIND = 2;
+constexpr int FLAG_KIND = 3;
+
+GameManager* RunningMatch() {
+  GameManager* match = GameManager::Instance();
+  return match && Globals::IS_IN_GAME ? match : nullptr;
+}
+
+// "Z7", "B" or "F" as the service writes an opened piece.
+bool ReadPiece(const std::string& text, rules::PieceKind& kind, int& rank) {
+  rank = 0;
+  if (text == "B" || text == "F") {
+    kind = text == "B" ? rules::PieceKind::Bomb : rules::PieceKind::Flag;
+    return true;
+  }
+  if (text.size() < 2 || text.size() > 3 || text[0] != 'Z') return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    rank = rank * 10 + (text[i] - '0');
+  }
+  kind = rules::PieceKind::Zombie;
+  return rank < rules::RANK_LIMIT && (text.size() == 2 || text[1] != '0');
+}
+
+// "row,column" of a layout.
+bool ReadTile(const nlohmann::json& value, int& row, int& column) {
+  if (!value.is_string()) return false;
+  const std::string text = value.get<std::string>();
+  const auto comma = text.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 >= text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != comma && (text[i] < '0' || text[i] > '9')) return false;
+  row = std::stoi(text.substr(0, comma));
+  column = std::stoi(text.substr(comma + 1));
+  return row < Globals::ROWS && column < Globals::COLUMNS;
+}
+
+}  // namespace
+
+void MultiPlayerManager::OnFairMatchEvent(const RoomEvent& event) {
+  if (event.roomId != roomId) return;
+  switch (event.kind) {
+    case RoomEventKind::MatchOpened:
+      return CommitArmy(event.fields);
+    case RoomEventKind::GameStarted:
+      return StartFairMatch(event);
+    case RoomEventKind::MatchEnding:
+      // Play is over: the service checks the whole match from both armies.
+      if (phase == Phase::InMatch && link) link->OpenArmy(roomId);
+      return;
+    case RoomEventKind::FightOpened:
+    case RoomEventKind::MatchEnded:
+      if (phase != Phase::InMatch) {
+        // Decided before it began (a resignation, a player who left while committing).
+        if (event.kind == RoomEventKind::MatchEnded && (phase == Phase::Starting || phase == Phase::Joining))
+          RefuseBeforeMatch(InPlayersNames(event.fields.value("text", "The match ended before it began.")));
+        return;
+      }
+      // It comes after the moves before it, on the board they left.
+      if (!queuedMoves.empty() || !CanApply(event)) {
+        queuedMoves.push_back(event);
+        return;
+      }
+      return ApplyFairEvent(event);
+    default:
+      return;
+  }
+}
+
+void MultiPlayerManager::CommitArmy(const nlohmann::json& opened) {
+  if (phase != Phase::Starting && phase != Phase::Joining) return;
+  const std::string left = opened.value("left", "");
+  const std::string right = opened.value("right", "");
+  if (left != username && right != username) return;
+  matchId = opened.value("matchId", "");
+  playerSide = left == username ? GameSide::LeftSide : GameSide::RightSide;
+  opponentUser = left == username ? right : left;
+  realEnemyUsername = ParseUsername(opponentUser);
+  fightsBegun = 0;
+  heldAttack.reset();
+  defenceOpened = false;
+  saidCannotMove = false;
+  owesCannotMove = false;
+  openedArmy = OpenedArmy{};
+  ownLayout.clear();
+  std::vector<FairPiece> army;
+  if (const SoldierManager* soldiers = SoldierManager::Instance())
+    for (const auto& entry : soldiers->localPlayerList) {
+      PlayerSoldier* piece = entry.Get();
+      if (!piece || !piece->CurrentTile()) continue;
+      const int kind = dynamic_cast<Bomb*>(piece) ? BOMB_KIND : dynamic_cast<Flag*>(piece) ? FLAG_KIND : ZOMBIE_KIND;
+      army.push_back(
+          {piece->CurrentTile()->Row(), piece->CurrentTile()->Column(), kind, kind == ZOMBIE_KIND ? piece->Rank() : 0});
+      ownLayout.emplace_back(piece);
+    }
+  // The start waits for both commitments; its clock starts again.
+  EnterPhase(Phase::Starting);
+  link->CommitArmy(roomId, matchId, playerSide == GameSide::LeftSide ? 0 : 1, army);
+}
+
+void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
+  if (phase != Phase::Starting || matchId.empty()) return;
+  SoldierManager* soldiers = SoldierManager::Instance();
+  const auto armies = started.fields.find("armies");
+  const std::size_t theirs = playerSide == GameSide::LeftSide ? 1 : 0;
+  std::vector<std::string> entries;
+  bool readable = soldiers && armies != started.fields.end() && armies->is_array() && armies->size() == 2 &&
+                  (*armies)[theirs].value("user", "") == opponentUser;
+  if (readable) {
+    const auto layout = (*armies)[theirs].find("layout");
+    readable = layout != (*armies)[theirs].end() && layout->is_array();
+    for (std::size_t i = 0; readable && i < layout->size(); ++i) {
+      int row = 0, column = 0;
+      readable = ReadTile((*layout)[i], row, column);
+      entries.push_back(std::to_string(row) + "," + std::to_string(column) + "," + soldiers->StandInName());
+    }
+  }
+  if (readable) {
+    soldiers->InitEnemyBoard(entries);
+    enemyLayout.assign(soldiers->EnemyList().begin(), soldiers->EnemyList().end());
+    readable = enemyLayout.size() == entries.size();
+    openedArmy->pieces.assign(enemyLayout.size(), soldiers->StandInName());
+  }
+  if (!readable) {
+    Log::Write("The opponent's layout was refused");
+    return RefuseBeforeMatch(BAD_LAYOUT_TEXT);
+  }
+  currentUsernameTurn = started.nextTurn;
+  Log::Write("OnGameStartedOccured: " + started.sender + " " + roomId + " " + started.nextTurn + " (fair match)");
+  BeginMatch();
+}
+
+int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
+  const PlayerSoldier* piece = tile.Soldier();
+  for (std::size_t i = 0; piece && i < ownLayout.size(); ++i)
+    if (ownLayout[i].Get() == piece) return static_cast<int>(i);
+  return -1;
+}
+
+bool MultiPlayerManager::HoldsAttack(Tile& from, Tile& to) {
+  if (!fair || phase != Phase::InMatch || playingOpenedFight || !isMyTurn) return false;
+  const int piece = OwnPieceIndex(from);
+  if (piece < 0) return false;
+  isMyTurn = false;
+  const std::string text = MoveText(from, to);
+  Log::Write(text);
+  link->SendMove(roomId, text);
+  link->OpenPiece(roomId, fightsBegun++, piece);
+  heldAttack = HeldAttack{{MatchPosition::SquareOf(from), MatchPosition::SquareOf(to)}, true, true};
+  return true;
+}
+
+void MultiPlayerManager::OpenIfAttacked(const nlohmann::json& message) {
+  std::string problem;
+  const auto move = ReceivedMove::Read(message, problem);
+  const TileManager* board = TileManager::Instance();
+  if (!move || !board || defenceOpened) return;
+  const Tile* target = board->TileAt(move->move.to.row, move->move.to.column);
+  const int piece = target ? OwnPieceIndex(*target) : -1;
+  if (piece < 0) return;
+  defenceOpened = true;
+  link->OpenPiece(roomId, fightsBegun++, piece);
+}
+
+bool MultiPlayerManager::HoldsReceivedAttack(const ReceivedMove& move) {
+  const TileManager* board = TileManager::Instance();
+  const Tile* target = board ? board->TileAt(move.move.to.row, move.move.to.column) : nullptr;
+  const int piece = target ? OwnPieceIndex(*target) : -1;
+  if (piece < 0) return false;
+  // Opened when it arrived, unless the match scene was not running yet.
+  if (!defenceOpened) link->OpenPiece(roomId, fightsBegun++, piece);
+  defenceOpened = false;
+  heldAttack = HeldAttack{move.move, false, true};
+  return true;
+}
+
+void MultiPlayerManager::ApplyFairEvent(const RoomEvent& event) {
+  GameManager* match = RunningMatch();
+  if (!match) return;
+  if (event.kind == RoomEventKind::MatchEnded) return ShowVerdict(event.fields);
+  if (match->IsGameOver()) return;
+  if (event.kind == RoomEventKind::FightOpened) return PlayOpenedFight(event.fields);
+}
+
+void MultiPlayerManager::PlayOpenedFight(const nlohmann::json& fight) {
+  SoldierManager* soldiers = SoldierManager::Instance();
+  TileManager* board = TileManager::Instance();
+  if (!heldAttack || !soldiers || !board) {
+    Log::Write("A fight was opened that no attack waits for");
+    return EndMatchWithMessage(Opposite(playerSide), BAD_FIGHT_TEXT);
+  }
+  const HeldAttack attack = *heldAttack;
+  heldAttack.reset();
+  const nlohmann::json& theirs =
+      attack.mine ? fight.value("defender", nlohmann::json()) : fight.value("attacker", nlohmann::json());
+  const int index = theirs.is_object() ? theirs.value("piece", -1) : -1;
+  rules::PieceKind kind = rules::PieceKind::Zombie;
+  int rank = 0;
+  const rules::Square square = attack.mine ? attack.move.to : attack.move.from;
+  Tile* tile = board->TileAt(square.row, square.column);
+  const bool known = index >= 0 && index < static_cast<int>(enemyLayout.size()) && theirs.is_object() &&
+                     ReadPiece(theirs.value("kind", ""), kind, rank) && tile &&
+                     enemyLayout[static_cast<std::size_t>(index)].Get() == tile->Soldier();
+  PlayerSoldier* opened = known ? soldiers->OpenEnemyPiece(*tile, kind, rank) : nullptr;
+  if (!opened) {
+    Log::Write("The opened fight names no piece of the opponent's on its tile");
+    return EndMatchWithMessage(Opposite(playerSide), BAD_FIGHT_TEXT);
+  }
+  enemyLayout[static_cast<std::size_t>(index)] = opened;
+  // The replay holds what has been opened so far, should the match end without a verdict.
+  openedArmy->pieces[static_cast<std::size_t>(index)] = opened->PieceName();
+  if (GameManager* match = RunningMatch())
+    match->KeepOpenedArmy(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
+  const int drawn = fight.value("drawnRank", rules::NO_DRAW);
+  const int draw = drawn >= 0 && drawn < rules::RANK_LIMIT ? drawn : rules::NO_DRAW;
+  // The attack was sent already; played now, it is not sent again.
+  playingOpenedFight = attack.mine;
+  const char* refusal = soldiers->PlayReceivedMove(attack.move, draw);
+  playingOpenedFight = false;
+  if (refusal) {
+    Log::Write(std::string("The opened fight cannot be played here: ") + refusal);
+    return EndMatchWithMessage(Opposite(playerSide), BAD_FIGHT_TEXT);
+  }
+  const std::string next = fight.value("nextTurn", "");
+  currentUsernameTurn = next;
+  isMyTurn = next == username;
+  SayIfCannotMove();
+  if (GameManager* match = RunningMatch()) CurrentEngine().StartSequence(Object(), match->CountTime());
+}
+
+std::string MultiPlayerManager::InPlayersNames(std::string text) const {
+  for (const std::string* user : {&username, &opponentUser}) {
+    if (user->empty()) continue;
+    const std::string shown = ParseUsername(*user);
+    for (std::size_t at = text.find(*user); at != std::string::npos; at = text.find(*user, at + shown.size()))
+      text.replace(at, user->size(), shown);
+  }
+  return text;
+}
+
+void MultiPlayerManager::ShowVerdict(const nlohmann::json& ended) {
+  GameManager* match = RunningMatch();
+  if (!match) return;
+  const std::string winner = ended.value("winner", "");
+  const std::string end = ended.value("end", "");
+  const std::string text = InPlayersNames(ended.value("text", ""));
+  std::optional<GameSide> side;
+  if (winner == username) side = playerSide;
+  if (!winner.empty() && winner == opponentUser) side = Opposite(playerSide);
+  const std::string how = end == "flagTaken" ? "flag" : end == "noMoves" ? "no movable zombie" : text;
+  Log::Write("The room service's verdict: " + ended.value("verdict", "") + ", " + text);
+  KeepOpenedArmy(ended);
+  match->EndFromOnline(side, text, how);
+  phase = Phase::Over;
+}
+
+void MultiPlayerManager::KeepOpenedArmy(const nlohmann::json& ended) {
+  GameManager* match = RunningMatch();
+  SoldierManager* soldiers = SoldierManager::Instance();
+  const auto armies = ended.find("armies");
+  const auto seeds = ended.find("seeds");
+  if (!match || !soldiers || armies == ended.end() || !armies->is_object() || seeds == ended.end() ||
+      !seeds->is_object())
+    return;
+  const auto theirs = armies->find(opponentUser);
+  if (theirs == armies->end() || !theirs->is_array()) return;
+  std::vector<std::string> names;
+  std::vector<std::pair<rules::PieceKind, int>> pieces;
+  for (const auto& text : *theirs) {
+    rules::PieceKind kind = rules::PieceKind::Zombie;
+    int rank = 0;
+    const PlayerSoldier* opened = text.is_string() && ReadPiece(text.get<std::string>(), kind, rank)
+                                      ? soldiers->PrototypeOf(rules::Cell::Piece(kind, rank, GameSide::LeftSide), true)
+                                      : nullptr;
+    if (!opened || names.size() >= enemyLayout.size()) return;
+    names.push_back(opened->PieceName());
+    pieces.emplace_back(kind, rank);
+  }
+  // The end shows the whole army as it was opened, not the stand-ins.
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (PlayerSoldier* standIn = enemyLayout[i].Get(); standIn && standIn->CurrentTile())
+      if (PlayerSoldier* opened = soldiers->OpenEnemyPiece(*standIn->CurrentTile(), pieces[i].first, pieces[i].second))
+        enemyLayout[i] = opened;
+  const std::string& left = playerSide == GameSide::LeftSide ? username : opponentUser;
+  const std::string& right = playerSide == GameSide::LeftSide ? opponentUser : username;
+  openedArmy = OpenedArmy{std::move(names), {seeds->value(left, ""), seeds->value(right, "")}};
+  match->KeepOpenedArmy(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
+}
+
+void MultiPlayerManager::OpenedArmyInto(ReplayRecorder& recorder) const {
+  if (fair && openedArmy) recorder.Opened(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
+}
+
+void MultiPlayerManager::SawEnd(GameSide winner, const std::string& how) {
+  // Only this side can say that it cannot move; the service sees every other end itself.
+  if (how != "no movable zombie" || winner == playerSide || phase != Phase::InMatch) return;
+  owesCannotMove = true;
+  SayIfCannotMove();
+}
+
+void MultiPlayerManager::SayIfCannotMove() {
+  // Said on this side's own turn: said while the opponent is to move, it would end play
+  // while the opponent's move is on its way, and the move would be refused.
+  if (!owesCannotMove || saidCannotMove || !isMyTurn || phase != Phase::InMatch) return;
+  saidCannotMove = true;
+  link->CannotMove(roomId);
+}
+
+}  // namespace horde

@@ -227,7 +227,7 @@ void RoomService::LeaveRoom(Connection& connection, Room& room) {
   Relist(room);
 }
 
-void RoomService::RemoveRoom(const std::string& id) {
+void RoomService::RemoveRoom(std::string id) {
   rooms.Remove(id);
   if (directory) directory->Withdraw(id);
 }

@@ -106,7 +106,8 @@ class RoomService {
   /// Tells the directory whether the room is open now (a node of a cluster only).
   void Relist(const Room& room);
   /// Removes a room, and its listing.
-  void RemoveRoom(const std::string& id);
+  /// Takes the id by value: callers pass the room's own id, which goes with the room.
+  void RemoveRoom(std::string id);
   Answer Handle(Connection& connection, const RoomInfoRequest& request);
   Answer Handle(Connection& connection, const CreateRoomRequest& request);
   Answer Handle(Connection& connection, const JoinRoomRequest& request);

@@ -181,12 +181,8 @@ class OnlineMatch : public ::testing::Test {
   std::vector<std::unique_ptr<Program>> players;
 };
 
-TEST_F(OnlineMatch, BothPlayersSeeTheSameWholeMatch) {
-  Play("Ann");
-  Play("Bob");
-  auto [ann, bob] = Finish();
-  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
-  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+// Both results of one whole match: the same room from opposite sides, one winner both name.
+void ExpectOneMatchOfTwoSides(const Side& ann, const Side& bob) {
   EXPECT_EQ(ann.result["room"], bob.result["room"]);
   EXPECT_NE(ann.result["side"], bob.result["side"]);
   EXPECT_EQ(ann.result["opponent"], "Bob");
@@ -195,8 +191,17 @@ TEST_F(OnlineMatch, BothPlayersSeeTheSameWholeMatch) {
   EXPECT_EQ(ann.result["how"], bob.result["how"]);
   EXPECT_NE(ann.result["winner"], bob.result["winner"]);
   EXPECT_GT(ann.events.size(), 10u);
-  EXPECT_EQ(ann.events, bob.events);
   EXPECT_EQ(ann.result["digest"], bob.result["digest"]);
+}
+
+TEST_F(OnlineMatch, BothPlayersSeeTheSameWholeMatch) {
+  Play("Ann");
+  Play("Bob");
+  auto [ann, bob] = Finish();
+  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+  ExpectOneMatchOfTwoSides(ann, bob);
+  EXPECT_EQ(ann.events, bob.events);
 }
 
 TEST_F(OnlineMatch, APlayerWhoLeavesHandsTheOtherTheWin) {
@@ -297,11 +302,7 @@ TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
   auto [ann, bob] = Finish();
   ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
   ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
-  EXPECT_EQ(ann.result["room"], bob.result["room"]);
-  EXPECT_NE(ann.result["side"], bob.result["side"]);
-  EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
-  EXPECT_EQ(ann.result["how"], bob.result["how"]);
-  EXPECT_NE(ann.result["winner"], bob.result["winner"]);
+  ExpectOneMatchOfTwoSides(ann, bob);
   EXPECT_EQ(ann.result["message"], bob.result["message"]) << "the service's words on both devices";
   EXPECT_NE(ann.result["message"].get<std::string>().find(ann.result["winSide"] == ann.result["side"] ? "Bob" : "Ann"),
             std::string::npos)
@@ -309,7 +310,6 @@ TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
   EXPECT_GT(ann.fights.size(), 0u);
   EXPECT_EQ(ann.fights, bob.fights) << "every fight with the pieces both opened";
   EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
-  EXPECT_EQ(ann.result["digest"], bob.result["digest"]);
   EXPECT_EQ(ReadAll(folder / "Ann.jsonl.err").find("\"seed\""), std::string::npos) << "no seed in the log";
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,8 @@ bool TestRedis::Start() {
   const std::string portText = std::to_string(port);
   pid = ::fork();
   if (pid == 0) {
+    // A test that aborts or is killed takes its Redis with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int devNull = ::open("/dev/null", O_WRONLY);
     ::dup2(devNull, STDOUT_FILENO);
     ::execl(program.c_str(), program.c_str(), "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",

@@ -122,6 +122,12 @@ void GameManager::OnDestroy() {
 
 void GameManager::KeepReplay(bool sayIfFailed) {
   if (!replay) return;
+  // A scene closed before its match began holds no armies and no date: nothing to watch, and
+  // a file the Replays screen would list as broken.
+  if (!replay->HasBegun()) {
+    replay.reset();
+    return;
+  }
   const rules::Replay finished = replay->Finished();
   const std::string opponent = finished.names[static_cast<int>(Opposite(finished.player))];
   auto write = ReplayShelf::Keep(ReplayShelf::FileName(finished.date, opponent), rules::WriteReplay(finished));

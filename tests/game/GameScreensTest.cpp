@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/input/Input.h"
 #include "platform/services/PreferenceStore.h"
+#include "platform/services/ReplayShelf.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Widget.h"
 #include "presentation/SoundManager.h"
@@ -322,6 +326,23 @@ TEST(GameScreenPosition, IsThePositionOnTheCanvasRelativeToItsCentre) {
   const Vector3 topLeft = GameManager::GetScreenPosition(object, *canvas, camera);
   EXPECT_NEAR(topLeft.x, -640, 0.5f);
   EXPECT_NEAR(topLeft.y, -360, 0.5f);
+}
+
+TEST(GameScreenReplay, AMatchSceneClosedBeforeItsMatchBeganKeepsNoReplay) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("horde-unbegun-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  ReplayShelf::UseFolder(folder.string());
+  {
+    HeadlessGame game;  // the match scene alone, with no armies brought from the menu
+    ASSERT_TRUE(game.LoadScene("Game_Scene"));
+    game.Advance(5);
+  }
+  ReplayShelf::WaitAll();
+  ReplayShelf::UseFolder("");
+  const bool empty = !fs::exists(folder) || fs::is_empty(folder);
+  fs::remove_all(folder);
+  EXPECT_TRUE(empty) << "a replay without armies or date was kept";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "StallingProxy.h"
+#include "FaultyProxy.h"
 #include "TestService.h"
 #include "WsTestClient.h"
 #include "armies/ArmyFile.h"
@@ -227,7 +227,7 @@ TEST_F(BadPeer, AnOpponentWhoGoesAwayAfterAMoveEndsTheMatchOnlyOnceTheMoveHasPla
 
 TEST_F(BadPeer, AConnectionCutWithoutAWordIsFoundOnBothSidesWithinTenSeconds) {
   // The game's connection runs through a relay that stops forwarding without closing anything.
-  test::StallingProxy relay(service.Port());
+  rooms::test::FaultyProxy relay(service.Port());
   GameConnectsTo(relay.Port());
   PairAndStart();
   const auto cut = std::chrono::steady_clock::now();

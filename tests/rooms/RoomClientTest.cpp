@@ -5,8 +5,8 @@
 #include <deque>
 #include <thread>
 
-#include "CuttingProxy.h"
 #include "FairDuel.h"
+#include "FaultyProxy.h"
 #include "StrangeServer.h"
 #include "TestService.h"
 #include "rooms/client/RoomClient.h"
@@ -234,7 +234,7 @@ TEST(RoomClientTest, PlaysAFairMatchToItsVerdict) {
 
 TEST(RoomClientTest, ComesBackIntoAFairMatchByItselfWhenItsConnectionIsCut) {
   TestService service;
-  CuttingProxy proxy(service.Port());
+  FaultyProxy proxy(service.Port());
   RoomClientSettings fair = ClientOf(service);
   fair.protocol = FAIR_PLAY_SINCE;
   RoomClientSettings viaProxy = fair;

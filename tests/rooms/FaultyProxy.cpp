@@ -1,10 +1,12 @@
-#include "CuttingProxy.h"
+#include "FaultyProxy.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
 
 namespace horde::rooms::test {
 
@@ -33,7 +35,7 @@ bool Pass(int from, int to) {
 
 }  // namespace
 
-CuttingProxy::CuttingProxy(std::uint16_t servicePort) : servicePort(servicePort) {
+FaultyProxy::FaultyProxy(std::uint16_t servicePort) : servicePort(servicePort) {
   listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address = Loopback(0);
   ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -44,13 +46,13 @@ CuttingProxy::CuttingProxy(std::uint16_t servicePort) : servicePort(servicePort)
   thread = std::thread([this] { Relay(); });
 }
 
-CuttingProxy::~CuttingProxy() {
+FaultyProxy::~FaultyProxy() {
   stopping = true;
   thread.join();
   ::close(listener);
 }
 
-void CuttingProxy::Relay() {
+void FaultyProxy::Relay() {
   while (!stopping) {
     // Every wait is short, so that the destructor is never held up for long.
     pollfd waiting{listener, POLLIN, 0};
@@ -64,6 +66,12 @@ void CuttingProxy::Relay() {
     if (::connect(service, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
       pollfd both[] = {{client, POLLIN, 0}, {service, POLLIN, 0}};
       while (!stopping && cuts == cutsBefore) {
+        if (stalled) {
+          // Whatever arrives now stays unread in the kernel: the peers hear nothing, not even a
+          // close.
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          continue;
+        }
         if (::poll(both, 2, 20) <= 0) continue;
         if ((both[0].revents & (POLLIN | POLLHUP)) && !Pass(client, service)) break;
         if ((both[1].revents & (POLLIN | POLLHUP)) && !Pass(service, client)) break;

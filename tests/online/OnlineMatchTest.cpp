@@ -352,10 +352,12 @@ TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
     std::vector<std::string> annOptions;
     std::string annHow;
     std::string bobMessage;
+    std::string annMessage;  // empty: not looked at
   };
   const Case cases[] = {
-      {{"--leave-after", "3"}, "left", "Ann left the match."},
-      {{"--idle-after", "2"}, "Ann gave up.", "Ann gave up."},
+      {{"--leave-after", "3"}, "left", "Ann left the match.", ""},
+      // The service's clock, not Ann's game, ends her turn: 30 s and the grace of real time.
+      {{"--idle-after", "2"}, "Ann's turn time is over.", "Ann's turn time is over.", "You didn't make a move!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.annOptions[0]);
@@ -367,6 +369,9 @@ TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
     EXPECT_EQ(bob.result["winner"], "local");
     EXPECT_EQ(bob.result["title"], "You Won !");
     EXPECT_EQ(bob.result["message"], c.bobMessage);
+    if (!c.annMessage.empty()) {
+      EXPECT_EQ(ann.result["message"], c.annMessage);
+    }
   }
 }
 

@@ -96,6 +96,8 @@ struct ResumeRequest {
   std::string room;
   std::string token;          ///< 32 hex characters, as the join or the last resume gave it
   std::uint64_t lastSeq = 0;  ///< the last match event this seat received
+  /// The replay holds the seat's own moves too: a game started again has nothing of the match.
+  bool ownMoves = false;
 };
 struct LeaveRoomRequest {
   std::string room;

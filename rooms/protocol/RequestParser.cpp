@@ -76,6 +76,14 @@ class FieldReader {
     return number;
   }
 
+  /// An optional true or false; absent is false.
+  bool Flag(const char* key) {
+    const json* value = FindOptional(key);
+    if (!value) return false;
+    if (!value->is_boolean()) return Fail(key, "must be true or false"), false;
+    return value->get<bool>();
+  }
+
   json Object(const char* key, bool required) {
     const json* value = required ? Find(key) : FindOptional(key);
     if (!value) return json::object();
@@ -244,6 +252,7 @@ RequestBody ReadBody(std::string_view op, const ParserLimits& limits, const json
       if (!std::isxdigit(static_cast<unsigned char>(c))) reader.Fail("token", "must be 32 hex characters");
     }
     request.lastSeq = static_cast<std::uint64_t>(reader.Integer("lastSeq", 0, MAX_REQUEST_ID));
+    request.ownMoves = reader.Flag("ownMoves");
     return request;
   }
   known = false;

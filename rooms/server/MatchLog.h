@@ -17,13 +17,18 @@ class MatchLog {
   std::uint64_t NextSeq() const { return LastSeq() + 1; }
   /// The number of the last event, 0 before the first.
   std::uint64_t LastSeq() const { return events.size(); }
-  /// Adds the next event (it carries NextSeq()), sent to the sides marked in `toSide`.
-  void Append(SharedText event, bool toLeft, bool toRight) { events.push_back({std::move(event), {toLeft, toRight}}); }
-  /// The events numbered after lastSeq that went to `side`, oldest first.
-  std::vector<SharedText> After(int side, std::uint64_t lastSeq) const {
+  /// Adds the next event (it carries NextSeq()), sent to the sides marked in `toSide`;
+  /// `mover` is the side whose move the event relays (-1 for any other event).
+  void Append(SharedText event, bool toLeft, bool toRight, int mover = -1) {
+    events.push_back({std::move(event), {toLeft, toRight}, mover});
+  }
+  /// The events numbered after lastSeq that went to `side`, oldest first; with `ownMoves`
+  /// also the side's own moves as its opponent was sent them (a game that starts again
+  /// rebuilds the board from them).
+  std::vector<SharedText> After(int side, std::uint64_t lastSeq, bool ownMoves = false) const {
     std::vector<SharedText> missed;
     for (std::size_t i = lastSeq; i < events.size(); ++i) {
-      if (events[i].to[side]) missed.push_back(events[i].text);
+      if (events[i].to[side] || (ownMoves && events[i].mover == side)) missed.push_back(events[i].text);
     }
     return missed;
   }
@@ -33,6 +38,7 @@ class MatchLog {
   struct Event {
     SharedText text;
     bool to[2];
+    int mover;
   };
   std::vector<Event> events;
 };

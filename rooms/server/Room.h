@@ -97,6 +97,8 @@ class Room {
   /// a move without a number is always new.
   bool IsNewMove(int side, std::optional<std::uint64_t> seq) const;
   void TakeMove(int side, std::optional<std::uint64_t> seq);
+  /// The number of the seat's last move taken in this match (0 before its first).
+  std::uint64_t LastMoveSeq(int side) const { return lastMoveSeq[side]; }
 
   /// Applies set and remove; LimitReached (and nothing changed) if the map would grow past
   /// the bounds.

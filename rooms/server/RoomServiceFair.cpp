@@ -226,7 +226,7 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
   const RoomMember& next = room.Seat(match.State() == FairMatch::Phase::Fighting ? Opponent(side) : match.Turn());
   const int opponent = Opponent(side);
   ServiceMessages::WriteMoveCompleted(moveText, room.Id(), connection.user, move, next.user, room.Log().NextSeq());
-  room.Log().Append(std::make_shared<const std::string>(moveText), opponent == LEFT, opponent == RIGHT);
+  room.Log().Append(std::make_shared<const std::string>(moveText), opponent == LEFT, opponent == RIGHT, side);
   if (!room.IsAway(opponent)) outbox.Send(room.Seat(opponent).session, moveText);
 }
 

@@ -127,15 +127,18 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ResumeRequ
   Log(Who(connection) + " took its seat in room " + room->Id() + " back");
 
   // After the reply: what it missed, as it was sent then, and the clocks as they stand.
-  const auto missed = room->Log().After(side, request.lastSeq);
+  const auto missed = room->Log().After(side, request.lastSeq, request.ownMoves);
   for (const SharedText& event : missed) pendingNotices.emplace_back(std::vector<SessionId>{connection.id}, event);
   pendingNotices.emplace_back(std::vector<SessionId>{connection.id}, ClockEvent(*room, now));
   if (wasAway && room->Match()) {
     SendMatchEvent(*room, "playerBack", {{"roomId", room->Id()}, {"user", seat.user}}, {Opponent(side)});
   }
-  return {
-      ResultCode::Success,
-      {{"room", room->Summary()}, {"user", seat.user}, {"resumeToken", std::move(token)}, {"missed", missed.size()}}};
+  return {ResultCode::Success,
+          {{"room", room->Summary()},
+           {"user", seat.user},
+           {"resumeToken", std::move(token)},
+           {"missed", missed.size()},
+           {"lastMoveSeq", room->LastMoveSeq(side)}}};
 }
 
 }  // namespace horde::rooms

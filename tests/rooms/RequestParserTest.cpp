@@ -77,6 +77,10 @@ TEST(RequestParserTest, HoldsRequestsToTheLimits) {
       {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcde","lastSeq":0})", ResultCode::BadRequest},
       {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcdeg","lastSeq":0})", ResultCode::BadRequest},
       {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcdef"})", ResultCode::BadRequest},
+      {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcdef","lastSeq":0,"ownMoves":true})",
+       ResultCode::Success},
+      {R"({"op":"resume","room":"1","token":"0123456789abcdef0123456789abcdef","lastSeq":0,"ownMoves":1})",
+       ResultCode::BadRequest},
   };
   for (const auto& [frame, expected] : cases) {
     EXPECT_EQ(ParseRequest(frame, limits).code, expected) << frame;

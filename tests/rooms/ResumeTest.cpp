@@ -238,6 +238,50 @@ TEST_F(ResumeTest, AMoveSentAgainWithItsNumberIsPlayedOnce) {
   EXPECT_FALSE(ann.NextEvent("moveCompleted").is_null());
 }
 
+// A game started again knows nothing of its match: it asks for everything, its own moves
+// too, and learns the number of its last move so that its next one is not taken for a repeat.
+TEST_F(ResumeTest, AGameStartedAgainGetsItsOwnMovesTooAndTheNumberOfItsLastMove) {
+  auto duel = Duel(service);
+  const auto move = [&](const std::string& user, rules::Move step, int seq) {
+    return json{{"op", "sendMove"}, {"room", duel->room}, {"move", FairDuel::MoveText(user, step)}, {"seq", seq}};
+  };
+  WsTestClient& bob = *duel->players[RIGHT]->client;
+  duel->players[LEFT]->client->SendText(move("Ann#1", {{2, 3}, {2, 4}}, 1).dump());
+  EXPECT_FALSE(bob.NextEvent("moveCompleted").is_null());
+  bob.SendText(move("Bob#2", {{0, 8}, {0, 7}}, 1).dump());
+  EXPECT_FALSE(duel->players[LEFT]->client->NextEvent("moveCompleted").is_null());
+  duel->players[LEFT]->client->SendText(move("Ann#1", {{2, 4}, {2, 5}}, 2).dump());
+  EXPECT_FALSE(bob.NextEvent("moveCompleted").is_null());
+  Cut(*duel, LEFT);
+
+  struct Case {
+    bool ownMoves;
+    std::vector<std::string> movers;
+  };
+  for (const Case& c : {Case{false, {"Bob#2"}}, Case{true, {"Ann#1", "Bob#2", "Ann#1"}}}) {
+    SCOPED_TRACE(c.ownMoves);
+    auto client = std::make_unique<WsTestClient>(service.Port());
+    json request = ResumeRequest(duel->room, duel->players[LEFT]->resumeToken, 0);
+    if (c.ownMoves) request["ownMoves"] = true;
+    const json reply = client->Request(request);
+    ASSERT_EQ(reply.value("code", -1), 0) << reply.dump();
+    EXPECT_EQ(reply.value("lastMoveSeq", -1), 2) << "Ann's next move is her third";
+    duel->players[LEFT]->resumeToken = reply.value("resumeToken", "");
+    ASSERT_FALSE(client->NextEvent("clock").is_null());
+    std::vector<std::string> movers;
+    std::uint64_t lastSeq = 0;
+    for (const auto& frame : client->Received()) {
+      const json event = json::parse(frame, nullptr, false);
+      if (!event.contains("seq")) continue;
+      EXPECT_GT(event["seq"].get<std::uint64_t>(), lastSeq) << "in the order played";
+      lastSeq = event["seq"].get<std::uint64_t>();
+      if (event.value("event", "") == "moveCompleted") movers.push_back(event.value("sender", ""));
+    }
+    EXPECT_EQ(movers, c.movers);
+    duel->players[LEFT]->client = std::move(client);
+  }
+}
+
 TEST_F(ResumeTest, AMoveAfterTheTurnAndItsGraceIsRefusedAsLate) {
   auto duel = Duel(service, 1);
   std::this_thread::sleep_for(1800ms);  // a turn of 1 s and half a second of grace

@@ -135,7 +135,7 @@ class RoomClient::Impl {
     }
     if (state == State::Closed) {
       if (request.op == "disconnect") return Push(FailedReply(request.id, request.op, ResultCode::Success));
-      if (request.op != "connect") {
+      if (request.op != "connect" && request.op != "resume") {
         return Push(FailedReply(request.id, request.op, ResultCode::ConnectionFailed,
                                 lastFailure.empty() ? "not connected" : lastFailure));
       }
@@ -296,6 +296,16 @@ class RoomClient::Impl {
           connected = true;
           user = nlohmann::json::parse(frame, nullptr, false).value("user", user);
         }
+        // The token is the game's to keep for a later start (never in its log): it travels in
+        // the reply's fields.
+        if (event->kind == ClientEventKind::Reply && (event->op == "joinRoom" || event->op == "resume") &&
+            event->IsSuccess() && frame.find("\"resumeToken\"") != std::string_view::npos) {
+          event->fields = {{"resumeToken", seat.token}, {"room", seat.room}};
+        }
+        if (event->kind == ClientEventKind::Reply && event->op == "resume" && event->IsSuccess()) {
+          connected = true;
+          user = event->user;
+        }
         if (event->kind == ClientEventKind::Reply && redirectable.erase(event->requestId) && redirectable.empty()) {
           sentSince.clear();
         }
@@ -432,6 +442,13 @@ class RoomClient::Impl {
     }
     // Every resume renews the token: the next way back needs the new one.
     if (message.value("reply", "") == "resume" && message.value("code", -1) == 0 && message.contains("resumeToken")) {
+      if (seat.token.empty()) {
+        // A seat this client did not join: its whole match follows, opening included, and its
+        // next move carries the number after the last one the service took.
+        seat = {message.contains("room") ? message["room"].value("id", "") : "", "", 0, true};
+        carriedMoveSeq = message.value("lastMoveSeq", std::uint64_t{0});
+        moveSeq = carriedMoveSeq;
+      }
       seat.token = message.value("resumeToken", seat.token);
       return;
     }
@@ -440,7 +457,7 @@ class RoomClient::Impl {
     seat.lastSeq = std::max(seat.lastSeq, message.value("seq", std::uint64_t{0}));
     if (event == "matchOpened") {
       seat.playing = true;
-      moveSeq = 0;
+      moveSeq = std::exchange(carriedMoveSeq, 0);
       lastMove.reset();
     } else if (event == "matchEnded") {
       seat.playing = false;
@@ -506,6 +523,7 @@ class RoomClient::Impl {
     ClientEvent back;
     back.kind = ClientEventKind::Reconnected;
     back.roomId = seat.room;
+    back.fields = {{"resumeToken", seat.token}, {"room", seat.room}};
     Push(std::move(back));
     Read(generation);
   }
@@ -553,6 +571,9 @@ class RoomClient::Impl {
     bool playing = false;
   };
   Seat seat;
+  // The number of the last move taken, from the resume of a seat this client did not join,
+  // for the replayed opening of its match.
+  std::uint64_t carriedMoveSeq = 0;
   std::optional<Outgoing> lastMove;  // the last move written in the running match
   bool comingBack = false;
   std::uint64_t resumeId = 0;
@@ -578,6 +599,13 @@ std::uint64_t RoomClient::Connect(const std::string& user) {
     const auto& settings = impl->settings;
     return RequestWriter::Connect(id, user, settings.appKey, settings.secretKey, WallClockSeconds(),
                                   ConnectSignature::RandomHex(16), settings.protocol);
+  });
+}
+
+std::uint64_t RoomClient::Resume(const std::string& roomId, const std::string& token) {
+  impl->disconnectAsked = false;
+  return impl->Request("resume", [&](std::uint64_t id) {
+    return RequestWriter::ForRoom(id, "resume", roomId, {{"token", token}, {"lastSeq", 0}, {"ownMoves", true}});
   });
 }
 

@@ -98,6 +98,12 @@ class RoomClient {
   std::uint64_t OpenArmy(const std::string& roomId, const std::string& seed, const std::vector<std::string>& pieces);
   /// This side has no zombie that can move.
   std::uint64_t CannotMove(const std::string& roomId);
+  /// Takes back a seat of a running fair match that this client did not join itself (a game
+  /// started again after it was closed): opens the connection if needed and sends resume with
+  /// `token` as its first request, asking for the whole match, the player's own moves
+  /// included. The Reply ("resume") names the user; the match's events follow, then the
+  /// clock. From then on the client comes back by itself as after its own join.
+  std::uint64_t Resume(const std::string& roomId, const std::string& token);
   /// Ends the session: the service tells the rooms the user left and closes the connection.
   /// Answered by a "disconnect" Reply (success also when nothing was open).
   std::uint64_t Disconnect();

@@ -292,6 +292,59 @@ TEST(RoomClientTest, ComesBackIntoAFairMatchByItselfWhenItsConnectionIsCut) {
   }
 }
 
+// A game closed in the middle of a fair match and started again has only the seat's token:
+// a fresh client takes the seat back with it, gets the whole match (its own moves too), and
+// its next move is numbered after the last one the service took.
+TEST(RoomClientTest, TakesBackASeatItDidNotJoinWithTheKeptToken) {
+  TestService service;
+  RoomClientSettings fair = ClientOf(service);
+  fair.protocol = FAIR_PLAY_SINCE;
+  auto a = std::make_unique<PolledClient>(fair);
+  PolledClient b(fair);
+  ASSERT_TRUE(a->ReplyTo(a->Connect("Ann#1")).value().IsSuccess());
+  ASSERT_TRUE(b.ReplyTo(b.Connect("Bob#2")).value().IsSuccess());
+  const std::string room = a->ReplyTo(a->CreateTurnRoom("Ann#1", "Ann#1", 2, json::object(), 30)).value().room.id;
+  const ClientEvent joined = a->ReplyTo(a->JoinRoom(room)).value();
+  ASSERT_TRUE(joined.IsSuccess());
+  const std::string token = joined.fields.value("resumeToken", "");
+  EXPECT_EQ(token.size(), 32u) << "the join hands the game its token to keep";
+  EXPECT_EQ(joined.fields.value("room", ""), room);
+  ASSERT_TRUE(b.ReplyTo(b.JoinRoom(room)).value().IsSuccess());
+  ASSERT_TRUE(a->ReplyTo(a->StartGame(room)).value().IsSuccess());
+  CommitBuiltInArmies({a.get(), &b}, room);
+  const std::string annFirst = R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4})";
+  const std::string bobFirst = R"({"oldTileRow":0,"oldTileColumn":8,"newTileRow":0,"newTileColumn":7})";
+  const std::string annSecond = R"({"oldTileRow":0,"oldTileColumn":4,"newTileRow":0,"newTileColumn":5})";
+  a->SendMove(room, annFirst);
+  EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().move, annFirst);
+  b.SendMove(room, bobFirst);
+  EXPECT_TRUE(a->Next(ClientEventKind::MoveCompleted));
+  // The game is closed without a word.
+  a.reset();
+  EXPECT_TRUE(b.Next(ClientEventKind::PlayerAway));
+
+  PolledClient again(fair);
+  const ClientEvent back = again.ReplyTo(again.Resume(room, token)).value();
+  ASSERT_TRUE(back.IsSuccess()) << static_cast<int>(back.code);
+  EXPECT_EQ(back.user, "Ann#1");
+  EXPECT_TRUE(again.IsConnected());
+  const std::string renewed = back.fields.value("resumeToken", "");
+  EXPECT_EQ(renewed.size(), 32u);
+  EXPECT_NE(renewed, token) << "a token serves once";
+  EXPECT_TRUE(again.Next(ClientEventKind::MatchOpened));
+  EXPECT_TRUE(again.Next(ClientEventKind::GameStarted));
+  std::vector<std::string> movers;
+  for (int i = 0; i < 2; ++i) movers.push_back(again.Next(ClientEventKind::MoveCompleted).value().sender);
+  EXPECT_EQ(movers, (std::vector<std::string>{"Ann#1", "Bob#2"})) << "her own move too, in order";
+  EXPECT_EQ(again.Next(ClientEventKind::MatchClock).value().fields.value("turn", ""), "Ann#1");
+  EXPECT_TRUE(b.Next(ClientEventKind::PlayerBack));
+  again.SendMove(room, annSecond);
+  EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().move, annSecond) << "not taken for a repeat";
+  // The old token opens nothing any more.
+  PolledClient stranger(fair);
+  EXPECT_EQ(stranger.ReplyTo(stranger.Resume(room, token)).value().code, ResultCode::NotPermitted);
+}
+
 TEST(RoomClientTest, ReportsAServiceThatIsNotThereOrGoesAway) {
   auto service = std::make_unique<TestService>();
   PolledClient client(ClientOf(*service));

@@ -105,6 +105,12 @@ class RecordingRoomLink : public RoomLink {
   std::uint64_t OpenArmy(const std::string& roomId) override { return Record("openArmy", roomId); }
   std::uint64_t CannotMove(const std::string& roomId) override { return Record("cannotMove", roomId); }
   std::uint64_t LeaveRoom(const std::string& roomId) override { return Record("leaveRoom", roomId); }
+  /// What KeptMatch answers (tests set it).
+  std::optional<KeptSeat> kept;
+  std::optional<KeptSeat> KeptMatch(long long) override { return kept; }
+  std::uint64_t ResumeKept(const KeptSeat& seat) override {
+    return Record("resume", seat.roomId, {{"user", seat.user}, {"matchId", seat.matchId}});
+  }
   std::uint64_t Disconnect() override { return Record("disconnect", ""); }
   std::vector<RoomEvent> Poll() override { return std::exchange(events, {}); }
 

@@ -1,6 +1,7 @@
 #include "platform/net/FairArmyKeeper.h"
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -55,7 +56,8 @@ bool FairArmyKeeper::Keep(const std::string& folder, std::string& error) {
   nlohmann::json pieces = nlohmann::json::array();
   for (const FairPiece& piece : army) pieces.push_back({piece.row, piece.column, piece.kind, piece.rank});
   const nlohmann::json kept = {
-      {"room", roomId}, {"match", matchId}, {"side", side}, {"seed", FairPlay::Hex(seed)}, {"army", pieces}};
+      {"room", roomId}, {"match", matchId},          {"side", side}, {"seed", FairPlay::Hex(seed)}, {"army", pieces},
+      {"user", user},   {"resumeToken", resumeToken}};
   const std::string path = FileOf(folder, matchId);
   if (WholeFile::Write(path, kept.dump(), WholeFile::Mode::Replace, 0600) != WholeFile::Result::Written)
     return error = "cannot write " + path, false;
@@ -82,7 +84,30 @@ std::optional<FairArmyKeeper> FairArmyKeeper::Load(const std::string& folder, co
   }
   FairArmyKeeper keeper(kept.value("room", ""), matchId, side->get<int>(), std::move(army), *seed);
   keeper.file = FileOf(folder, matchId);
+  const auto text = [&](const char* key) {
+    const auto value = kept.find(key);
+    return value != kept.end() && value->is_string() ? value->get<std::string>() : std::string();
+  };
+  keeper.Seat(text("user"), text("resumeToken"));
   return keeper;
+}
+
+std::optional<FairArmyKeeper> FairArmyKeeper::Newest(const std::string& folder, long long withinMs) {
+  std::error_code code;
+  if (folder.empty() || !fs::is_directory(folder, code)) return std::nullopt;
+  const auto now = fs::file_time_type::clock::now();
+  std::optional<FairArmyKeeper> newest;
+  fs::file_time_type newestTime{};
+  for (const auto& entry : fs::directory_iterator(folder, code)) {
+    if (entry.path().extension() != ".json") continue;
+    const auto written = entry.last_write_time(code);
+    if (code || now - written > std::chrono::milliseconds(withinMs) || (newest && written <= newestTime)) continue;
+    auto kept = Load(folder, entry.path().stem().string());
+    if (!kept || kept->resumeToken.empty() || kept->user.empty() || kept->roomId.empty()) continue;
+    newest = std::move(kept);
+    newestTime = written;
+  }
+  return newest;
 }
 
 void FairArmyKeeper::Forget() {
@@ -90,6 +115,12 @@ void FairArmyKeeper::Forget() {
   std::error_code code;
   fs::remove(file, code);
   file.clear();
+}
+
+void FairArmyKeeper::Touch() {
+  if (file.empty()) return;
+  std::error_code code;
+  fs::last_write_time(file, fs::file_time_type::clock::now(), code);
 }
 
 FairArmyKeeper::Commitment FairArmyKeeper::Commit() const {

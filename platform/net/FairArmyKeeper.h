@@ -1,8 +1,9 @@
 #pragma once
 // This side's secret of one fair match (docs/protocol.md, "Fair rooms"): the seed made when the
-// match opens and the army committed with it. Both stay in a file of the player's data folder,
-// readable by the player alone, until the match ends, so that a game started again can still
-// open its pieces; the seed is never written to the log. The network room link owns one per
+// match opens and the army committed with it, and the seat's resume token with the user it
+// stands for. They stay in a file of the player's data folder, readable by the player alone,
+// until the match ends, so that a game started again can take its seat back and still open its
+// pieces; neither the seed nor the token is ever written to the log. The network room link owns one per
 // match and makes every sum from it.
 
 #include <optional>
@@ -38,8 +39,22 @@ class FairArmyKeeper {
   bool Keep(const std::string& folder, std::string& error);
   /// Reads a kept match back; none when the file is missing or damaged.
   static std::optional<FairArmyKeeper> Load(const std::string& folder, const std::string& matchId);
+  /// The newest kept match in `folder` that has a seat's token and was written less than
+  /// `withinMs` ago (the player's time away cannot have run out before); none otherwise.
+  static std::optional<FairArmyKeeper> Newest(const std::string& folder, long long withinMs);
   /// Removes the kept file: the match has ended.
   void Forget();
+  /// Marks the kept file as written now: the match was still being played (Newest counts a
+  /// file's age from its last write).
+  void Touch();
+  /// The seat this match is played from: the service user and its latest resume token (a
+  /// resume renews it; Keep writes it again).
+  void Seat(std::string seatUser, std::string token) {
+    user = std::move(seatUser);
+    resumeToken = std::move(token);
+  }
+  const std::string& User() const { return user; }
+  const std::string& ResumeToken() const { return resumeToken; }
 
   Commitment Commit() const;
   /// The opening of piece `piece` (its index in the layout) in fight `fight`; none for an
@@ -68,6 +83,8 @@ class FairArmyKeeper {
   int side = 0;
   std::vector<FairPiece> army;
   rooms::FairPlay::Bytes seed{};
+  std::string user;
+  std::string resumeToken;
   std::string file;
 };
 

@@ -120,6 +120,7 @@ class NetworkRoomLink : public RoomLink {
   explicit NetworkRoomLink(RoomLinkTarget target) : target(std::move(target)) {}
 
   std::uint64_t Connect(const std::string& user) override {
+    seat.user = user;
     if (!client) Open();
     // A port that the embedded service could not serve has nothing of ours behind it.
     if (!embeddedProblem.empty()) return Fail("connect", RoomEvent::CONNECTION_FAILED, embeddedProblem);
@@ -166,6 +167,7 @@ class NetworkRoomLink : public RoomLink {
     if (!client) return Fail("commitArmy");
     if (keeper) keeper->Forget();
     keeper.emplace(roomId, matchId, side, army);
+    if (seat.room == roomId) keeper->Seat(seat.user, seat.token);
     std::string error;
     // Played on without the file, the match only cannot be opened by a game started again.
     if (!keeper->Keep(FairFolder(), error)) Log::Write("The fair match's seed is not kept on disk: " + error);
@@ -190,13 +192,33 @@ class NetworkRoomLink : public RoomLink {
   }
   std::uint64_t Disconnect() override { return client ? client->Disconnect() : Fail("disconnect", RoomEvent::SUCCESS); }
 
+  std::optional<KeptSeat> KeptMatch(long long withinMs) override {
+    const auto kept = FairArmyKeeper::Newest(FairFolder(), withinMs);
+    if (!kept) return std::nullopt;
+    return KeptSeat{kept->RoomId(), kept->User(), kept->MatchId(), kept->Side(), kept->Army()};
+  }
+  std::uint64_t ResumeKept(const KeptSeat& kept) override {
+    auto loaded = FairArmyKeeper::Load(FairFolder(), kept.matchId);
+    if (!loaded || loaded->ResumeToken().empty())
+      return Fail("resume", static_cast<std::uint8_t>(rooms::ResultCode::NotPermitted), "");
+    if (!client) Open();
+    if (!embeddedProblem.empty()) return Fail("resume", RoomEvent::CONNECTION_FAILED, embeddedProblem);
+    keeper = std::move(loaded);
+    seat = {keeper->RoomId(), keeper->User(), keeper->ResumeToken()};
+    return client->Resume(keeper->RoomId(), keeper->ResumeToken());
+  }
+
   std::vector<RoomEvent> Poll() override {
     std::vector<RoomEvent> events = std::exchange(local, {});
+    const auto polled = client ? client->Poll() : std::vector<rooms::ClientEvent>{};
+    // The match goes on: a game closed from now on may come back for as long as its grace lasts.
+    if (!polled.empty() && keeper) keeper->Touch();
     if (client)
-      for (const auto& event : client->Poll()) {
+      for (const auto& event : polled) {
         // The verdict is in: nothing of the match needs opening any more.
         if (event.kind == rooms::ClientEventKind::MatchEnded && keeper) ForgetMatch(event.roomId);
         events.push_back(EventOf(event));
+        KeepSeat(events.back());
         const bool connectReply = event.kind == rooms::ClientEventKind::Reply && event.op == "connect";
         if (target.fair && connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
           // An older service would pair this game with players whose games see its army.
@@ -236,6 +258,22 @@ class NetworkRoomLink : public RoomLink {
     client = std::make_unique<rooms::RoomClient>(std::move(settings));
   }
 
+  // The seat's token arrives with the join and every resume; it goes to the kept match's file
+  // and nowhere else (the game's event carries none of it).
+  void KeepSeat(RoomEvent& event) {
+    const bool carries = (event.kind == RoomEventKind::Reply && (event.op == "joinRoom" || event.op == "resume")) ||
+                         event.kind == RoomEventKind::Reconnected;
+    if (!carries || !event.fields.is_object() || !event.fields.contains("resumeToken")) return;
+    seat.room = event.fields.value("room", "");
+    seat.token = event.fields.value("resumeToken", "");
+    if (event.kind == RoomEventKind::Reply && event.op == "resume") seat.user = event.user;
+    event.fields = nlohmann::json();
+    if (!keeper || keeper->RoomId() != seat.room) return;
+    keeper->Seat(seat.user, seat.token);
+    std::string error;
+    if (!keeper->Keep(FairFolder(), error)) Log::Write("The fair match's seat is not kept on disk: " + error);
+  }
+
   std::string FairFolder() const {
     return target.fairFolder.empty() ? FairArmyKeeper::DefaultFolder() : target.fairFolder;
   }
@@ -261,6 +299,12 @@ class NetworkRoomLink : public RoomLink {
   std::unique_ptr<rooms::RoomClient> client;
   // This side's secret of the fair match being played, from its commit to its verdict.
   std::optional<FairArmyKeeper> keeper;
+  // The room, user and latest resume token of this link's seat in a fair room.
+  struct Seat {
+    std::string room;
+    std::string user;
+    std::string token;
+  } seat;
   // Why the embedded service cannot serve this link's port; empty when it can (or is not used).
   std::string embeddedProblem;
   std::vector<RoomEvent> local;

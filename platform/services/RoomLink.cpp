@@ -35,6 +35,8 @@ class UnreachableRoomLink : public RoomLink {
   std::uint64_t OpenArmy(const std::string&) override { return Fail("openArmy"); }
   std::uint64_t CannotMove(const std::string&) override { return Fail("cannotMove"); }
   std::uint64_t LeaveRoom(const std::string&) override { return Fail("leaveRoom"); }
+  std::optional<KeptSeat> KeptMatch(long long) override { return std::nullopt; }
+  std::uint64_t ResumeKept(const KeptSeat&) override { return Fail("resume"); }
   std::uint64_t Disconnect() override {
     RoomEvent reply;
     reply.op = "disconnect";

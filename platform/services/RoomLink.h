@@ -95,6 +95,16 @@ struct RoomEvent {
   bool IsSuccess() const { return code == SUCCESS; }
 };
 
+/// A fair match this installation was playing when its game was closed, kept on disk: its
+/// seat may still be taken back while the player's time away lasts.
+struct KeptSeat {
+  std::string roomId;
+  std::string user;  ///< the service user the seat belongs to
+  std::string matchId;
+  int side = 0;                 ///< 0 left, 1 right
+  std::vector<FairPiece> army;  ///< as committed, in layout order
+};
+
 /// Where and as whom a link connects.
 struct RoomLinkTarget {
   std::string host = "127.0.0.1";
@@ -155,6 +165,14 @@ class RoomLink {
   /// Says that this side has no zombie that can move.
   virtual std::uint64_t CannotMove(const std::string& roomId) = 0;
   virtual std::uint64_t LeaveRoom(const std::string& roomId) = 0;
+  /// The newest fair match kept on disk (target.fairFolder) written less than `withinMs` ago,
+  /// whose seat may still be taken back; none without one.
+  virtual std::optional<KeptSeat> KeptMatch(long long withinMs) = 0;
+  /// Takes back the seat of `kept` on a new connection (no Connect before): answered by a
+  /// Reply "resume" whose `user` is the seat's; then come the whole match's events (this
+  /// side's own moves too, as MoveCompleted with its own name as sender), then MatchClock.
+  /// The kept seed opens this side's pieces from then on.
+  virtual std::uint64_t ResumeKept(const KeptSeat& kept) = 0;
   /// Ends the session: the rooms hear that the user left, and the connection closes.
   virtual std::uint64_t Disconnect() = 0;
 

@@ -166,5 +166,84 @@ TEST_F(FairLink, PlaysAFightFromItsKeptSeedAndForgetsTheSeedAtTheVerdict) {
   EXPECT_FALSE(fs::exists(folder / "bob" / (matchId + ".json")));
 }
 
+// A game closed in the middle of the match keeps its seat's token beside its seed; started
+// again, it finds the match on disk, takes the seat back with the token, gets the whole match
+// again and opens its pieces from the kept seed.
+TEST_F(FairLink, AGameStartedAgainTakesItsSeatBackFromTheKeptFileAndOpensItsPiecesFromIt) {
+  rooms::test::TestService service(rooms::test::TestService::Settings(60000));
+  auto ann = std::make_unique<PolledLink>(service, folder / "ann");
+  PolledLink bob(service, folder / "bob");
+  EXPECT_FALSE((*ann)->KeptMatch(60000)) << "nothing kept yet";
+  ASSERT_TRUE(ann->ReplyTo((*ann)->Connect("Ann#1")).value().IsSuccess());
+  ASSERT_TRUE(bob.ReplyTo(bob->Connect("Bob#2")).value().IsSuccess());
+  const std::string room =
+      ann->ReplyTo((*ann)->CreateTurnRoom("Ann#1", "Ann#1", 2, {{"Password", "1"}}, 30)).value().room.id;
+  const RoomEvent joined = ann->ReplyTo((*ann)->JoinRoom(room)).value();
+  ASSERT_TRUE(joined.IsSuccess());
+  EXPECT_TRUE(joined.fields.is_null()) << "the token never reaches the game: " << joined.fields.dump();
+  ASSERT_TRUE(bob.ReplyTo(bob->JoinRoom(room, "1")).value().IsSuccess());
+  ASSERT_TRUE(ann->ReplyTo((*ann)->StartGame(room)).value().IsSuccess());
+  std::string matchId;
+  for (auto [link, army, side] : {std::tuple{ann.get(), ArmyWithFront(7), 0}, std::tuple{&bob, ArmyWithFront(3), 1}}) {
+    matchId = link->Next(RoomEventKind::MatchOpened).value().fields.value("matchId", "");
+    ASSERT_TRUE(link->ReplyTo((*link)->CommitArmy(room, matchId, side, army)).value().IsSuccess());
+  }
+  for (PolledLink* link : {ann.get(), &bob}) ASSERT_TRUE(link->Next(RoomEventKind::GameStarted));
+  const fs::path annFile = folder / "ann" / (matchId + ".json");
+  const json before = json::parse(std::ifstream(annFile));
+  EXPECT_EQ(before.value("user", ""), "Ann#1");
+  const std::string firstToken = before.value("resumeToken", "");
+  EXPECT_EQ(firstToken.size(), 32u);
+
+  (*ann)->SendMove(room, Move(0, 3, 0, 4));
+  ASSERT_TRUE(bob.Next(RoomEventKind::MoveCompleted));
+  bob->SendMove(room, Move(0, 8, 0, 7));
+  ASSERT_TRUE(ann->Next(RoomEventKind::MoveCompleted));
+  ann.reset();  // the game is closed without a word
+  ASSERT_TRUE(bob.Next(RoomEventKind::PlayerAway));
+
+  PolledLink again(service, folder / "ann");
+  const auto kept = again->KeptMatch(60000);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->roomId, room);
+  EXPECT_EQ(kept->user, "Ann#1");
+  EXPECT_EQ(kept->matchId, matchId);
+  EXPECT_EQ(kept->side, 0);
+  EXPECT_EQ(kept->army.size(), 21u);
+  const RoomEvent back = again.ReplyTo(again->ResumeKept(*kept)).value();
+  ASSERT_TRUE(back.IsSuccess()) << back.reason;
+  EXPECT_EQ(back.user, "Ann#1");
+  EXPECT_TRUE(back.fields.is_null());
+  const std::string renewed = json::parse(std::ifstream(annFile)).value("resumeToken", "");
+  EXPECT_EQ(renewed.size(), 32u);
+  EXPECT_NE(renewed, firstToken) << "the file keeps the renewed token";
+  EXPECT_TRUE(again.Next(RoomEventKind::MatchOpened));
+  EXPECT_TRUE(again.Next(RoomEventKind::GameStarted));
+  EXPECT_EQ(again.Next(RoomEventKind::MoveCompleted).value().sender, "Ann#1") << "her own move";
+  EXPECT_EQ(again.Next(RoomEventKind::MoveCompleted).value().sender, "Bob#2");
+  EXPECT_TRUE(again.Next(RoomEventKind::MatchClock));
+  EXPECT_TRUE(bob.Next(RoomEventKind::PlayerBack));
+
+  // Play on to a fight: Ann's piece opens from the kept seed.
+  again->SendMove(room, Move(0, 4, 0, 5));
+  ASSERT_TRUE(bob.Next(RoomEventKind::MoveCompleted));
+  bob->SendMove(room, Move(0, 7, 0, 6));
+  ASSERT_TRUE(again.Next(RoomEventKind::MoveCompleted));
+  again->SendMove(room, Move(0, 5, 0, 6));
+  ASSERT_TRUE(bob.Next(RoomEventKind::MoveCompleted));
+  ASSERT_TRUE(again.ReplyTo(again->OpenPiece(room, 0, 1)).value().IsSuccess());
+  ASSERT_TRUE(bob.ReplyTo(bob->OpenPiece(room, 0, 1)).value().IsSuccess());
+  EXPECT_EQ(again.Next(RoomEventKind::FightOpened).value().fields["attacker"].value("kind", ""), "Z7");
+  ASSERT_TRUE(bob.ReplyTo(bob->StopGame(room)).value().IsSuccess());
+  for (PolledLink* link : {&again, &bob}) {
+    ASSERT_TRUE(link->Next(RoomEventKind::MatchEnding));
+    ASSERT_TRUE(link->ReplyTo((*link)->OpenArmy(room)).value().IsSuccess());
+  }
+  const RoomEvent ended = again.Next(RoomEventKind::MatchEnded).value();
+  EXPECT_EQ(ended.fields.value("verdict", ""), "asPlayed") << ended.fields.dump();
+  EXPECT_FALSE(fs::exists(annFile)) << "the kept match goes with its verdict";
+  EXPECT_FALSE(again->KeptMatch(60000));
+}
+
 }  // namespace
 }  // namespace horde

@@ -41,6 +41,8 @@ bool ElementShown(const std::string& name) {
 
 // Texts of the options screen's two choices (scene data names their labels).
 constexpr const char* FULL_SCREEN_LABEL = "Btn_FullScreen_Label";
+// Shown on the online screen while a match kept on disk can be taken back.
+constexpr const char* RESUME_MATCH_BUTTON = "Btn_ResumeMatch";
 constexpr const char* DIFFICULTY_LABEL = "Btn_Difficulty_Label";
 constexpr const char* DEFAULT_DIFFICULTY = "Easy";
 constexpr const char* COMPUTER_SPEED_LABEL = "Btn_ComputerSpeed_Label";
@@ -80,6 +82,7 @@ void MenuController::RegisterHandlers() {
                                                   {"SaveChangesInEditMode", &MenuController::SaveChangesInEditMode},
                                                   {"StartSingleGame", &MenuController::StartSingleGame},
                                                   {"StartMultiplayerGame", &MenuController::StartMultiplayerGame},
+                                                  {"ResumeMatch", &MenuController::ResumeMatch},
                                                   {"QuitGame", &MenuController::QuitGame},
                                                   {"StartGithub", &MenuController::StartGithub},
                                                   {"StartCV", &MenuController::StartCV},
@@ -140,6 +143,9 @@ void MenuController::PlayButtonSound() {
 void MenuController::Multiplayer() {
   PlayButtonSound();
   if (auto* logic = Logic()) logic->ChangeMenuState(MenuScreens::MultiPlayer);
+  // A match this game was playing when it was closed may still be taken back.
+  OnlineMatch* online = OnlineMatch::Instance();
+  SetElementShown(RESUME_MATCH_BUTTON, online && online->CanResumeMatch());
 }
 
 void MenuController::EditMode() {
@@ -208,6 +214,16 @@ void MenuController::StartSingleGame() {
 void MenuController::StartMultiplayerGame() {
   PlayButtonSound();
   if (auto* logic = Logic()) logic->StartGame(false);
+}
+
+void MenuController::ResumeMatch() {
+  PlayButtonSound();
+  OnlineMatch* online = OnlineMatch::Instance();
+  if (!online) return;
+  SetElementShown(RESUME_MATCH_BUTTON, false);
+  Globals::IS_SINGLE_PLAYER = false;
+  SetElementShown("StatusConnectionWindow", true);
+  online->ResumeMatch();
 }
 
 void MenuController::QuitGame() {

@@ -58,6 +58,8 @@ class MenuController : public ComponentOf<MenuController> {
   void SaveChangesInEditMode();
   void StartSingleGame();
   void StartMultiplayerGame();
+  /// Takes back the online match this game was playing when it was closed ("Resume match").
+  void ResumeMatch();
   void QuitGame();
   void StartGithub();
   void StartCV();

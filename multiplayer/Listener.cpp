@@ -101,6 +101,10 @@ void Listener::Deliver(const RoomEvent& event) {
   if (op == "startGame") return OnStartGameDone(event.code);
   if (op == "stopGame") return OnStopGameDone(event.code);
   if (op == "sendMove") return OnSendMoveDone(event.code);
+  if (op == "resume") {
+    if (MultiPlayerManager* manager = owner.Get()) manager->OnResumed(event);
+    return;
+  }
   // A request refused unread (for its rate, or not readable) is answered as "error", without
   // saying which request it was: whatever it was is lost.
   Log::Write("Room service answer \"" + op + "\": " + Code(event.code));

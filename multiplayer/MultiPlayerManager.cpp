@@ -53,6 +53,8 @@ constexpr const char* MOVE_REFUSED_TEXT = "Your move did not reach the opponent.
 // After the opponent's name: its connection ended without a leave (a crash, a cut network).
 constexpr const char* OPPONENT_LOST_TEXT = "'s connection was lost";
 constexpr const char* REQUEST_LOST_TEXT = "The room service is too busy; please try again.";
+constexpr const char* NO_MATCH_TO_RESUME_TEXT = "There is no match to resume.";
+constexpr const char* RESUME_FAILED_TEXT = "The match cannot be resumed";
 
 // The service's answer to a move while no side is to move (a fight waits, play is over).
 constexpr std::uint8_t INVALID_STATE_CODE = 14;
@@ -253,6 +255,8 @@ void MultiPlayerManager::ConnectGame() {
   moveCameTooLate = false;
   serviceClock.reset();
   notice.Clear();
+  resuming.reset();
+  rebuilding = false;
   // This window's name: another window of the same installation may have stored its own since.
   realUsername = CleanPlayerName(PlayerSettings::WindowName());
   username = ServiceUsername(realUsername, tickText);
@@ -260,6 +264,49 @@ void MultiPlayerManager::ConnectGame() {
   if (!fair) StoreLocalArmy(HOME_PLAYER_KEY + username);
   EnterPhase(Phase::Connecting, "Connecting...");
   link->Connect(username);
+}
+
+bool MultiPlayerManager::CanResumeMatch() {
+  if (phase != Phase::Idle && phase != Phase::Over) return false;
+  // Looking needs no connection: a link that has not been used yet serves the next attempt.
+  if (!link || linkUsed) {
+    link = RoomLinks::Open(RoomLinks::FromSettings());
+    linkUsed = false;
+  }
+  return link->KeptMatch(RESUME_WITHIN_MS).has_value();
+}
+
+void MultiPlayerManager::ResumeMatch() {
+  if (phase != Phase::Idle && phase != Phase::Over) return;
+  if (!link || linkUsed) link = RoomLinks::Open(RoomLinks::FromSettings());
+  linkUsed = true;
+  resuming = link->KeptMatch(RESUME_WITHIN_MS);
+  if (!resuming) return ShowStatus(NO_MATCH_TO_RESUME_TEXT);
+  roomId = resuming->roomId;
+  opponentUser.clear();
+  queuedMoves.clear();
+  failure.clear();
+  fair = true;
+  matchId.clear();
+  moveCameTooLate = false;
+  serviceClock.reset();
+  notice.Clear();
+  // The seat is the kept user's, whatever this window is called now.
+  username = resuming->user;
+  realUsername = ParseUsername(username);
+  rebuilding = true;
+  EnterPhase(Phase::Resuming, "Resuming the match...");
+  link->ResumeKept(*resuming);
+}
+
+void MultiPlayerManager::OnResumed(const RoomEvent& reply) {
+  if (phase != Phase::Resuming) return;
+  if (!reply.IsSuccess()) {
+    rebuilding = false;
+    resuming.reset();
+    return RefuseBeforeMatch(WithReason(RESUME_FAILED_TEXT));
+  }
+  Log::Write("Took the seat in room " + roomId + " back: the match follows");
 }
 
 void MultiPlayerManager::Disconnect() {
@@ -512,6 +559,8 @@ void MultiPlayerManager::BeginMatch() {
     soldiers->HideAllSoldiers();
   }
   EnterPhase(Phase::InMatch);
+  // A resumed match plays its events again at speed, up to where the service stands.
+  if (rebuilding) Time().timeScale = REBUILD_TIME_SCALE;
   SwitchToGameScene();
 }
 
@@ -569,8 +618,9 @@ std::string MultiPlayerManager::MoveText(const Tile& from, const Tile& to) const
 }
 
 void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
-  // A fair match's attack went out when it was made, before its fight was opened.
-  if (playingOpenedFight) return;
+  // A fair match's attack went out when it was made, before its fight was opened; a move played
+  // again after a resume went out before the game was closed.
+  if (playingOpenedFight || replayingOwnMove) return;
   if (!isMyTurn) return;
   isMyTurn = false;
   if (!oldTile || !newTile) return;
@@ -619,10 +669,12 @@ void MultiPlayerManager::SendGameQuit(const std::string& msg) {
 }
 
 void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
-  if (phase != Phase::InMatch || _Move.roomId != roomId) return;
-  if (_Move.sender == username || !_Move.move) return;
+  if (phase != Phase::InMatch || _Move.roomId != roomId || !_Move.move) return;
+  // This side's own moves come only to a game that rebuilds its match after a resume.
+  const bool own = _Move.sender == username;
+  if (own && !rebuilding) return;
   // The service waits for this side's opening of an attacked piece: it goes out at once.
-  if (fair && RunningMatch()) OpenIfAttacked(nlohmann::json::parse(*_Move.move, nullptr, false));
+  if (fair && RunningMatch() && !own) OpenIfAttacked(nlohmann::json::parse(*_Move.move, nullptr, false));
   // The match scene is still on its way, or the last move still plays out here: the move
   // waits, so that it meets the board its sender moved on.
   if (!RunningMatch() || !queuedMoves.empty() || !BoardAtRest()) {
@@ -664,6 +716,8 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
     std::string problem;
     const auto move = ReceivedMove::Read(message, problem);
     SoldierManager* soldiers = SoldierManager::Instance();
+    if (move && _Move.kind == RoomEventKind::MoveCompleted && _Move.sender == username)
+      return ReplayOwnMove(*move, _Move.nextTurn);
     if (fair && move && HoldsReceivedAttack(*move)) return;
     // The rules decide on the match's position, as they decided the sender's own move.
     const char* refusal = !move      ? problem.c_str()
@@ -748,6 +802,7 @@ void MultiPlayerManager::ProcessServiceEvents() {
   ApplyServiceClock();
   const GameManager* match = RunningMatch();
   if (phase == Phase::Idle || phase == Phase::Over || (match && match->IsGameOver())) notice.Clear();
+  if (rebuilding && (phase == Phase::Idle || phase == Phase::Over)) EndRebuild();
   notice.Show(Time().unscaledTime);
   ShowWaited(false);
 }

@@ -32,7 +32,20 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
  public:
   /// Where the pairing stands. Each handler acts only in the phases it belongs to, so a late
   /// answer (after a cancel, a third user, the start) changes nothing.
-  enum class Phase { Idle, Connecting, Searching, Inspecting, Creating, Joining, Waiting, Starting, InMatch, Over };
+  /// Resuming: taking back the seat of a fair match kept on disk, whose events then rebuild it.
+  enum class Phase {
+    Idle,
+    Connecting,
+    Searching,
+    Inspecting,
+    Creating,
+    Joining,
+    Waiting,
+    Starting,
+    InMatch,
+    Over,
+    Resuming
+  };
 
   /// Room searches ask for rooms with this many users.
   static constexpr int MIN_USERS_SEARCHED = 1;
@@ -97,6 +110,21 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void ConnectGame() override;
   /// Leaves the service, forgets the search and hides the status window.
   void Disconnect() override;
+  /// A fair match this game was playing when it was closed waits on disk, and its player may
+  /// still come back to it.
+  bool CanResumeMatch() override;
+  /// Takes back the seat of that match: the service sends the whole match again, which is
+  /// played here at speed (the player's presses held) until its clock says where it stands.
+  void ResumeMatch() override;
+  /// The match's events are being played again after a resume of a kept match.
+  bool IsRebuilding() const { return rebuilding; }
+  /// A placed piece as a fair match commits it: its tile, kind and rank.
+  static FairPiece FairPieceOf(const PlayerSoldier& piece);
+  /// How long after its last word a kept match may still be taken back: the service's grace
+  /// for a player away.
+  static constexpr long long RESUME_WITHIN_MS = 60000;
+  /// The match plays this much faster while it is rebuilt.
+  static constexpr double REBUILD_TIME_SCALE = 8;
   /// The display name of a service user name: its text before the first "#".
   static std::string ParseUsername(const std::string& serviceUsername);
   /// The service user name for a player's name and the tick text: name, "#", ticks, with the
@@ -116,7 +144,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void SendGameQuit(const std::string& msg) override;
   bool HoldsAttack(Tile& from, Tile& to) override;
   bool EndsFromService() const override { return fair; }
-  bool HoldsInput() const override { return notice.HoldsInput(); }
+  bool HoldsInput() const override { return notice.HoldsInput() || rebuilding; }
   void SawEnd(GameSide winner, const std::string& how) override;
   /// This game's connection plays fair rooms (protocol 4): the opponent's pieces stay unknown
   /// until they fight, and the service referees the match.
@@ -150,6 +178,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void NoteFailure(const RoomEvent& event);
   /// The service refused a sent move.
   void OnMoveRefused(std::uint8_t result);
+  /// The service answered the resume of a kept match: the seat is this player's again, or not.
+  void OnResumed(const RoomEvent& reply);
   /// The service refused a request without reading it (its rate): during the match it was a
   /// move; before it, the pairing cannot go on.
   void OnRequestLost(std::uint8_t result);
@@ -186,6 +216,17 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   bool CanApply(const RoomEvent& event) const;
   // --- a fair match (MultiPlayerManagerFair.cpp) ---
   void CommitArmy(const nlohmann::json& opened);
+  /// The sides and names of a fair match that opens, and a fresh state for it; false when it
+  /// is not this player's.
+  bool OpenFairMatch(const nlohmann::json& opened);
+  /// A resumed match's opening: this side's pieces in the order the kept army committed them.
+  void TakeKeptArmy(const nlohmann::json& opened);
+  /// This side's own move as the service replays it to a game started again: played, never
+  /// sent; an attack waits for its fight like any of this side's attacks.
+  void ReplayOwnMove(const struct ReceivedMove& move, const std::string& nextTurn);
+  void EndRebuild();
+  /// This side's pieces that stand on the board, in list order.
+  std::vector<PlayerSoldier*> PlacedPieces() const;
   void StartFairMatch(const RoomEvent& started);
   void BeginMatch();
   void JoinNextOrCreate();
@@ -272,6 +313,11 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
     double runsOutAt = 0;
   };
   std::optional<ServiceClock> serviceClock;
+  /// The kept match being resumed, and whether its events are still being played again.
+  std::optional<KeptSeat> resuming;
+  bool rebuilding = false;
+  /// An own move is being played again: nothing goes out for it.
+  bool replayingOwnMove = false;
 };
 
 }  // namespace horde

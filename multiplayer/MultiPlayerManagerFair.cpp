@@ -28,6 +28,9 @@ constexpr const char* BAD_LAYOUT_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_FIGHT_TEXT = "The room service opened a fight this game cannot play.";
 // The local player's turn ran out on the service's clock.
 constexpr const char* TURN_TIME_OVER_TEXT = "You didn't make a move!";
+constexpr const char* ARMY_CHANGED_TEXT =
+    "The match cannot be resumed: the army on this device is not the one it was played with.";
+constexpr const char* REBUILD_FAILED_TEXT = "The resumed match could not be rebuilt on this device.";
 
 // The piece kinds as a fair match numbers them.
 constexpr int ZOMBIE_KIND = 1;
@@ -138,6 +141,8 @@ void MultiPlayerManager::ApplyServiceClock() {
   if (!serviceClock || !match || !queuedMoves.empty()) return;
   const ServiceClock clock = *serviceClock;
   serviceClock.reset();
+  // The clock follows the whole match a resume sent: the board stands where the service's does.
+  if (rebuilding) EndRebuild();
   if (phase != Phase::InMatch || match->IsGameOver() || clock.turn != username || !isMyTurn) return;
   const double left = clock.runsOutAt - Time().unscaledTime;
   match->ShowTurnSecondsLeft(static_cast<std::int32_t>(std::ceil(std::max(0.0, left))));
@@ -145,11 +150,10 @@ void MultiPlayerManager::ApplyServiceClock() {
 
 std::string MultiPlayerManager::NoticeText() const { return notice.TextAt(Time().unscaledTime); }
 
-void MultiPlayerManager::CommitArmy(const nlohmann::json& opened) {
-  if (phase != Phase::Starting && phase != Phase::Joining) return;
+bool MultiPlayerManager::OpenFairMatch(const nlohmann::json& opened) {
   const std::string left = opened.value("left", "");
   const std::string right = opened.value("right", "");
-  if (left != username && right != username) return;
+  if (left != username && right != username) return false;
   matchId = opened.value("matchId", "");
   playerSide = left == username ? GameSide::LeftSide : GameSide::RightSide;
   opponentUser = left == username ? right : left;
@@ -161,19 +165,99 @@ void MultiPlayerManager::CommitArmy(const nlohmann::json& opened) {
   owesCannotMove = false;
   openedArmy = OpenedArmy{};
   ownLayout.clear();
+  return true;
+}
+
+void MultiPlayerManager::CommitArmy(const nlohmann::json& opened) {
+  if (phase == Phase::Resuming) return TakeKeptArmy(opened);
+  if (phase != Phase::Starting && phase != Phase::Joining) return;
+  if (!OpenFairMatch(opened)) return;
   std::vector<FairPiece> army;
-  if (const SoldierManager* soldiers = SoldierManager::Instance())
-    for (const auto& entry : soldiers->localPlayerList) {
-      PlayerSoldier* piece = entry.Get();
-      if (!piece || !piece->CurrentTile()) continue;
-      const int kind = dynamic_cast<Bomb*>(piece) ? BOMB_KIND : dynamic_cast<Flag*>(piece) ? FLAG_KIND : ZOMBIE_KIND;
-      army.push_back(
-          {piece->CurrentTile()->Row(), piece->CurrentTile()->Column(), kind, kind == ZOMBIE_KIND ? piece->Rank() : 0});
-      ownLayout.emplace_back(piece);
-    }
+  for (PlayerSoldier* piece : PlacedPieces()) {
+    army.push_back(FairPieceOf(*piece));
+    ownLayout.emplace_back(piece);
+  }
   // The start waits for both commitments; its clock starts again.
   EnterPhase(Phase::Starting);
   link->CommitArmy(roomId, matchId, playerSide == GameSide::LeftSide ? 0 : 1, army);
+}
+
+void MultiPlayerManager::TakeKeptArmy(const nlohmann::json& opened) {
+  if (!resuming || !OpenFairMatch(opened)) return;
+  const std::vector<PlayerSoldier*> placed = PlacedPieces();
+  const bool sameMatch = matchId == resuming->matchId && (playerSide == GameSide::LeftSide ? 0 : 1) == resuming->side &&
+                         placed.size() == resuming->army.size();
+  // The pieces must stand as they were committed: this device cannot place another army for
+  // the service's match.
+  for (std::size_t i = 0; sameMatch && i < resuming->army.size(); ++i) {
+    const FairPiece& kept = resuming->army[i];
+    for (PlayerSoldier* piece : placed) {
+      const FairPiece here = FairPieceOf(*piece);
+      if (here.row == kept.row && here.column == kept.column && here.kind == kept.kind && here.rank == kept.rank) {
+        ownLayout.emplace_back(piece);
+        break;
+      }
+    }
+  }
+  if (!sameMatch || ownLayout.size() != resuming->army.size()) {
+    Log::Write("The kept match does not fit this device's army");
+    rebuilding = false;
+    return RefuseBeforeMatch(ARMY_CHANGED_TEXT);
+  }
+  EnterPhase(Phase::Starting);
+}
+
+void MultiPlayerManager::ReplayOwnMove(const ReceivedMove& move, const std::string& nextTurn) {
+  TileManager* board = TileManager::Instance();
+  SoldierManager* soldiers = SoldierManager::Instance();
+  Tile* from = board ? board->TileAt(move.move.from.row, move.move.from.column) : nullptr;
+  Tile* to = board ? board->TileAt(move.move.to.row, move.move.to.column) : nullptr;
+  const int piece = from ? OwnPieceIndex(*from) : -1;
+  if (piece < 0 || !to || !soldiers) {
+    Log::Write("This side's own move does not fit the rebuilt board");
+    return EndMatchWithMessage(Opposite(playerSide), REBUILD_FAILED_TEXT);
+  }
+  currentUsernameTurn = nextTurn;
+  if (to->Soldier() && OwnPieceIndex(*to) < 0) {
+    // An attack: its fight follows as for any attack of this side. Its opening may not have
+    // gone out before the game was closed; sent again, the service refuses it and nothing
+    // changes.
+    isMyTurn = false;
+    link->OpenPiece(roomId, fightsBegun++, piece);
+    heldAttack = HeldAttack{move.move, true, true};
+    return;
+  }
+  replayingOwnMove = true;
+  const char* refusal = soldiers->PlayReceivedMove(move.move, rules::NO_DRAW);
+  replayingOwnMove = false;
+  isMyTurn = nextTurn == username;
+  if (refusal) {
+    Log::Write(std::string("This side's own move cannot be played again: ") + refusal);
+    return EndMatchWithMessage(Opposite(playerSide), REBUILD_FAILED_TEXT);
+  }
+  if (GameManager* match = RunningMatch()) CurrentEngine().StartSequence(Object(), match->CountTime());
+}
+
+void MultiPlayerManager::EndRebuild() {
+  rebuilding = false;
+  resuming.reset();
+  Time().timeScale = 1;
+  Log::Write("The resumed match stands as the service has it");
+}
+
+std::vector<PlayerSoldier*> MultiPlayerManager::PlacedPieces() const {
+  std::vector<PlayerSoldier*> placed;
+  if (const SoldierManager* soldiers = SoldierManager::Instance())
+    for (const auto& entry : soldiers->localPlayerList)
+      if (PlayerSoldier* piece = entry.Get(); piece && piece->CurrentTile()) placed.push_back(piece);
+  return placed;
+}
+
+FairPiece MultiPlayerManager::FairPieceOf(const PlayerSoldier& piece) {
+  const int kind = dynamic_cast<const Bomb*>(&piece)   ? BOMB_KIND
+                   : dynamic_cast<const Flag*>(&piece) ? FLAG_KIND
+                                                       : ZOMBIE_KIND;
+  return {piece.CurrentTile()->Row(), piece.CurrentTile()->Column(), kind, kind == ZOMBIE_KIND ? piece.Rank() : 0};
 }
 
 void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {

@@ -46,6 +46,11 @@ class OnlineMatch : public Component {
   virtual void ConnectGame() = 0;
   /// The menu's cancel: leaves the service, forgets the search and hides the status window.
   virtual void Disconnect() = 0;
+  /// A match this game was playing online when it was closed can still be taken back (the
+  /// menu's "Resume match").
+  virtual bool CanResumeMatch() = 0;
+  /// Takes that match back, reporting in the status window as ConnectGame does.
+  virtual void ResumeMatch() = 0;
 };
 
 }  // namespace horde

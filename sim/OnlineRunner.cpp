@@ -73,8 +73,8 @@ bool AtRest(Engine& engine) {
 
 // The pairing phase's name, so that a match that never started says where it stopped.
 const char* PhaseName(MultiPlayerManager::Phase phase) {
-  static constexpr const char* NAMES[] = {"idle",    "connecting", "searching", "inspecting", "creating",
-                                          "joining", "waiting",    "starting",  "in match",   "over"};
+  static constexpr const char* NAMES[] = {"idle",    "connecting", "searching", "inspecting", "creating", "joining",
+                                          "waiting", "starting",   "in match",  "over",       "resuming"};
   return NAMES[static_cast<int>(phase)];
 }
 
@@ -157,7 +157,10 @@ bool SetUp(OnlinePlay& match, const OnlineOptions& options, const std::vector<Ar
   if (!options.record.empty()) match.recorder = std::make_unique<ReplayRecorder>();
   auto* multi = MultiPlayerManager::Instance();
   if (!multi) return false;
-  multi->ConnectGame();
+  if (options.resume)
+    multi->ResumeMatch();
+  else
+    multi->ConnectGame();
   return true;
 }
 
@@ -241,7 +244,9 @@ bool Step(OnlinePlay& match, const OnlineOptions& options) {
   // The board is set and no move is made yet: the replay takes the armies now.
   if (match.recorder) match.recorder->Begin();
   const bool atRest = AtRest(engine);
-  if (multi->IsMyTurn() && atRest) {
+  // A resumed match plays its events again first: the stand-in waits for the board to stand
+  // where the service's does.
+  if (multi->IsMyTurn() && atRest && !multi->IsRebuilding()) {
     if (options.leaveAfter >= 0 && match.ownMoves >= options.leaveAfter) {
       Record(match, "left");
       manager->QuitGame();
@@ -371,7 +376,7 @@ namespace {
 constexpr const char* ONLINE_USAGE =
     "usage: horde-sim --online --settings FILE [--name NAME] [--seed N] [--matches N] [--army FILE]\n"
     "                 [--player random|forward] [--idle-after N] [--leave-after N] [--timeout S]\n"
-    "                 [--quiet] [--log] [--record FILE]\n"
+    "                 [--quiet] [--log] [--record FILE] [--resume]\n"
     "  --settings FILE  the game's settings file: server, port, apiKey, secretKey, roomPassword\n"
     "  --name NAME      the players' name; default Sim\n"
     "  --seed N         seed of the first match's stand-in (match i uses N + i); default 1\n"
@@ -384,7 +389,9 @@ constexpr const char* ONLINE_USAGE =
     "  --quiet          print only the result lines and the summary\n"
     "  --log            write the game's diagnostic log to standard error\n"
     "  --record FILE    write the match's replay to FILE (with --matches N, FILE is a folder\n"
-    "                   that gets one file a match, match-I.replay)\n";
+    "                   that gets one file a match, match-I.replay)\n"
+    "  --resume         take back the fair match this installation was playing when its game was\n"
+    "                   closed (the menu's \"Resume match\") instead of pairing; one match only\n";
 
 bool ReadWhole(const std::string& text, long long limit, long long& value) {
   if (text.empty() || text.size() > 10) return false;
@@ -411,6 +418,8 @@ int OnlineMain(int argc, char** argv) {
       options.quiet = true;
     } else if (arg == "--log") {
       log = true;
+    } else if (arg == "--resume") {
+      options.resume = true;
     } else if (arg == "--settings" && hasValue) {
       options.settingsFile = argv[++i];
     } else if (arg == "--name" && hasValue && !value.empty()) {
@@ -447,6 +456,10 @@ int OnlineMain(int argc, char** argv) {
   }
   if (options.settingsFile.empty()) {
     std::cerr << "horde-sim: --online needs --settings FILE\n" << ONLINE_USAGE;
+    return 2;
+  }
+  if (options.resume && options.matches != 1) {
+    std::cerr << "horde-sim: --resume takes back one match\n" << ONLINE_USAGE;
     return 2;
   }
   // Only a file the game made is ever repaired; another program's is refused, untouched.

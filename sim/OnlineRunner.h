@@ -36,6 +36,8 @@ struct OnlineOptions {
   /// Where to write the replays: the file of the one match, or a folder for several (one file
   /// a match, match-I.replay); empty for none.
   std::string record;
+  /// Take back the kept fair match of this installation (its data folder) instead of pairing.
+  bool resume = false;
 };
 
 /// Plays the matches of `options`: 0 when every match ended without a fault, 1 when one

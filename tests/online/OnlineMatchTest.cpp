@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <string>
@@ -374,6 +376,46 @@ TEST_F(FairOnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) 
   EXPECT_NE(annLog.find("coming back"), std::string::npos) << "the match outlived at least one cut";
   EXPECT_GE(relay.Connections(), 2) << "Ann came back through the relay";
   EXPECT_EQ(annLog.find("resumeToken"), std::string::npos) << "the token is never logged";
+}
+
+// A game killed in the middle of a fair match and started again takes its seat back from the
+// match it kept on disk ("Resume match"), plays the whole match again up to where the service
+// stands, and finishes it: both games end alike, having seen the same match.
+TEST_F(FairOnlineMatch, AGameClosedMidMatchAndStartedAgainResumesAndFinishesAlike) {
+  const fs::path annData = folder / "ann-data";
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string kept = before ? before : "";
+  const auto withAnnsData = [&](const std::function<void()>& start) {
+    setenv("XDG_DATA_HOME", annData.c_str(), 1);
+    start();
+    if (before)
+      setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+  };
+  withAnnsData([&] { Play("Ann"); });
+  Play("Bob");
+  for (int i = 0; i < 500 && Err("Ann").find("(fair match)") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(Err("Ann").find("(fair match)"), std::string::npos) << Err("Ann");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  players[0]->Kill(SIGKILL);
+  const fs::path keptFolder = annData / "hidden-horde" / "fair-matches";
+  ASSERT_TRUE(fs::exists(keptFolder)) << "the match is kept on disk";
+  ASSERT_FALSE(fs::is_empty(keptFolder));
+
+  withAnnsData([&] { Play("Ann", {"--resume"}); });
+  EXPECT_EQ(players[2]->Wait(150), 0) << Err("Ann");
+  EXPECT_EQ(players[1]->Wait(150), 0) << Err("Bob");
+  const Side ann = Of("Ann"), bob = Of("Bob");
+  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+  ExpectOneMatchOfTwoSides(ann, bob);
+  EXPECT_EQ(ann.result["message"], bob.result["message"]);
+  EXPECT_EQ(ann.fights, bob.fights) << "the whole match, fights before the restart included";
+  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  EXPECT_NE(Err("Ann").find("Took the seat"), std::string::npos) << Err("Ann");
+  EXPECT_TRUE(fs::is_empty(keptFolder)) << "the kept match goes with its verdict";
 }
 
 // Every way a player's game ends a fair match early reaches the other game as the service's

@@ -31,6 +31,16 @@ namespace {
 // the refresh interval: a condition is waited for at most this long.
 constexpr auto SETTLE = std::chrono::seconds(6);
 
+// Whether the node on port answers its health probe with 200 (serving, and holding its lease);
+// the body of the other answer, "not ready", holds the word too.
+bool AnswersReady(std::uint16_t port) {
+  try {
+    return HttpRequest(port, "GET", "/healthz").rfind("HTTP/1.1 200 ", 0) == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // A node as its own horde-rooms process, so that it can be stopped (SIGSTOP) as a whole.
 class NodeProcess {
  public:
@@ -48,6 +58,11 @@ class NodeProcess {
     pid = ::fork();
     if (pid == 0) {
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+      // A group of its own: the kernel sends SIGHUP and SIGCONT to a stopped process whose
+      // group is orphaned (as the test's is when whatever started the suite in the background
+      // exits), and SIGHUP stops a node; alone in its group, its parent, the test, keeps it
+      // from being orphaned.
+      ::setpgid(0, 0);
       const int devNull = ::open("/dev/null", O_WRONLY);
       ::dup2(devNull, STDOUT_FILENO);
       ::dup2(devNull, STDERR_FILENO);
@@ -64,13 +79,7 @@ class NodeProcess {
     ::waitpid(pid, &status, 0);
   }
   void Signal(int signal) { ::kill(pid, signal); }
-  bool Ready() const {
-    try {
-      return HttpRequest(port, "GET", "/healthz").find("ready") != std::string::npos;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
+  bool Ready() const { return AnswersReady(port); }
 
   const std::uint16_t port;
 
@@ -97,10 +106,10 @@ class DirectoryTest : public ::testing::Test {
     settings.nodeId = id;
     auto node = std::make_unique<TestService>(settings);
     const auto deadline = std::chrono::steady_clock::now() + SETTLE;
-    while (HttpRequest(node->Port(), "GET", "/healthz").find("ready") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!AnswersReady(node->Port()) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    EXPECT_TRUE(AnswersReady(node->Port())) << "node " << id << " never took its lease";
     return node;
   }
   std::unique_ptr<TestService> Node(int id) { return Node(id, base); }

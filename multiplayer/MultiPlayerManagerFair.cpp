@@ -153,9 +153,8 @@ void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
     Log::Write("The opponent's layout was refused");
     return RefuseBeforeMatch(BAD_LAYOUT_TEXT);
   }
-  currentUsernameTurn = started.nextTurn;
   Log::Write("OnGameStartedOccured: " + started.sender + " " + roomId + " " + started.nextTurn + " (fair match)");
-  BeginMatch();
+  BeginMatch(started.nextTurn);
 }
 
 int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
@@ -166,10 +165,9 @@ int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
 }
 
 bool MultiPlayerManager::HoldsAttack(Tile& from, Tile& to) {
-  if (!fair || phase != Phase::InMatch || playingOpenedFight || !isMyTurn) return false;
+  if (!fair || phase != Phase::InMatch || playingOpenedFight || !IsMyTurn()) return false;
   const int piece = OwnPieceIndex(from);
   if (piece < 0) return false;
-  isMyTurn = false;
   const std::string text = MoveText(from, to);
   Log::Write(text);
   link->SendMove(roomId, text);
@@ -249,9 +247,7 @@ void MultiPlayerManager::PlayOpenedFight(const nlohmann::json& fight) {
     Log::Write(std::string("The opened fight cannot be played here: ") + refusal);
     return EndMatchWithMessage(Opposite(playerSide), BAD_FIGHT_TEXT);
   }
-  const std::string next = fight.value("nextTurn", "");
-  currentUsernameTurn = next;
-  isMyTurn = next == username;
+  // The match passed the turn with the fight.
   SayIfCannotMove();
   if (GameManager* match = RunningMatch()) CurrentEngine().StartSequence(Object(), match->CountTime());
 }
@@ -329,7 +325,7 @@ void MultiPlayerManager::SawEnd(GameSide winner, const std::string& how) {
 void MultiPlayerManager::SayIfCannotMove() {
   // Said on this side's own turn: said while the opponent is to move, it would end play
   // while the opponent's move is on its way, and the move would be refused.
-  if (!owesCannotMove || saidCannotMove || !isMyTurn || phase != Phase::InMatch) return;
+  if (!owesCannotMove || saidCannotMove || !IsMyTurn() || phase != Phase::InMatch) return;
   saidCannotMove = true;
   link->CannotMove(roomId);
 }

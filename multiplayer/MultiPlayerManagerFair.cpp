@@ -138,7 +138,7 @@ void MultiPlayerManager::ApplyServiceClock() {
   if (!serviceClock || !match || !queuedMoves.empty()) return;
   const ServiceClock clock = *serviceClock;
   serviceClock.reset();
-  if (phase != Phase::InMatch || match->IsGameOver() || clock.turn != username || !isMyTurn) return;
+  if (phase != Phase::InMatch || match->IsGameOver() || clock.turn != username || !IsMyTurn()) return;
   const double left = clock.runsOutAt - Time().unscaledTime;
   match->ShowTurnSecondsLeft(static_cast<std::int32_t>(std::ceil(std::max(0.0, left))));
 }

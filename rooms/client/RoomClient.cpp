@@ -400,17 +400,19 @@ class RoomClient::Impl {
   }
 
   // A try to come back failed where it was made: its node may be gone, and another node of
-  // the cluster takes the match over. The tries go round the node it was on and the others.
-  void TryTheNextNode() {
-    if (settings.comeBackThrough.empty()) return;
+  // the cluster takes the match over. The tries go round the node it was on and the others;
+  // true while that round is not over (the next try then need not wait).
+  bool TryTheNextNode() {
+    if (settings.comeBackThrough.empty()) return false;
     if (nodes.empty()) {
       nodes.push_back(Where());
       nodes.insert(nodes.end(), settings.comeBackThrough.begin(), settings.comeBackThrough.end());
     }
     for (std::size_t tried = 0; tried < nodes.size(); ++tried) {
       nodeIndex = (nodeIndex + 1) % nodes.size();
-      if (SplitAddress(nodes[nodeIndex], settings.host, settings.port)) return;
+      if (SplitAddress(nodes[nodeIndex], settings.host, settings.port)) return nodeIndex != 0;
     }
+    return false;
   }
 
   // The connection is gone or never came: unsent requests are answered as failed, with why.
@@ -480,13 +482,15 @@ class RoomClient::Impl {
       beast::error_code ignored;
       beast::get_lowest_layer(*stream).socket().close(ignored);
     }
-    if (!comingBack) {
+    const bool dropped = !comingBack;  // the drop itself, not a failed try
+    if (dropped) {
       comingBack = true;
       pause = FIRST_COME_BACK_PAUSE;
       backBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.comeBackForMs);
-    } else if (!sentToNode) {
-      TryTheNextNode();
     }
+    // A node that is gone refuses at once: the next node is tried without a pause, and the
+    // pause grows once the round is over.
+    const bool onward = !dropped && !sentToNode && TryTheNextNode();
     sentToNode = false;
     lastFailure = reason;
     const auto left = backBy - std::chrono::steady_clock::now();
@@ -500,8 +504,9 @@ class RoomClient::Impl {
     trying.reason = reason;
     trying.secondsLeft = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
     Push(std::move(trying));
-    comeBackTimer.expires_after(std::min<std::chrono::steady_clock::duration>(pause, left));
-    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, LONGEST_COME_BACK_PAUSE);
+    comeBackTimer.expires_after(onward ? std::chrono::steady_clock::duration::zero()
+                                       : std::min<std::chrono::steady_clock::duration>(pause, left));
+    if (!onward) pause = std::min<std::chrono::steady_clock::duration>(pause * 2, LONGEST_COME_BACK_PAUSE);
     comeBackTimer.async_wait([this](beast::error_code error) {
       if (!error && comingBack && state == State::Closed) Open();
     });

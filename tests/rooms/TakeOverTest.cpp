@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "FairDuel.h"
 #include "NodeProcess.h"
 #include "PolledClient.h"
 #include "RawSocket.h"
@@ -188,6 +189,104 @@ TEST_F(TakeOverTest, AMatchWhoseNodeIsKilledEndsAlikeOnAnotherNodeAndNothingElse
   EXPECT_EQ(stranger.Code(made), static_cast<int>(ResultCode::NotPermitted));
   EXPECT_EQ(redis->Command({"GET", RedisDirectory::HolderKey(theirRoom)}).text, "1");
   EXPECT_EQ(Record(theirRoom), theirRecord);
+}
+
+std::uint64_t LastSeq(const WsTestClient& client) {
+  std::uint64_t last = 0;
+  for (const auto& frame : client.Received()) {
+    const json event = json::parse(frame, nullptr, false);
+    if (event.is_object() && event.contains("event") && event.contains("seq")) {
+      last = std::max(last, event["seq"].get<std::uint64_t>());
+    }
+  }
+  return last;
+}
+
+json Resume(WsTestClient& client, const std::string& room, const std::string& token, std::uint64_t lastSeq) {
+  return client.Request({{"op", "resume"}, {"room", room}, {"token", token}, {"lastSeq", lastSeq}});
+}
+
+// On the wire: while the match's node lives a resume elsewhere is sent there; a token the
+// record does not hold (made up, or replaced by a later resume) opens nothing; once the node
+// is gone the players take their seats back on another node and the match ends there.
+TEST_F(TakeOverTest, AResumeElsewhereGoesToTheLiveNodeAndOnlyTheLatestTokenTakesTheMatchOver) {
+  ServiceSettings settings = FairSettings();
+  settings.redisAddress = cluster.redisAddress;
+  settings.ticketSecret = cluster.ticketSecret;
+  settings.nodeId = 1;
+  auto one = std::make_unique<TestService>(settings);
+  settings.nodeId = 2;
+  TestService two(settings);
+  for (const TestService* node : {one.get(), &two}) {
+    const auto deadline = std::chrono::steady_clock::now() + 6s;
+    while (HttpRequest(node->Port(), "GET", "/healthz").find("ready") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  FairDuel duel(*one, FairArmyOf(BuiltInArmy()), FairArmyOf(BuiltInArmy()));
+  duel.OpenMatch();
+  duel.Commit();
+  ASSERT_TRUE(duel.PlayMove());
+  ASSERT_TRUE(duel.PlayMove());
+  FairPlayer& ann = *duel.players[LEFT];
+  FairPlayer& bob = *duel.players[RIGHT];
+  const std::string room = duel.room;
+
+  // Ann takes her seat back on node 1: her first token is dead from then on.
+  const std::string firstToken = ann.resumeToken;
+  ann.client.reset();
+  ASSERT_FALSE(bob.client->NextEvent("playerAway").is_null());
+  ann.client = std::make_unique<WsTestClient>(one->Port());
+  const json back = Resume(*ann.client, room, firstToken, 0);
+  ASSERT_EQ(back.value("code", -1), 0) << back.dump();
+  ann.resumeToken = back.value("resumeToken", "");
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (redis->Command({"HGET", RedisDirectory::SeatsKey(room), "Ann#1"}).text !=
+             ConnectSignature::Digest(ann.resumeToken) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+
+  struct Case {
+    std::string room, token;
+    int code;
+    const char* why;
+  };
+  const Case cases[] = {
+      {room, ConnectSignature::RandomHex(16), 16, "a made-up token"},
+      {room, firstToken, 16, "a token a resume replaced"},
+      {"n1-999", ConnectSignature::RandomHex(16), 9, "a room with no match on record"},
+      {room, ann.resumeToken, 19, "the match's node still lives"},
+  };
+  for (const Case& c : cases) {
+    WsTestClient elsewhere(two.Port());
+    const json reply = Resume(elsewhere, c.room, c.token, 0);
+    EXPECT_EQ(reply.value("code", -1), c.code) << c.why << ": " << reply.dump();
+    if (c.code == 19) {
+      EXPECT_EQ(reply.value("address", ""), "127.0.0.1:" + std::to_string(one->Port()));
+    }
+  }
+  EXPECT_EQ(redis->Command({"GET", RedisDirectory::HolderKey(room)}).text, "1") << "nothing moved";
+
+  // Node 1 goes (its lease with it); the record stays, and node 2 takes the match over.
+  const std::uint64_t annSeen = LastSeq(*ann.client), bobSeen = LastSeq(*bob.client);
+  one.reset();
+  for (FairPlayer* player : {&bob, &ann}) {
+    player->client = std::make_unique<WsTestClient>(two.Port());
+    const json reply = Resume(*player->client, room, player->resumeToken, player == &ann ? annSeen : bobSeen);
+    ASSERT_EQ(reply.value("code", -1), 0) << player->user << ": " << reply.dump();
+    player->resumeToken = reply.value("resumeToken", "");
+    const json clock = player->client->NextEvent("clock");
+    EXPECT_EQ(clock.value("phase", ""), "playing") << clock.dump();
+    EXPECT_EQ(clock.value("turn", ""), "Ann#1") << clock.dump();
+  }
+  EXPECT_EQ(redis->Command({"GET", RedisDirectory::HolderKey(room)}).text, "2");
+  EXPECT_EQ(ann.client->Code({{"op", "stopGame"}, {"room", room}}), 0);
+  const json ended = duel.OpenArmiesAndJudge();
+  EXPECT_EQ(ended.value("verdict", ""), "asPlayed") << ended.dump();
+  EXPECT_EQ(ended.value("winner", ""), "Bob#2");
+  EXPECT_EQ(ended.value("text", ""), "Ann#1 gave up.");
 }
 
 }  // namespace

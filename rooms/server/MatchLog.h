@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "rooms/server/Outbox.h"
@@ -17,18 +18,18 @@ class MatchLog {
   std::uint64_t NextSeq() const { return LastSeq() + 1; }
   /// The number of the last event, 0 before the first.
   std::uint64_t LastSeq() const { return events.size(); }
-  /// Adds the next event (it carries NextSeq()), sent to the sides marked in `toSide`;
-  /// `mover` is the side whose move the event relays (-1 for any other event).
-  void Append(SharedText event, bool toLeft, bool toRight, int mover = -1) {
-    events.push_back({std::move(event), {toLeft, toRight}, mover});
-  }
+  /// Adds the next event (it carries NextSeq()), sent to the sides marked in `toSide`.
+  void Append(SharedText event, bool toLeft, bool toRight) { events.push_back({std::move(event), {toLeft, toRight}}); }
   /// The events numbered after lastSeq that went to `side`, oldest first; with `ownMoves`
-  /// also the side's own moves as its opponent was sent them (a game that starts again
-  /// rebuilds the board from them).
+  /// also the side's own moves, as its opponent was sent them (a game that starts again
+  /// rebuilds the board from them): a move goes to the mover's opponent alone.
   std::vector<SharedText> After(int side, std::uint64_t lastSeq, bool ownMoves = false) const {
     std::vector<SharedText> missed;
     for (std::size_t i = lastSeq; i < events.size(); ++i) {
-      if (events[i].to[side] || (ownMoves && events[i].mover == side)) missed.push_back(events[i].text);
+      const Event& event = events[i];
+      const bool ownMove = ownMoves && !event.to[side] && event.to[1 - side] &&
+                           std::string_view(*event.text).starts_with(R"({"event":"moveCompleted")");
+      if (event.to[side] || ownMove) missed.push_back(event.text);
     }
     return missed;
   }
@@ -38,7 +39,6 @@ class MatchLog {
   struct Event {
     SharedText text;
     bool to[2];
-    int mover;
   };
   std::vector<Event> events;
 };

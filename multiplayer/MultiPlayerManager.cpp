@@ -720,8 +720,7 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
     std::string problem;
     const auto move = ReceivedMove::Read(message, problem);
     SoldierManager* soldiers = SoldierManager::Instance();
-    if (move && _Move.kind == RoomEventKind::MoveCompleted && _Move.sender == username)
-      return ReplayOwnMove(*move, _Move.nextTurn);
+    if (move && _Move.kind == RoomEventKind::MoveCompleted && _Move.sender == username) return ReplayOwnMove(*move);
     if (fair && move && HoldsReceivedAttack(*move)) return;
     // The rules decide on the match's position, as they decided the sender's own move.
     const char* refusal = !move      ? problem.c_str()

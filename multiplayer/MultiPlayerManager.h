@@ -223,7 +223,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void TakeKeptArmy(const nlohmann::json& opened);
   /// This side's own move as the service replays it to a game started again: played, never
   /// sent; an attack waits for its fight like any of this side's attacks.
-  void ReplayOwnMove(const struct ReceivedMove& move, const std::string& nextTurn);
+  void ReplayOwnMove(const struct ReceivedMove& move);
   void EndRebuild();
   /// This side's pieces that stand on the board, in list order.
   std::vector<PlayerSoldier*> PlacedPieces() const;

@@ -207,7 +207,7 @@ void MultiPlayerManager::TakeKeptArmy(const nlohmann::json& opened) {
   EnterPhase(Phase::Starting);
 }
 
-void MultiPlayerManager::ReplayOwnMove(const ReceivedMove& move, const std::string& nextTurn) {
+void MultiPlayerManager::ReplayOwnMove(const ReceivedMove& move) {
   TileManager* board = TileManager::Instance();
   SoldierManager* soldiers = SoldierManager::Instance();
   Tile* from = board ? board->TileAt(move.move.from.row, move.move.from.column) : nullptr;
@@ -217,7 +217,6 @@ void MultiPlayerManager::ReplayOwnMove(const ReceivedMove& move, const std::stri
     Log::Write("This side's own move does not fit the rebuilt board");
     return EndMatchWithMessage(Opposite(playerSide), REBUILD_FAILED_TEXT);
   }
-  currentUsernameTurn = nextTurn;
   if (to->Soldier() && OwnPieceIndex(*to) < 0) {
     // An attack: its fight follows as for any attack of this side. Its opening may not have
     // gone out before the game was closed; sent again, the service refuses it and nothing

@@ -147,7 +147,7 @@ TEST_F(TakeOverTest, AMatchWhoseNodeIsKilledEndsAlikeOnAnotherNodeAndNothingElse
 
   for (PolledClient* player : {ann.get(), bob.get()}) {
     ASSERT_TRUE(player->Next(ClientEventKind::Reconnected, 20s)) << "back in the match through node 2";
-    EXPECT_FALSE(player->Next(ClientEventKind::ConnectionLost, 0ms));
+    EXPECT_FALSE(player->Next(ClientEventKind::ConnectionLost, 100ms));
   }
   EXPECT_EQ(redis->Command({"GET", RedisDirectory::HolderKey(room)}).text, "2");
   EXPECT_NE(HttpRequest(two.port, "GET", "/metrics").find("\nhorde_rooms_playing 1\n"), std::string::npos)
@@ -172,10 +172,17 @@ TEST_F(TakeOverTest, AMatchWhoseNodeIsKilledEndsAlikeOnAnotherNodeAndNothingElse
   EXPECT_EQ(annEnd->fields.value("text", ""), "Bob#2 gave up.");
   // Every event after the way back is of their own match.
   for (PolledClient* player : players) {
-    EXPECT_FALSE(player->WaitFor([&](const ClientEvent& event) { return event.roomId == theirRoom; }, 0ms));
+    EXPECT_FALSE(player->WaitFor([&](const ClientEvent& event) { return event.roomId == theirRoom; }, 100ms));
   }
 
-  // The decided match's record is gone; the other match's is as its node left it, still its node's.
+  // The decided match's record is gone (a moment after the verdict: its node writes it from
+  // its Redis thread, all three keys at once); the other match's is as its node left it,
+  // still its node's.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (redis->Command({"EXISTS", RedisDirectory::RecordKey(room)}).integer != 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
   for (const auto& key :
        {RedisDirectory::RecordKey(room), RedisDirectory::HolderKey(room), RedisDirectory::SeatsKey(room)}) {
     EXPECT_EQ(redis->Command({"EXISTS", key}).integer, 0) << key;

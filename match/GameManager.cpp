@@ -23,6 +23,7 @@
 #include "presentation/Globals.h"
 #include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
+#include "rules/MatchEnd.h"
 
 namespace horde {
 
@@ -91,11 +92,12 @@ GameManager::GameManager() {
       match->IsGameOver(true);
     }
   });
-  signals.flagCaptured.Connect(&owner, [](GameSide side) {
-    if (GameManager* match = Instance()) match->WinGame(side);
+  // The end itself the rules decided with the move; these are the moments it may be shown.
+  signals.flagCaptured.Connect(&owner, [](GameSide) {
+    if (GameManager* match = Instance()) match->ShowDecidedEnd();
   });
-  signals.deathShown.Connect(&owner, [](GameSide side) {
-    if (GameManager* match = Instance()) match->CheckWin(side);
+  signals.deathShown.Connect(&owner, [](GameSide) {
+    if (GameManager* match = Instance()) match->ShowDecidedEnd();
   });
 }
 
@@ -351,7 +353,7 @@ void GameManager::ShowTakeBack() {
 
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   // Without a message the only other caller, the death check, says its own cause.
-  const std::string how = msg ? *msg : "flag";
+  const std::string how = msg ? *msg : rules::FLAG_END;
   Finish(winSide, std::move(msg), how);
 }
 
@@ -429,14 +431,10 @@ bool GameManager::IsDecided() const {
   return rules && rules->IsDecided();
 }
 
-void GameManager::CheckWin(GameSide potentialLoserSide) {
-  auto* soldiers = SoldierManager::Instance();
-  if (!soldiers || soldiers->HasZombies(potentialLoserSide)) return;
-  // The position knew the outcome of the side's last fight when the move was made; while the
-  // board still has a death of that side to show (a fight ahead, another death playing), the
-  // match is decided at that death's own check, after its 3 s, and not before.
-  if (soldiers->DeathsToShow(potentialLoserSide) > 0) return;
-  Finish(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
+void GameManager::ShowDecidedEnd() {
+  const MatchPosition* rules = BoardMatch();
+  if (!rules) return;
+  if (const auto end = rules->EndToShow(); end && end->winner) Finish(*end->winner, std::nullopt, end->how);
 }
 
 GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }

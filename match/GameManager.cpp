@@ -1,5 +1,6 @@
 #include "match/GameManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -167,7 +168,7 @@ rules::Selector GameManager::WhoSelects() const {
   }
   const OnlineMatch* online = OnlineMatch::Instance();
   who.side = online ? online->PlayerSide() : GameSide::LeftSide;
-  who.waitingForOpponent = !online || !online->IsMyTurn();
+  who.waitingForOpponent = !online || !online->IsMyTurn() || online->HoldsInput();
   return who;
 }
 
@@ -292,8 +293,14 @@ Sequence GameManager::CountTime() {
     if (auto* sounds = SoundManager::Instance())
       PlayEffect(currentTurnSecondsLeft % 2 == 1 ? sounds->ClockTickOne() : sounds->ClockTickTwo());
   }
+  multi = OnlineMatch::Instance();
+  if (currentTurnSecondsLeft == -1 && multi && multi->EndsFromService()) {
+    // The service ends the turn (its deadline and grace) and says how; a move still on its way
+    // may beat the deadline there.
+    currentTurnSecondsLeft = 0;
+    co_return;
+  }
   if (currentTurnSecondsLeft == -1) {
-    multi = OnlineMatch::Instance();
     if (multi) {
       WinGame(Opposite(multi->PlayerSide()), "You didn't make a move!");
       multi->SendGameQuit(multi->RealUsername() + "'s turn time is over");
@@ -303,6 +310,11 @@ Sequence GameManager::CountTime() {
   }
   ShowClock(currentTurnSecondsLeft);
   co_await CountTime();
+}
+
+void GameManager::ShowTurnSecondsLeft(std::int32_t secondsLeft) {
+  currentTurnSecondsLeft = std::max<std::int32_t>(0, secondsLeft);
+  ShowClock(currentTurnSecondsLeft);
 }
 
 const char* GameManager::TakeBackRefusal() const {

@@ -107,8 +107,11 @@ class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeep
   /// The match title of a single-player match: "Single Player" against the Easy computer,
   /// "Single Player - Normal" or "Single Player - Hard" against the others.
   static std::string SinglePlayerTitle();
-  /// The local player's turn clock (online): counts down while it is the local turn.
+  /// The local player's turn clock (online): counts down while it is the local turn. In a
+  /// fair match the room service keeps the clock: at zero this device waits for its end.
   Sequence CountTime();
+  /// Sets the local turn's clock to the room service's `secondsLeft` (online).
+  void ShowTurnSecondsLeft(std::int32_t secondsLeft);
 
   // --- taking a move back (single player) ----------------------------------------------
   static constexpr const char* TAKE_BACK_ONLINE = "Moves cannot be taken back online";

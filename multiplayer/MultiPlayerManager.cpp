@@ -188,6 +188,13 @@ void MultiPlayerManager::Data(const nlohmann::json& properties) {
   StartIfOpponentReady();
 }
 
+bool MultiPlayerManager::IsMyTurn() const {
+  const TileManager* board = TileManager::Instance();
+  if (!board || (heldAttack && heldAttack->mine)) return false;
+  const rules::Position& position = board->Match().Position();
+  return position.Turn() == playerSide && !position.FlagTakenBy() && !board->Match().IsDecided();
+}
+
 bool MultiPlayerManager::IsInMatchRoom(const std::string& room) const {
   return (phase == Phase::InMatch || phase == Phase::Over) && room == roomId;
 }
@@ -485,11 +492,10 @@ void MultiPlayerManager::OnGameStartedOccured(const std::string& _Sender, const 
   if (_Sender != username) realEnemyUsername = ParseUsername(_Sender);
   if (_Sender != username) opponentUser = _Sender;
   if (opponentUser.empty()) return;
-  currentUsernameTurn = _NextTurn;
-  StartMatch(opponentUser);
+  StartMatch(opponentUser, _NextTurn);
 }
 
-void MultiPlayerManager::StartMatch(const std::string& opponent) {
+void MultiPlayerManager::StartMatch(const std::string& opponent, const std::string& firstMover) {
   SoldierManager* soldiers = SoldierManager::Instance();
   const auto army = data.find(HOME_PLAYER_KEY + opponent);
   std::vector<std::string> entries;
@@ -499,14 +505,14 @@ void MultiPlayerManager::StartMatch(const std::string& opponent) {
     return RefuseBeforeMatch(BAD_ARMY_TEXT);
   }
   soldiers->InitEnemyBoard(entries);
-  BeginMatch();
+  BeginMatch(firstMover);
 }
 
-void MultiPlayerManager::BeginMatch() {
-  // The side that started the match moves first, from the moment the board is set.
+void MultiPlayerManager::BeginMatch(const std::string& firstMover) {
+  // The side that started the match moves first, from the moment the board is set: the
+  // first mover plays LeftSide.
   GameManager::CURRENT_TURN = GameSide::LeftSide;
-  isMyTurn = currentUsernameTurn == username;
-  if (!fair) playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
+  if (!fair) playerSide = firstMover == username ? GameSide::LeftSide : GameSide::RightSide;
   if (SoldierManager* soldiers = SoldierManager::Instance()) {
     if (playerSide == GameSide::RightSide) soldiers->FlipSide();
     soldiers->HideAllSoldiers();
@@ -571,8 +577,6 @@ std::string MultiPlayerManager::MoveText(const Tile& from, const Tile& to) const
 void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   // A fair match's attack went out when it was made, before its fight was opened.
   if (playingOpenedFight) return;
-  if (!isMyTurn) return;
-  isMyTurn = false;
   if (!oldTile || !newTile) return;
   if (fair) {
     const std::string text = MoveText(*oldTile, *newTile);
@@ -673,8 +677,7 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
       Log::Write(std::string("The opponent's move was refused: ") + refusal);
       return EndMatchWithMessage(playerSide, BAD_MOVE_TEXT);
     }
-    currentUsernameTurn = _Move.nextTurn;
-    isMyTurn = _Move.nextTurn == username;
+    // The match passed the turn with the move.
     if (fair) SayIfCannotMove();
     CurrentEngine().StartSequence(Object(), match->CountTime());
     return;

@@ -90,7 +90,6 @@ RoomLinkTarget RoomLinks::FromSettings() {
   }
   target.appKey = settings.ApiKey();
   target.secretKey = settings.SecretKey();
-  target.fair = settings.FairRooms();
   return target;
 }
 

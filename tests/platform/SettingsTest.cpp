@@ -141,6 +141,34 @@ TEST_F(SettingsTest, ReadsAValidFileAsWritten) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// A key an earlier version of the game wrote and nothing reads now: the file plays as before,
+// nothing is repaired or told to the player, and the log says so in one line, whichever of
+// its values the key holds.
+TEST_F(SettingsTest, AKeyNoLongerReadIsLeftAloneWithOneLineInTheLog) {
+  for (const json& value : {json(false), json(true), json("no")}) {
+    SCOPED_TRACE(value.dump());
+    json file = ValidFile();
+    file["fairRooms"] = value;
+    const std::string text = file.dump(2);
+    WriteWholeFile(path, text);
+    chmod(path.c_str(), 0600);
+    LogCapture log;
+    Settings settings = Settings::Load(path);
+    EXPECT_EQ(settings.ApiKey(), API_KEY);
+    EXPECT_EQ(settings.TakeNotice(), "") << "nothing to tell the player";
+    EXPECT_EQ(ReadWholeFile(path), text) << "not repaired";
+    EXPECT_TRUE(KeptCopies().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0],
+              "Settings: \"fairRooms\" in " + path + " is no longer read: every online match is played in a fair room");
+    // A file named to horde-sim is told of the same way.
+    LogCapture named;
+    std::string refusal;
+    EXPECT_TRUE(Settings::LoadNamed(path, refusal).has_value()) << refusal;
+    EXPECT_TRUE(named.Contains("\"fairRooms\" in " + path + " is no longer read"));
+  }
+}
+
 TEST_F(SettingsTest, ServerNamesOneHostOrTheNodesOfACluster) {
   using Servers = std::vector<std::pair<std::string, int>>;
   struct Case {

@@ -129,6 +129,24 @@ class OnlinePairing : public ::testing::Test {
     game->Advance();
   }
 
+  /// A running match in room "7" in which Bob, on the left, moves first.
+  void PlayWithBobFirst() {
+    PairAsCreator();
+    Opened("7", BOB, Multi()->Username());
+    Started("7", BOB, DefaultLayout(), Multi()->Username(), DefaultLayout());
+    ASSERT_TRUE(game->StepUntil(300, [] { return GameManager::Instance() && Globals::IS_IN_GAME; }));
+  }
+  /// The service relays Bob's `move` text; this game moves next.
+  void BobSends(const std::string& move) {
+    RoomEvent moved;
+    moved.kind = RoomEventKind::MoveCompleted;
+    moved.roomId = "7";
+    moved.sender = BOB;
+    moved.nextTurn = Multi()->Username();
+    moved.move = move;
+    Link().Push(moved);
+  }
+
   /// The service's verdict on the match of room "7".
   void Ended(const std::string& winner, const std::string& end, const std::string& text) {
     RoomEvent ended;
@@ -528,19 +546,10 @@ TEST_F(OnlinePairing, AMoveTheGameCannotPlayEndsTheMatchAndLeavesTheBoardAsItWas
   for (const auto& [move, reason] : bad) {
     SCOPED_TRACE(move);
     SetUp();
-    PairAsCreator();
-    Opened("7", BOB, Multi()->Username());
-    Started("7", BOB, DefaultLayout(), Multi()->Username(), DefaultLayout());
-    ASSERT_TRUE(game->StepUntil(300, [] { return GameManager::Instance() && Globals::IS_IN_GAME; }));
+    ASSERT_NO_FATAL_FAILURE(PlayWithBobFirst());
     const auto before = Snapshot();
     LogCapture log;
-    RoomEvent moved;
-    moved.kind = RoomEventKind::MoveCompleted;
-    moved.roomId = "7";
-    moved.sender = BOB;
-    moved.nextTurn = Multi()->Username();
-    moved.move = move;
-    Link().Push(moved);
+    BobSends(move);
     game->Advance();
     ASSERT_TRUE(GameManager::Instance()->IsGameOver());
     EXPECT_EQ(Globals::Instance()->StageObject("MsgWinner")->GetComponent<Text>()->GetText(),
@@ -558,18 +567,9 @@ TEST_F(OnlinePairing, AMessageThatIsNoMoveIsIgnored) {
        {"not json", "[1,2]", R"({"something":"else"})", R"({"GameQuit":"Your flag was captured. You lost."})"}) {
     SCOPED_TRACE(text);
     SetUp();
-    PairAsCreator();
-    Opened("7", BOB, Multi()->Username());
-    Started("7", BOB, DefaultLayout(), Multi()->Username(), DefaultLayout());
-    ASSERT_TRUE(game->StepUntil(300, [] { return GameManager::Instance() && Globals::IS_IN_GAME; }));
+    ASSERT_NO_FATAL_FAILURE(PlayWithBobFirst());
     const auto before = Snapshot();
-    RoomEvent moved;
-    moved.kind = RoomEventKind::MoveCompleted;
-    moved.roomId = "7";
-    moved.sender = BOB;
-    moved.nextTurn = BOB;
-    moved.move = text;
-    Link().Push(moved);
+    BobSends(text);
     game->AdvanceSeconds(1);
     EXPECT_FALSE(GameManager::Instance()->IsGameOver());
     EXPECT_EQ(Snapshot(), before);

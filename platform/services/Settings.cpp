@@ -226,7 +226,7 @@ FileRead ReadSettingsFile(const std::string& path) {
     read.damage = "not a JSON object";
   }
   for (const char* name : {"server", "port", "apiKey", "secretKey", "roomPassword", "githubProfileUrl", "cvUrl",
-                           "hardPlayouts", "computerThreads", "fairRooms", Settings::MADE_BY_KEY}) {
+                           "hardPlayouts", "computerThreads", Settings::MADE_BY_KEY}) {
     Json value = FindValue(read.text, name);
     if (!value.is_null()) read.values[name] = std::move(value);
   }

@@ -397,28 +397,31 @@ TEST_F(SettingsTest, DamagedFileKeepsEveryValueThatCanStillBeRead) {
   }
 }
 
-// A player who chose the older rooms keeps that choice through a repair; a word cut short
-// ("fals") is no choice and leaves the fair rooms on.
-TEST_F(SettingsTest, DamagedFileKeepsTheChoiceOfRooms) {
+// A damaged file that still holds the older rooms' key is repaired like any other: the copy is
+// kept aside, the keys that can be read are kept, and the repaired file leaves the key out
+// (every online match is fair), so nothing is left to tell at the next start.
+TEST_F(SettingsTest, DamagedFileWithTheOlderRoomsKeyIsRepairedWithoutIt) {
   const std::string whole = GameFile();
   const std::string cut = whole.substr(0, whole.find("\"githubProfileUrl\""));
   const struct {
     const char* damage;
     std::string text;
-    bool fairRooms;
   } cases[] = {
-      {"older rooms chosen", "{\"fairRooms\": false,\n" + cut.substr(1), false},
-      {"fair rooms chosen", "{\"fairRooms\": true ,\n" + cut.substr(1), true},
-      {"the choice itself cut short", cut + "  \"fairRooms\": fals", true},
+      {"older rooms chosen", "{\"fairRooms\": false,\n" + cut.substr(1)},
+      {"fair rooms chosen", "{\"fairRooms\": true ,\n" + cut.substr(1)},
+      {"the choice itself cut short", cut + "  \"fairRooms\": fals"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
     WriteWholeFile(path, c.text);
     chmod(path.c_str(), 0600);
     LogCapture log;
-    EXPECT_EQ(Settings::Load(path).FairRooms(), c.fairRooms);
+    EXPECT_EQ(Settings::Load(path).SecretKey(), SECRET_KEY);
     EXPECT_EQ(TakeKeptCopy(), c.text);
-    EXPECT_EQ(Settings::Load(path).FairRooms(), c.fairRooms) << "the repair keeps it";
+    EXPECT_FALSE(json::parse(ReadWholeFile(path)).contains("fairRooms")) << ReadWholeFile(path);
+    LogCapture second;
+    EXPECT_EQ(Settings::Load(path).SecretKey(), SECRET_KEY) << "the repair keeps the keys";
+    EXPECT_TRUE(second.Lines().empty()) << ::testing::PrintToString(second.Lines());
   }
 }
 

@@ -9,12 +9,14 @@ namespace horde {
 void MatchPosition::Reset(const rules::Position& position) {
   match_ = rules::Match(position);
   shown_.Reset(position);
+  decidedEnd_.reset();
   unshownLosses_ = {};
 }
 
 bool MatchPosition::TakeBack() {
   if (!match_.TakeBack()) return false;
   shown_.Reset(match_.Current());
+  if (decidedEnd_ && match_.Record().size() <= decidingRecord_) decidedEnd_.reset();
   unshownLosses_ = {};
   lastDraw_ = rules::NO_DRAW;
   return true;
@@ -76,12 +78,28 @@ void MatchPosition::ShowLeaving(GameSide side) {
 
 rules::Applied MatchPosition::Play(rules::Move move, int draw) {
   const int before[] = {Position().Soldiers(GameSide::LeftSide), Position().Soldiers(GameSide::RightSide)};
+  const GameSide mover = Turn();
   rules::Applied applied = match_.Play(move, draw);
   unshownLosses_[0] += before[0] - Position().Soldiers(GameSide::LeftSide);
   unshownLosses_[1] += before[1] - Position().Soldiers(GameSide::RightSide);
   lastDraw_ = draw;
-  shown_.Add(applied.events);
+  const int shownMove = shown_.Add(applied.events);
+  // The first end decided holds; the board shows it once it has shown the move.
+  if (!decidedEnd_ && applied.result != rules::MoveResult::Walked)
+    if (const auto winner = rules::WinnerAfter(applied.position, mover, applied.result)) {
+      decidedEnd_ = rules::MatchEnd{
+          winner, applied.result == rules::MoveResult::FlagTaken ? rules::FLAG_END : rules::NO_MOVABLE_ZOMBIE_END};
+      decidingMove_ = shownMove;
+      decidingRecord_ = match_.Record().size() - 1;
+    }
   return applied;
+}
+
+std::optional<rules::MatchEnd> MatchPosition::EndToShow() const {
+  if (!decidedEnd_ || !shown_.IsShown(decidingMove_)) return std::nullopt;
+  if (decidedEnd_->how != rules::FLAG_END && shown_.DeathsToShow(Opposite(*decidedEnd_->winner)) > 0)
+    return std::nullopt;
+  return decidedEnd_;
 }
 
 void MatchPosition::Settle(const Tile& tile) { shown_.ShowOutcome(SquareOf(tile)); }

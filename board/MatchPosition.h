@@ -89,6 +89,11 @@ class MatchPosition {
   bool IsAtRest() const { return shown_.AllShown(); }
   /// Deaths of `side` decided and not yet shown to their end.
   int DeathsToShow(GameSide side) const { return shown_.DeathsToShow(side); }
+  /// The end the rules decided with a move (rules::WinnerAfter: a flag taken, a side left
+  /// without a movable zombie by a loss), once the board has shown it: every event of that
+  /// move, and for a side left without a movable zombie every death of that side too. None
+  /// before, and when no move has decided an end.
+  std::optional<rules::MatchEnd> EndToShow() const;
   /// The bombs and zombies of `side` on the board as the players see it now: the position's,
   /// and those it has taken off whose leaving the scene has not shown yet (a death still to
   /// begin, a bomb still exploding). The army counters show it.
@@ -103,6 +108,10 @@ class MatchPosition {
  private:
   rules::Match match_;
   rules::ShownPosition shown_;
+  // The end the rules decided with a move, and that move's number in the shown position.
+  std::optional<rules::MatchEnd> decidedEnd_;
+  int decidingMove_ = 0;
+  std::size_t decidingRecord_ = 0;
   // Per side: pieces the position has taken off that are still shown on the board.
   std::array<int, 2> unshownLosses_{};
   int lastDraw_ = rules::NO_DRAW;

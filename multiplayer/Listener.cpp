@@ -71,14 +71,11 @@ void Listener::Deliver(const RoomEvent& event) {
       if (MultiPlayerManager* manager = owner.Get()) manager->OnFairMatchEvent(event);
       return;
     case RoomEventKind::Reconnecting:
-      Log::Write("The connection to the room service was lost; coming back into the match");
-      return;
     case RoomEventKind::PlayerAway:
     case RoomEventKind::PlayerBack:
     case RoomEventKind::MatchClock:
     case RoomEventKind::Reconnected:
-      // Resuming a fair match after a dropped connection: not played by this game yet.
-      Log::Write("Room service event of a fair match in room " + event.roomId);
+      if (MultiPlayerManager* manager = owner.Get()) manager->OnComebackEvent(event);
       return;
     case RoomEventKind::Reply:
       break;

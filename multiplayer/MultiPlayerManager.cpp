@@ -48,6 +48,8 @@ constexpr const char* REQUEST_LOST_TEXT = "The room service is too busy; please 
 
 // The service's answer to a move while no side is to move (a fight waits, play is over).
 constexpr std::uint8_t INVALID_STATE_CODE = 14;
+// The service's answer to a move that came after its turn's time and grace.
+constexpr std::uint8_t TOO_LATE_CODE = 18;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -238,6 +240,9 @@ void MultiPlayerManager::ConnectGame() {
   queuedMoves.clear();
   failure.clear();
   matchId.clear();
+  moveCameTooLate = false;
+  serviceClock.reset();
+  notice.Clear();
   // This window's name: another window of the same installation may have stored its own since.
   realUsername = CleanPlayerName(PlayerSettings::WindowName());
   username = ServiceUsername(realUsername, tickText);
@@ -571,6 +576,12 @@ void MultiPlayerManager::EndMatchWithMessage(GameSide winSide, const std::string
 void MultiPlayerManager::OnMoveRefused(std::uint8_t result) {
   if (phase != Phase::InMatch) return;
   Log::Write("The room service refused the move: code " + std::to_string(result));
+  // Too late: the turn's time had run out there, and the service ends the match on it.
+  if (result == TOO_LATE_CODE) {
+    moveCameTooLate = true;
+    notice.MoveTooLate();
+    return;
+  }
   // Play ended while the move was on its way (the opponent could not move): the verdict
   // follows. Any other refusal leaves this side without a move: it gives the match up.
   if (result != INVALID_STATE_CODE && link) link->StopGame(roomId);
@@ -603,6 +614,10 @@ void MultiPlayerManager::ProcessServiceEvents() {
     queuedMoves.erase(queuedMoves.begin());
     ApplyMove(move);
   }
+  ApplyServiceClock();
+  const GameManager* match = RunningMatch();
+  if (phase == Phase::Idle || phase == Phase::Over || (match && match->IsGameOver())) notice.Clear();
+  notice.Show(Time().unscaledTime);
   ShowWaited(false);
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameSide.h"
+#include "multiplayer/LinkNotice.h"
 #include "multiplayer/Listener.h"
 #include "pieces/OnlineMatch.h"
 #include "platform/core/Ref.h"
@@ -113,6 +114,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void SendGameQuit(const std::string& msg) override;
   bool HoldsAttack(Tile& from, Tile& to) override;
   bool EndsFromService() const override { return true; }
+  bool HoldsInput() const override { return notice.HoldsInput(); }
   void SawEnd(GameSide winner, const std::string& how) override;
   /// A fair match's opponent army as far as it has been opened (stand-ins for the rest), and
   /// both seeds once the verdict has opened them, into a replay recorded of the match.
@@ -123,6 +125,11 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   /// plays the match of `room` against `opponent` (a service user name) with the armies as
   /// they stand, the opponent's as unopened pieces.
   void PlayMatchOf(const std::string& room, const std::string& opponent);
+  /// A fair match that waits on the network: this side's connection coming back, the
+  /// opponent's seat waiting, the service's clocks after a return.
+  void OnComebackEvent(const RoomEvent& event);
+  /// What the line over the board says now ("Reconnecting… 42 s"); empty when hidden.
+  std::string NoticeText() const;
 
   // --- handlers of the adapter's events --------------------------------------------------
   void OnConnectOccured(bool _IsSuccess);
@@ -185,6 +192,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void PlayOpenedFight(const nlohmann::json& fight);
   void SayIfCannotMove();
   void ShowVerdict(const nlohmann::json& ended);
+  /// The service's clock of this side's turn, once the events before it have played out.
+  void ApplyServiceClock();
   /// The opponent's army and both seeds as the verdict opened them, for the replay.
   void KeepOpenedArmy(const nlohmann::json& ended);
   /// The service's text with the service user names of both players in their display names.
@@ -245,6 +254,16 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   std::optional<OpenedArmy> openedArmy;
   /// This side has no zombie that can move; it says so on its next turn.
   bool owesCannotMove = false;
+  /// The service refused this side's move as too late: its turn time ran out.
+  bool moveCameTooLate = false;
+  LinkNotice notice;
+  /// The service's clock after a return: whose turn, and when (real seconds) it runs out
+  /// there. Applied once the events that came before it have played out here.
+  struct ServiceClock {
+    std::string turn;
+    double runsOutAt = 0;
+  };
+  std::optional<ServiceClock> serviceClock;
 };
 
 }  // namespace horde

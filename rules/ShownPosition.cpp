@@ -20,8 +20,15 @@ void ShownPosition::Reset(const Position& position) {
   outcome_ = MoveResult::Walked;
 }
 
-void ShownPosition::Add(const MoveEvents& events) {
-  for (const MoveEvent& event : events) pending_.push_back({event, event.kind == EventKind::Reveal});
+int ShownPosition::Add(const MoveEvents& events) {
+  for (const MoveEvent& event : events) pending_.push_back({event, moves_, event.kind == EventKind::Reveal});
+  return moves_++;
+}
+
+bool ShownPosition::IsShown(int move) const {
+  for (const Entry& entry : pending_)
+    if (entry.move == move && !entry.shown) return false;
+  return move < moves_;
 }
 
 bool ShownPosition::Show(EventKind kind, Square at, GameSide side) {

@@ -22,8 +22,12 @@ class ShownPosition {
   void Put(Square square, Cell cell) { shown_.Put(square, cell); }
   /// Hands the turn to `side` without a move, as the match does.
   void Turn(GameSide side) { shown_.Turn(side); }
-  /// The events of a move the match has decided, to be shown in their order.
-  void Add(const MoveEvents& events);
+  /// The events of a move the match has decided, to be shown in their order; returns the
+  /// move's number among those added (IsShown).
+  int Add(const MoveEvents& events);
+  /// Every event of the move numbered `move` has been shown (events of earlier moves may
+  /// still be playing).
+  bool IsShown(int move) const;
 
   /// The scene has shown the first unshown event of `kind` of the piece of `side` at `at`
   /// (a step by its target, the other events where they happen). False when there is none.
@@ -43,12 +47,14 @@ class ShownPosition {
  private:
   struct Entry {
     MoveEvent event;
+    int move = 0;
     bool shown = false;
   };
   void Advance(const MoveEvent& event);
 
   Position shown_;
   std::deque<Entry> pending_;
+  int moves_ = 0;
   // The attack being shown: the attacker as it left its tile, and the outcome once shown.
   Cell attacker_;
   Square attackerFrom_;

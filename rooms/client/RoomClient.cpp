@@ -430,6 +430,11 @@ class RoomClient::Impl {
       seat = {message["room"].value("id", ""), message.value("resumeToken", ""), 0, false};
       return;
     }
+    // Every resume renews the token: the next way back needs the new one.
+    if (message.value("reply", "") == "resume" && message.value("code", -1) == 0 && message.contains("resumeToken")) {
+      seat.token = message.value("resumeToken", seat.token);
+      return;
+    }
     const std::string event = message.value("event", "");
     if (!message.contains("seq") || message.value("roomId", "") != seat.room) return;
     seat.lastSeq = std::max(seat.lastSeq, message.value("seq", std::uint64_t{0}));

@@ -52,7 +52,7 @@ class MatchClock : public MatchFixture {
   }
 };
 
-TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndGivesUpOneSecondAfterZero) {
+TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndTheServicesEndAfterZero) {
   StartOnline(GameSide::LeftSide, true);
   const std::string fromScene = TextOf("ClockTimeTxt");
   game->AdvanceSeconds(0.9);
@@ -62,23 +62,31 @@ TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndGivesUpOneSecondAfterZe
 
   std::vector<std::string> ticks;
   game->Sounds().Clear();
-  // The time over gives the match up; the service decides, and both games show its words.
-  const RecordingRoomLink& link = *RecordingRoomLink::Last();
-  ASSERT_TRUE(game->StepUntil(40 * 50, [&] { return !link.Of("stopGame").empty(); }));
+  game->AdvanceSeconds(40);
   for (auto& sound : game->Sounds().Events())
     if (sound.clip == "clockTickOne" || sound.clip == "clockTickTwo") ticks.push_back(sound.clip);
   ASSERT_EQ(ticks.size(), 11u) << "10, 9, ..., 0";
   for (std::size_t i = 0; i < ticks.size(); ++i)
     EXPECT_EQ(ticks[i], (10 - i) % 2 == 1 ? "clockTickOne" : "clockTickTwo") << "second " << 10 - i;
-  EXPECT_EQ(link.Of("stopGame").at(0).room, "7");
-  EXPECT_TRUE(link.Of("sendMove").empty()) << "no message of this game ends the opponent's match";
-  // The turn lasts 31 seconds from the first pass.
-  EXPECT_NEAR(Time().time, 31.0, 0.1);
+  // The service ends the turn on its own clock (a move still on its way may beat it there):
+  // this game sends nothing that would end the opponent's match, and waits for the verdict.
+  const RecordingRoomLink& link = *RecordingRoomLink::Last();
+  EXPECT_TRUE(link.Of("sendMove").empty());
+  EXPECT_TRUE(link.Of("stopGame").empty());
   EXPECT_FALSE(Manager().IsGameOver()) << "the end is the service's";
-  Ended("Bob#2", "Ann#1 gave up.");
+  RoomEvent ended;
+  ended.kind = RoomEventKind::MatchEnded;
+  ended.roomId = "7";
+  ended.fields = nlohmann::json::object({{"end", "timeOver"},
+                                         {"verdict", "asPlayed"},
+                                         {"winner", "Bob#2"},
+                                         {"loser", "Ann#1"},
+                                         {"text", "Ann#1's turn time is over."}});
+  RecordingRoomLink::Last()->Push(ended);
+  game->Advance();
   ASSERT_TRUE(Manager().IsGameOver());
   EXPECT_EQ(TextOf("TitleWinner"), "You Lost !");
-  EXPECT_EQ(TextOf("MsgWinner"), "Ann gave up.");
+  EXPECT_EQ(TextOf("MsgWinner"), "You didn't make a move!");
 }
 
 TEST_F(MatchClock, TheSecondPlayerSeesThirtyUntilTheOpponentHasMoved) {

@@ -116,5 +116,42 @@ TEST_F(ShownBoardTest, EveryOutcomeEndsOnTheMatchesBoard) {
   }
 }
 
+// The rules decide the end with the move; the board shows it once it has shown that move:
+// the flag after its capture, a side's last movable zombie after its death and 3 seconds.
+TEST_F(ShownBoardTest, TheEndTheMoveDecidedWaitsUntilTheBoardHasShownTheMove) {
+  struct Case {
+    const char* target;
+    GameSide winner;
+    const char* how;
+    double shownAfterContact;
+  };
+  const Case cases[] = {
+      {"RedFlag", GameSide::LeftSide, "flag", Zombie::FLAG_CAPTURE_SECONDS},
+      {"Zombie9", GameSide::RightSide, "no movable zombie", Zombie::FIGHT_DECISION_SECONDS + Zombie::DEATH_SECONDS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Army().ClearSoldiers();
+    Board().ClearTiles();
+    game->Advance();
+    Zombie* a = PlaceZombie(4, 5, 5);
+    Place(0, 0, "BlueFlag");
+    Place(4, 6, c.target, true);
+    if (std::string(c.target) != "RedFlag") Place(8, 11, "RedFlag", true);
+    a->MarkAvailableTilesToStep();
+    At(4, 6).MakeStep();
+    EXPECT_FALSE(Board().Match().EndToShow()) << "decided, not shown";
+    EXPECT_FALSE(Board().Match().IsDecided());
+    const double contact = Contact(*a);
+    RunUntil(contact + c.shownAfterContact - 2 * STEP);
+    EXPECT_FALSE(Board().Match().EndToShow());
+    RunUntil(contact + c.shownAfterContact + 3 * STEP);
+    const auto end = Board().Match().EndToShow();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->winner, c.winner);
+    EXPECT_EQ(end->how, c.how);
+  }
+}
+
 }  // namespace
 }  // namespace horde

@@ -225,8 +225,9 @@ class BadPeer : public ::testing::Test {
     auto* text = object ? object->GetComponent<Text>() : nullptr;
     return text ? text->GetText() : "";
   }
-  bool Logged(const std::string& line) const {
-    return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
+  bool LoggedPart(const std::string& part) const {
+    return std::any_of(logLines.begin(), logLines.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
   }
 
   TestService service{PeerServiceSettings()};
@@ -295,11 +296,11 @@ TEST_F(BadPeer, AConnectionCutWithoutAWordIsFoundOnBothSidesWithinTenSeconds) {
   // link finds it by its own pings and starts coming back.
   json away;
   std::optional<std::chrono::steady_clock::duration> told;
-  const std::string comingBack = "The connection to the room service was lost; coming back into the match";
+  const std::string comingBack = "The connection to the room service dropped: coming back";
   ASSERT_TRUE(RunUntil(
       [&] {
         if (away.is_null()) away = peer->client->NextEvent("playerAway", 1ms);
-        if (!told && Logged(comingBack)) told = std::chrono::steady_clock::now() - cut;
+        if (!told && LoggedPart(comingBack)) told = std::chrono::steady_clock::now() - cut;
         return told && !away.is_null();
       },
       12s))

@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FaultyProxy.h"
 #include "rooms/protocol/ConnectSignature.h"
 
 namespace horde {
@@ -116,9 +117,8 @@ class OnlineMatch : public ::testing::Test {
     fs::create_directories(folder);
     const std::string appKey = rooms::ConnectSignature::RandomHex(32);
     const std::string secretKey = rooms::ConnectSignature::RandomHex(32);
-    // A player who goes away loses after 3 s instead of the minute a real player gets.
     std::ofstream(folder / "rooms.json") << json{
-        {"listen", "127.0.0.1"}, {"appKey", appKey}, {"secretKey", secretKey}, {"awayGraceMs", AWAY_GRACE_MS}};
+        {"listen", "127.0.0.1"}, {"appKey", appKey}, {"secretKey", secretKey}, {"awayGraceMs", AwayGraceMs()}};
     service = std::make_unique<Program>(
         std::vector<std::string>{HORDE_ROOMS_PROGRAM, "--config", (folder / "rooms.json").string(), "--port", "0"},
         folder / "rooms.log");
@@ -141,7 +141,8 @@ class OnlineMatch : public ::testing::Test {
                                                 {"githubProfileUrl", "https://github.com/"},
                                                 {"cvUrl", "https://example.com/cv"}};
   }
-  static constexpr int AWAY_GRACE_MS = 3000;
+  /// How long the service keeps the seat of a player who went away (the service's own minute).
+  virtual int AwayGraceMs() const { return 60000; }
   void TearDown() override {
     players.clear();
     service.reset();
@@ -204,7 +205,13 @@ std::vector<std::string> EventLines(const fs::path& file) {
   return lines;
 }
 
-TEST_F(OnlineMatch, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) {
+// A player who goes away for good loses after 3 s instead of the minute a real player gets.
+class OnlineMatchWithShortGrace : public OnlineMatch {
+ protected:
+  int AwayGraceMs() const override { return 3000; }
+};
+
+TEST_F(OnlineMatchWithShortGrace, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) {
   Program& ann = Play("Ann", {"--player", "random"});
   Play("Bob", {"--player", "random"});
   // Wait until the match runs: the service has seen both connect and a room fill.
@@ -287,6 +294,36 @@ TEST_F(OnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpenedAr
   }
 }
 
+// A player whose connection drops again and again in the middle of a fair match comes back
+// each time by itself, through the same relay, and both games end the match alike.
+TEST_F(OnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) {
+  json settings = json::parse(ReadAll(folder / "game.json"));
+  rooms::test::FaultyProxy relay(static_cast<std::uint16_t>(settings["port"].get<int>()));
+  settings["port"] = relay.Port();
+  std::ofstream(folder / "ann.json") << settings;
+  Play("Ann", {"--settings", (folder / "ann.json").string()});
+  Play("Bob");
+  // Cut once the match has begun on Ann's side, then twice more while it runs.
+  for (int i = 0; i < 500 && Err("Ann").find("(fair match)") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(Err("Ann").find("(fair match)"), std::string::npos) << Err("Ann");
+  for (int cut = 0; cut < 3; ++cut) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    relay.Cut();
+  }
+  auto [ann, bob] = Finish();
+  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+  ExpectOneMatchOfTwoSides(ann, bob);
+  EXPECT_EQ(ann.result["message"], bob.result["message"]);
+  EXPECT_EQ(ann.fights, bob.fights);
+  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  const std::string annLog = Err("Ann");
+  EXPECT_NE(annLog.find("coming back"), std::string::npos) << "the match outlived at least one cut";
+  EXPECT_GE(relay.Connections(), 2) << "Ann came back through the relay";
+  EXPECT_EQ(annLog.find("resumeToken"), std::string::npos) << "the token is never logged";
+}
+
 // Every way a player's game ends a fair match early reaches the other game as the service's
 // verdict, in the service's words with the display name.
 TEST_F(OnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
@@ -295,10 +332,16 @@ TEST_F(OnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
     std::string annHow;
     std::string annTitle;  // empty: Ann's game left before any end was shown
     std::string bobMessage;
+    std::string annMessage;  // empty: not looked at
   };
   const Case cases[] = {
-      {{"--leave-after", "3"}, "left", "", "Ann left the match."},
-      {{"--idle-after", "2"}, "Ann gave up.", "You Lost !", "Ann gave up."},
+      {{"--leave-after", "3"}, "left", "", "Ann left the match.", ""},
+      // The service's clock, not Ann's game, ends her turn: 30 s and the grace of real time.
+      {{"--idle-after", "2"},
+       "Ann's turn time is over.",
+       "You Lost !",
+       "Ann's turn time is over.",
+       "You didn't make a move!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.annOptions[0]);
@@ -310,9 +353,11 @@ TEST_F(OnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
     EXPECT_EQ(bob.result["winner"], "local");
     EXPECT_EQ(bob.result["title"], "You Won !");
     EXPECT_EQ(bob.result["message"], c.bobMessage);
+    if (!c.annMessage.empty()) {
+      EXPECT_EQ(ann.result["message"], c.annMessage);
+    }
     if (c.annTitle.empty()) continue;
     EXPECT_EQ(ann.result["title"], c.annTitle);
-    EXPECT_EQ(ann.result["message"], c.bobMessage) << "the service's words on both devices";
     EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
     EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
   }

@@ -279,6 +279,13 @@ TEST(RoomClientTest, ComesBackIntoAFairMatchByItselfWhenItsConnectionIsCut) {
   EXPECT_TRUE(repeat->IsSuccess());
   a.SendMove(room, annSecond);
   EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().move, annSecond) << "and nothing between";
+
+  // Every resume renewed the token: a second cut comes back with the new one.
+  proxy.Cut();
+  EXPECT_TRUE(a.Next(ClientEventKind::Reconnecting));
+  EXPECT_TRUE(a.Next(ClientEventKind::Reconnected)) << "the seat opened again";
+  EXPECT_FALSE(a.Next(ClientEventKind::ConnectionLost, 100ms));
+  EXPECT_GE(proxy.Connections(), 3);
   ASSERT_TRUE(b.ReplyTo(b.StopGame(room)).value().IsSuccess());
   for (PolledClient* player : {&a, &b}) {
     EXPECT_EQ(player->Next(ClientEventKind::MatchEnding).value().fields.value("end", ""), "resigned");

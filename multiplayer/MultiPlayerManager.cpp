@@ -179,6 +179,13 @@ void MultiPlayerManager::Data(const nlohmann::json& properties) {
   StartIfOpponentReady();
 }
 
+bool MultiPlayerManager::IsMyTurn() const {
+  const TileManager* board = TileManager::Instance();
+  if (!board || (heldAttack && heldAttack->mine)) return false;
+  const rules::Position& position = board->Match().Position();
+  return position.Turn() == playerSide && !position.FlagTakenBy() && !board->Match().IsDecided();
+}
+
 bool MultiPlayerManager::IsInMatchRoom(const std::string& room) const {
   return (phase == Phase::InMatch || phase == Phase::Over) && room == roomId;
 }
@@ -442,9 +449,9 @@ void MultiPlayerManager::OnUserLeftBeforeMatch(const std::string& room, const st
 }
 
 void MultiPlayerManager::BeginMatch() {
-  // The side that started the match moves first, from the moment the board is set.
+  // The side that started the match moves first, from the moment the board is set: the
+  // first mover plays LeftSide (the service named this side's when the match opened).
   GameManager::CURRENT_TURN = GameSide::LeftSide;
-  isMyTurn = currentUsernameTurn == username;
   if (SoldierManager* soldiers = SoldierManager::Instance()) {
     if (playerSide == GameSide::RightSide) soldiers->FlipSide();
     soldiers->HideAllSoldiers();
@@ -496,8 +503,6 @@ std::string MultiPlayerManager::MoveText(const Tile& from, const Tile& to) const
 void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   // A fair match's attack went out when it was made, before its fight was opened.
   if (playingOpenedFight) return;
-  if (!isMyTurn) return;
-  isMyTurn = false;
   if (!oldTile || !newTile) return;
   const std::string text = MoveText(*oldTile, *newTile);
   Log::Write(text);
@@ -557,8 +562,7 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
       Log::Write(std::string("The opponent's move was refused: ") + refusal);
       return EndMatchWithMessage(playerSide, BAD_MOVE_TEXT);
     }
-    currentUsernameTurn = _Move.nextTurn;
-    isMyTurn = _Move.nextTurn == username;
+    // The match passed the turn with the move.
     SayIfCannotMove();
     CurrentEngine().StartSequence(Object(), match->CountTime());
   }

@@ -63,16 +63,16 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   std::string realEnemyUsername;
   std::vector<std::string> rooms;
   std::size_t index = 0;
-  std::string currentUsernameTurn;
   GameSide playerSide = GameSide::LeftSide;
-  bool isMyTurn = false;
 
   MultiPlayerManager();
   MultiPlayerManager(const MultiPlayerManager& other);
   ~MultiPlayerManager() override;
 
   GameSide PlayerSide() const override { return playerSide; }
-  bool IsMyTurn() const override { return isMyTurn; }
+  /// The match's turn is this player's (LeftSide moves first) and no attack of theirs waits
+  /// for its fight to be opened: the one turn of the game, as the board's match holds it.
+  bool IsMyTurn() const override;
   const std::string& Username() const { return username; }
   const std::string& RealUsername() const override { return realUsername; }
   const std::string& RealEnemyUsername() const override { return realEnemyUsername; }

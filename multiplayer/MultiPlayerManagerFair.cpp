@@ -141,7 +141,7 @@ void MultiPlayerManager::ApplyServiceClock() {
   if (!serviceClock || !match || !queuedMoves.empty()) return;
   const ServiceClock clock = *serviceClock;
   serviceClock.reset();
-  if (phase != Phase::InMatch || match->IsGameOver() || clock.turn != username || !isMyTurn) return;
+  if (phase != Phase::InMatch || match->IsGameOver() || clock.turn != username || !IsMyTurn()) return;
   const double left = clock.runsOutAt - Time().unscaledTime;
   match->ShowTurnSecondsLeft(static_cast<std::int32_t>(std::ceil(std::max(0.0, left))));
 }
@@ -209,7 +209,6 @@ void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
     Log::Write("The opponent's layout was refused");
     return RefuseBeforeMatch(BAD_LAYOUT_TEXT);
   }
-  currentUsernameTurn = started.nextTurn;
   Log::Write("OnGameStartedOccured: " + started.sender + " " + roomId + " " + started.nextTurn + " (fair match)");
   BeginMatch();
 }
@@ -240,10 +239,9 @@ int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
 }
 
 bool MultiPlayerManager::HoldsAttack(Tile& from, Tile& to) {
-  if (phase != Phase::InMatch || playingOpenedFight || !isMyTurn) return false;
+  if (phase != Phase::InMatch || playingOpenedFight || !IsMyTurn()) return false;
   const int piece = OwnPieceIndex(from);
   if (piece < 0) return false;
-  isMyTurn = false;
   const std::string text = MoveText(from, to);
   Log::Write(text);
   link->SendMove(roomId, text);
@@ -323,9 +321,7 @@ void MultiPlayerManager::PlayOpenedFight(const nlohmann::json& fight) {
     Log::Write(std::string("The opened fight cannot be played here: ") + refusal);
     return EndMatchWithMessage(Opposite(playerSide), BAD_FIGHT_TEXT);
   }
-  const std::string next = fight.value("nextTurn", "");
-  currentUsernameTurn = next;
-  isMyTurn = next == username;
+  // The match passed the turn with the fight.
   SayIfCannotMove();
   if (GameManager* match = RunningMatch()) CurrentEngine().StartSequence(Object(), match->CountTime());
 }
@@ -408,7 +404,7 @@ void MultiPlayerManager::SawEnd(GameSide winner, const std::string& how) {
 void MultiPlayerManager::SayIfCannotMove() {
   // Said on this side's own turn: said while the opponent is to move, it would end play
   // while the opponent's move is on its way, and the move would be refused.
-  if (!owesCannotMove || saidCannotMove || !isMyTurn || phase != Phase::InMatch) return;
+  if (!owesCannotMove || saidCannotMove || !IsMyTurn() || phase != Phase::InMatch) return;
   saidCannotMove = true;
   link->CannotMove(roomId);
 }

@@ -338,11 +338,13 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
   auto* zombie = PlaceZombie(4, 2, 5);
   MultiPlayerManager& online = PlayOnline(*game);
   auto& link = *RecordingRoomLink::Last();
-  // Until the service names this player to move, a press is not taken.
-  online.isMyTurn = false;
+  // Until the match hands this player the turn, a press is not taken.
+  GameManager::CURRENT_TURN = GameSide::RightSide;
+  EXPECT_FALSE(online.IsMyTurn()) << "the online turn is the match's";
   Press(*zombie->CurrentTile());
   EXPECT_FALSE(zombie->IsGridMarked());
-  online.isMyTurn = true;
+  GameManager::CURRENT_TURN = GameSide::LeftSide;
+  EXPECT_TRUE(online.IsMyTurn());
   Press(*zombie->CurrentTile());
   EXPECT_TRUE(zombie->IsGridMarked());
   Press(At(5, 5));  // not ready: nothing sent
@@ -350,6 +352,7 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
   MatchEventRecorder events;
   Press(At(3, 2));
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::RightSide);
+  EXPECT_FALSE(online.IsMyTurn());
   ASSERT_EQ(link.Of("sendMove").size(), 1u);
   EXPECT_EQ(link.Of("sendMove")[0].body["move"],
             R"({"UserName":"Ann#1","oldTileRow":4,"oldTileColumn":2,"newTileRow":3,"newTileColumn":2})");
@@ -372,7 +375,7 @@ TEST_F(MovementTest, OnlineAttackSendsItsOpeningAndWaitsForTheFight) {
   Army().HideAllSoldiers();
   MultiPlayerManager& online = PlayOnline(*game);
   auto& link = *RecordingRoomLink::Last();
-  online.isMyTurn = true;
+  ASSERT_TRUE(online.IsMyTurn());
   Press(*zombie->CurrentTile());
   Press(*enemy->CurrentTile());
   ASSERT_EQ(link.Of("sendMove").size(), 1u);

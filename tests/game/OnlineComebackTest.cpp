@@ -46,7 +46,6 @@ class FairMenuScene : public ::testing::Test {
     for (const ArmyEntry& entry : army)
       layout.push_back(std::to_string(entry.row) + "," + std::to_string(entry.column));
     PreferenceStore::Shared().SetString("Username", playerName);
-    Settings::Shared().FairRooms(true);
     game = std::make_unique<HeadlessGame>();
     game->Backend().frameSeconds = 0.02;
     ASSERT_TRUE(game->LoadScene("Main_Scene"));
@@ -56,7 +55,6 @@ class FairMenuScene : public ::testing::Test {
   }
   void TearDown() override {
     game.reset();
-    Settings::Shared().FairRooms(false);
     Globals::IS_SINGLE_PLAYER = true;
     Globals::IS_IN_GAME = false;
   }

@@ -13,7 +13,8 @@ namespace horde::computer {
 
 class SearchPlayout {
  public:
-  explicit SearchPlayout(const PieceValues& values) : values_(values) {}
+  /// `flagGuard` weighs the opponent's zombies that stand near the judged side's own flag.
+  explicit SearchPlayout(const PieceValues& values, double flagGuard = 0) : values_(values), flagGuard_(flagGuard) {}
 
   /// Plays up to `depth` quick moves on `position` (changed in place) and returns what the
   /// result is worth to `me`: a taken flag or a side left without a step decides outright.
@@ -27,6 +28,7 @@ class SearchPlayout {
 
  private:
   const PieceValues& values_;
+  double flagGuard_;
 };
 
 }  // namespace horde::computer

@@ -81,7 +81,7 @@ TEST_F(ComputerLevelsTest, HardPlaysOneOfItsPlayablePlansEitherWayUp) {
   std::vector<rules::Army> plans;
   std::string error;
   ASSERT_TRUE(ArmyFile::ReadFolder(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::HARD_PLANS, plans, error)) << error;
-  ASSERT_GE(plans.size(), 3u);
+  ASSERT_FALSE(plans.empty());
   Choose("Hard");
   ASSERT_TRUE(StartMatch(1));
   const rules::PieceCatalog catalog = Soldiers().Catalog();

@@ -122,7 +122,6 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   bool memory = false;
   std::string firstArmy, secondArmy;
-  double flagGuard = HardSettings::DEFAULT_FLAG_GUARD;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
@@ -140,8 +139,6 @@ int main(int argc, char** argv) {
       threads = std::clamp(std::stoi(argv[++i]), 1, HardSettings::MAX_THREADS);
     else if (arg == "--timing" && more)
       timing = std::stoi(argv[++i]);
-    else if (arg == "--flag-guard" && more)
-      flagGuard = std::stod(argv[++i]);
     else if (arg == "--first-army" && more)
       firstArmy = argv[++i];
     else if (arg == "--second-army" && more)
@@ -157,7 +154,6 @@ int main(int argc, char** argv) {
   HardSettings hard;
   hard.threads = threads;
   hard.playouts = playouts > 0 ? playouts : HardSettings::DefaultPlayouts(threads);
-  hard.flagGuard = flagGuard;
   hard.timeCapMs = 0;  // a benchmark measures the budget, not the safety cap
 
   if (memory) {

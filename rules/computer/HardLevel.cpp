@@ -73,7 +73,7 @@ Decision HardLevel::Search(const PlayerView& view, const PieceValues& values, st
   const Clock::time_point start = Clock::now();
   const auto cap = std::chrono::milliseconds(settings.timeCapMs);
   SeededChance random(seed);
-  const SearchPlayout playout(values, settings.flagGuard);
+  const SearchPlayout playout(values);
   const GameSide me = view.Me();
   const int count = moves.Size();
   std::vector<double> sum(count, 0);

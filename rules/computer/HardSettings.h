@@ -18,14 +18,11 @@ struct HardSettings {
   /// Threads the playouts run on (the searching thread among them). Only the speed depends
   /// on it: a seed and a budget give the same move at any count.
   int threads = 1;
-  /// How heavily the search weighs the opponent's zombies near its own flag.
-  double flagGuard = DEFAULT_FLAG_GUARD;
 
   static constexpr int DEFAULT_PLAYOUTS = 7000;
   static constexpr int DEFAULT_DEPTH = 60;
   static constexpr int DEFAULT_TIME_CAP_MS = 1500;
   static constexpr int MAX_THREADS = 64;
-  static constexpr double DEFAULT_FLAG_GUARD = 0;
 
   /// The default budget for `threads` threads: each thread beyond the first adds playouts,
   /// fewer than the first does, since the threads share the memory bus and the machine.

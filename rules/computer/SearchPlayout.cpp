@@ -38,8 +38,6 @@ constexpr double PRECIOUS_WORTH = 9;
 /// Per step that a side's nearest zombie is closer to the opponent's flag than the other's.
 constexpr double CLOSER_TO_FLAG = 1.5;
 constexpr int FAR = 2 * (rules::ROWS + rules::COLUMNS);
-/// An opponent's zombie this close to a side's own flag is a threat to it, the more the closer.
-constexpr int GUARD_REACH = 3;
 
 using rules::Distance;
 
@@ -142,17 +140,7 @@ double SearchPlayout::Judge(const rules::Position& position, GameSide me) const 
     if (target >= 0) near[side] = std::min(near[side], Distance(i, target));
   }
   const int mine = static_cast<int>(me);
-  // Each zombie of the opponent within reach of the own flag weighs by how close it stands:
-  // a flag lost ends the match, so threats to it count beyond what the distance term says.
-  double threat = 0;
-  if (flagGuard_ > 0 && flags[mine] >= 0)
-    for (int i = 0; i < rules::SQUARES; ++i) {
-      const Cell cell = position.At(i);
-      if (!cell.IsZombie() || cell.Side() == me) continue;
-      const int distance = Distance(i, flags[mine]);
-      if (distance <= GUARD_REACH) threat += GUARD_REACH + 1 - distance;
-    }
-  return material + CLOSER_TO_FLAG * (near[1 - mine] - near[mine]) - flagGuard_ * threat;
+  return material + CLOSER_TO_FLAG * (near[1 - mine] - near[mine]);
 }
 
 }  // namespace horde::computer

@@ -13,8 +13,7 @@ namespace horde::computer {
 
 class SearchPlayout {
  public:
-  /// `flagGuard` weighs the opponent's zombies that stand near the judged side's own flag.
-  explicit SearchPlayout(const PieceValues& values, double flagGuard = 0) : values_(values), flagGuard_(flagGuard) {}
+  explicit SearchPlayout(const PieceValues& values) : values_(values) {}
 
   /// Plays up to `depth` quick moves on `position` (changed in place) and returns what the
   /// result is worth to `me`: a taken flag or a side left without a step decides outright.
@@ -28,7 +27,6 @@ class SearchPlayout {
 
  private:
   const PieceValues& values_;
-  double flagGuard_;
 };
 
 }  // namespace horde::computer

@@ -71,6 +71,14 @@ int main(int argc, char** argv) {
       return horde::OnlineMain(argc, argv);
     }
   }
+  // Asked for help, a mode's file is never read: "--replay --help" prints the usage.
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << USAGE;
+      return 0;
+    }
+  }
   horde::CommandLine args(argc, argv, {"scenario", "replay"});
   auto errors = args.Errors();
   for (const auto& option : args.Unknown({"scenario", "replay", "scenes", "help"}))
@@ -79,10 +87,6 @@ int main(int argc, char** argv) {
     for (auto& error : errors) std::cerr << "horde-sim: " << error << "\n";
     std::cerr << USAGE;
     return 2;
-  }
-  if (args.Has("help")) {
-    std::cout << USAGE;
-    return 0;
   }
   if (args.Has("scenario")) {
     const std::string path = args.Value("scenario");

@@ -120,11 +120,7 @@ bool SoldierManager::HasZombies(GameSide gameSide) const {
 
 int SoldierManager::DeathsToShow(GameSide gameSide) const {
   TileManager* board = TileManager::Instance();
-  if (!board) return 0;
-  int onBoard = 0;
-  for (Zombie* zombie : FindObjectsOfType<Zombie>())
-    if (zombie->CurrentSide() == gameSide && !zombie->Object().IsDestroyRequested()) ++onBoard;
-  return onBoard - board->Match().Position().Zombies(gameSide);
+  return board ? board->Match().DeathsToShow(gameSide) : 0;
 }
 
 void SoldierManager::BuildPosition(GameSide turn) {

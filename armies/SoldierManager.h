@@ -113,9 +113,8 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// The army playing `gameSide` has a zombie that can make a step: a question about the
   /// position, whatever is selected.
   bool HasZombies(GameSide gameSide) const;
-  /// Deaths of `gameSide` that the position has decided and the board has not finished
-  /// showing: zombies of that side still on the board (fighting, or dying and not yet gone)
-  /// that the position no longer holds.
+  /// Deaths of `gameSide` that the match has decided and the board has not finished showing
+  /// (a fight still ahead, a death still playing).
   int DeathsToShow(GameSide gameSide) const;
   /// Builds the position of the match from the pieces on the board, with `turn` to move:
   /// every piece's kind, rank, side and whether it has been revealed.
@@ -168,7 +167,7 @@ class SoldierManager : public SingletonOf<SoldierManager> {
   /// TileManager::Match().Position(), with the copycat's rank `draw` it brought
   /// (rules::NO_DRAW for none). The step ends the turn (through the match).
   void MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw);
-  /// Nothing on the board is still being shown: no zombie walks, fights or dies. A received
+  /// Every event the match decided has been shown: no zombie walks, fights or dies. A received
   /// move waits for it (the online manager holds it back until then), so that it meets the
   /// board its sender moved on.
   bool IsBoardAtRest() const;

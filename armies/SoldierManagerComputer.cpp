@@ -184,9 +184,8 @@ const char* SoldierManager::PlayReceivedMove(rules::Move move, int draw) {
 }
 
 bool SoldierManager::IsBoardAtRest() const {
-  for (Zombie* zombie : FindObjectsOfType<Zombie>())
-    if (zombie->IsWalking() || zombie->IsDying() || zombie->IsFightUndecided()) return false;
-  return true;
+  TileManager* board = TileManager::Instance();
+  return !board || board->Match().IsAtRest();
 }
 
 void SoldierManager::MakeEnemyMove(Zombie& zombie, Tile& tileToStep, int draw) {

@@ -8,13 +8,15 @@ namespace horde {
 
 void MatchPosition::Reset(const rules::Position& position) {
   match_ = rules::Match(position);
-  unsettled_.reset();
+  shown_.Reset(position);
+  decidedEnd_.reset();
   unshownLosses_ = {};
 }
 
 bool MatchPosition::TakeBack() {
   if (!match_.TakeBack()) return false;
-  unsettled_.reset();
+  shown_.Reset(match_.Current());
+  if (decidedEnd_ && match_.Record().size() <= decidingRecord_) decidedEnd_.reset();
   unshownLosses_ = {};
   lastDraw_ = rules::NO_DRAW;
   return true;
@@ -22,13 +24,21 @@ bool MatchPosition::TakeBack() {
 
 rules::Square MatchPosition::SquareOf(const Tile& tile) { return {tile.Row(), tile.Column()}; }
 
-void MatchPosition::Put(const Tile& tile, rules::Cell cell) { match_.Put(SquareOf(tile), cell); }
+void MatchPosition::Put(const Tile& tile, rules::Cell cell) {
+  match_.Put(SquareOf(tile), cell);
+  shown_.Put(SquareOf(tile), cell);
+}
+
+void MatchPosition::Turn(GameSide side) {
+  match_.Turn(side);
+  shown_.Turn(side);
+}
 
 const char* MatchPosition::SelectionRefusal(const Tile& tile, const rules::Selector& who) const {
   const rules::Square square = SquareOf(tile);
   if (const char* refusal = rules::SelectionRefusal(Position(), square, who)) return refusal;
   if (match_.IsDecided()) return "the match is over";
-  if (unsettled_.test(square.Index())) return UNDECIDED_FIGHT;
+  if (shown_.IsOutcomeToShow(square)) return UNDECIDED_FIGHT;
   return nullptr;
 }
 
@@ -40,9 +50,9 @@ const char* MatchPosition::SelectionRefusal(const Tile& tile) const {
 rules::Reach MatchPosition::StepsFrom(const Tile& tile) const {
   const rules::Square square = SquareOf(tile);
   rules::Reach steps;
-  if (unsettled_.test(square.Index())) return steps;
+  if (shown_.IsOutcomeToShow(square)) return steps;
   for (rules::Square target : rules::Reachable(Position(), square))
-    if (!unsettled_.test(target.Index())) steps.Add(target);
+    if (!shown_.IsOutcomeToShow(target)) steps.Add(target);
   return steps;
 }
 
@@ -68,16 +78,36 @@ void MatchPosition::ShowLeaving(GameSide side) {
 
 rules::Applied MatchPosition::Play(rules::Move move, int draw) {
   const int before[] = {Position().Soldiers(GameSide::LeftSide), Position().Soldiers(GameSide::RightSide)};
+  const GameSide mover = Turn();
   rules::Applied applied = match_.Play(move, draw);
   unshownLosses_[0] += before[0] - Position().Soldiers(GameSide::LeftSide);
   unshownLosses_[1] += before[1] - Position().Soldiers(GameSide::RightSide);
   lastDraw_ = draw;
-  if (applied.result != rules::MoveResult::Walked) unsettled_.set(move.to.Index());
+  const int shownMove = shown_.Add(applied.events);
+  // The first end decided holds; the board shows it once it has shown the move.
+  if (!decidedEnd_ && applied.result != rules::MoveResult::Walked)
+    if (const auto winner = rules::WinnerAfter(applied.position, mover, applied.result)) {
+      decidedEnd_ = rules::MatchEnd{
+          winner, applied.result == rules::MoveResult::FlagTaken ? rules::FLAG_END : rules::NO_MOVABLE_ZOMBIE_END};
+      decidingMove_ = shownMove;
+      decidingRecord_ = match_.Record().size() - 1;
+    }
   return applied;
 }
 
-void MatchPosition::Settle(const Tile& tile) { unsettled_.reset(SquareOf(tile).Index()); }
+std::optional<rules::MatchEnd> MatchPosition::EndToShow() const {
+  if (!decidedEnd_ || !shown_.IsShown(decidingMove_)) return std::nullopt;
+  if (decidedEnd_->how != rules::FLAG_END && shown_.DeathsToShow(Opposite(*decidedEnd_->winner)) > 0)
+    return std::nullopt;
+  return decidedEnd_;
+}
 
-bool MatchPosition::IsUnsettled(const Tile& tile) const { return unsettled_.test(SquareOf(tile).Index()); }
+void MatchPosition::Settle(const Tile& tile) { shown_.ShowOutcome(SquareOf(tile)); }
+
+bool MatchPosition::Show(rules::EventKind kind, const Tile& tile, GameSide side) {
+  return shown_.Show(kind, SquareOf(tile), side);
+}
+
+bool MatchPosition::IsUnsettled(const Tile& tile) const { return shown_.IsOutcomeToShow(SquareOf(tile)); }
 
 }  // namespace horde

@@ -1,12 +1,13 @@
 #pragma once
 // The match being played, as the rules model holds it (rules::Match: the position with its
-// side to move, the record, the end), and the tiles whose fight the scene is still playing
-// out. Every decision of the scene asks it: which zombie may be selected, where a zombie may
-// step, what a step or a fight comes to, whether a side can still move. The scene only shows
-// what it has decided. TileManager holds one per engine.
+// side to move, the record, the end), and the board as the players have seen it so far
+// (rules::ShownPosition: the decided events the scene has shown, and those it is still
+// playing out). Every decision of the scene asks it: which zombie may be selected, where a
+// zombie may step, what a step or a fight comes to, whether a side can still move. The scene
+// only shows what it has decided and reports each event as shown. TileManager holds one per
+// engine.
 
 #include <array>
-#include <bitset>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "rules/MoveCheck.h"
 #include "rules/Position.h"
 #include "rules/Reachable.h"
+#include "rules/ShownPosition.h"
 
 namespace horde {
 
@@ -32,18 +34,18 @@ class MatchPosition {
   const rules::Position& Position() const { return match_.Current(); }
   /// The match: its record, its start and its end.
   const rules::Match& Match() const { return match_; }
-  /// Begins a new match on `position` (a match's start, a scenario's board); nothing is being
-  /// played out any more.
+  /// Begins a new match on `position` (a match's start, a scenario's board); nothing is left
+  /// to show.
   void Reset(const rules::Position& position);
   /// Puts `cell` on the tile (an empty cell clears it).
   void Put(const Tile& tile, rules::Cell cell);
   GameSide Turn() const { return match_.Turn(); }
   /// Hands the turn to `side` without a move (a match's first mover, a board set up by hand).
-  void Turn(GameSide side) { match_.Turn(side); }
+  void Turn(GameSide side);
   /// Decides the match (the first decision holds).
   void Finish(std::optional<GameSide> winner, std::string how) { match_.Finish(winner, std::move(how)); }
   bool IsDecided() const { return match_.IsDecided(); }
-  /// Takes the last move back: the position it was played on, nothing being played out.
+  /// Takes the last move back: the position it was played on, shown as it is.
   /// False when there is none or the match is decided.
   bool TakeBack();
 
@@ -68,14 +70,30 @@ class MatchPosition {
   int DrawFor(rules::Move move) const;
   rules::DrawRule drawRule = rules::DrawRule::OnZombie;
 
-  /// Plays `move` with `draw` on the position and returns what it came to. An attacked tile
-  /// stays unsettled until the scene has shown the outcome (Settle).
+  /// Plays `move` with `draw` on the position and returns what it came to; its events wait
+  /// to be shown. An attacked tile stays unsettled until the scene has shown the outcome
+  /// (Settle).
   rules::Applied Play(rules::Move move, int draw);
   /// The copycat's rank drawn for the move played last (rules::NO_DRAW when it drew none):
   /// what a local move online sends with it.
   int LastDraw() const { return lastDraw_; }
-  /// The scene has shown the outcome of the fight on `tile`.
+  /// The scene has shown the outcome of the attack on `tile` (the fight decided, the bomb gone
+  /// or defused, the flag taken).
   void Settle(const Tile& tile);
+  /// The scene has shown the event `kind` of the piece of `side` on `tile` (a step once it
+  /// has arrived there, a death once it is over). False when no such event waits.
+  bool Show(rules::EventKind kind, const Tile& tile, GameSide side);
+  /// The board as the players have seen it: the match's position once every event is shown.
+  const rules::ShownPosition& Shown() const { return shown_; }
+  /// Every decided event has been shown: nothing walks, fights or dies on the board.
+  bool IsAtRest() const { return shown_.AllShown(); }
+  /// Deaths of `side` decided and not yet shown to their end.
+  int DeathsToShow(GameSide side) const { return shown_.DeathsToShow(side); }
+  /// The end the rules decided with a move (rules::WinnerAfter: a flag taken, a side left
+  /// without a movable zombie by a loss), once the board has shown it: every event of that
+  /// move, and for a side left without a movable zombie every death of that side too. None
+  /// before, and when no move has decided an end.
+  std::optional<rules::MatchEnd> EndToShow() const;
   /// The bombs and zombies of `side` on the board as the players see it now: the position's,
   /// and those it has taken off whose leaving the scene has not shown yet (a death still to
   /// begin, a bomb still exploding). The army counters show it.
@@ -89,7 +107,11 @@ class MatchPosition {
 
  private:
   rules::Match match_;
-  std::bitset<rules::SQUARES> unsettled_;
+  rules::ShownPosition shown_;
+  // The end the rules decided with a move, and that move's number in the shown position.
+  std::optional<rules::MatchEnd> decidedEnd_;
+  int decidingMove_ = 0;
+  std::size_t decidingRecord_ = 0;
   // Per side: pieces the position has taken off that are still shown on the board.
   std::array<int, 2> unshownLosses_{};
   int lastDraw_ = rules::NO_DRAW;

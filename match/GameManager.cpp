@@ -1,5 +1,6 @@
 #include "match/GameManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "presentation/Globals.h"
 #include "presentation/PlayerSettings.h"
 #include "presentation/SoundManager.h"
+#include "rules/MatchEnd.h"
 
 namespace horde {
 
@@ -91,11 +93,12 @@ GameManager::GameManager() {
       match->IsGameOver(true);
     }
   });
-  signals.flagCaptured.Connect(&owner, [](GameSide side) {
-    if (GameManager* match = Instance()) match->WinGame(side);
+  // The end itself the rules decided with the move; these are the moments it may be shown.
+  signals.flagCaptured.Connect(&owner, [](GameSide) {
+    if (GameManager* match = Instance()) match->ShowDecidedEnd();
   });
-  signals.deathShown.Connect(&owner, [](GameSide side) {
-    if (GameManager* match = Instance()) match->CheckWin(side);
+  signals.deathShown.Connect(&owner, [](GameSide) {
+    if (GameManager* match = Instance()) match->ShowDecidedEnd();
   });
 }
 
@@ -165,7 +168,7 @@ rules::Selector GameManager::WhoSelects() const {
   }
   const OnlineMatch* online = OnlineMatch::Instance();
   who.side = online ? online->PlayerSide() : GameSide::LeftSide;
-  who.waitingForOpponent = !online || !online->IsMyTurn();
+  who.waitingForOpponent = !online || !online->IsMyTurn() || online->HoldsInput();
   return who;
 }
 
@@ -290,8 +293,14 @@ Sequence GameManager::CountTime() {
     if (auto* sounds = SoundManager::Instance())
       PlayEffect(currentTurnSecondsLeft % 2 == 1 ? sounds->ClockTickOne() : sounds->ClockTickTwo());
   }
+  multi = OnlineMatch::Instance();
+  if (currentTurnSecondsLeft == -1 && multi && multi->EndsFromService()) {
+    // The service ends the turn (its deadline and grace) and says how; a move still on its way
+    // may beat the deadline there.
+    currentTurnSecondsLeft = 0;
+    co_return;
+  }
   if (currentTurnSecondsLeft == -1) {
-    multi = OnlineMatch::Instance();
     if (multi) {
       WinGame(Opposite(multi->PlayerSide()), "You didn't make a move!");
       multi->SendGameQuit(multi->RealUsername() + "'s turn time is over");
@@ -301,6 +310,11 @@ Sequence GameManager::CountTime() {
   }
   ShowClock(currentTurnSecondsLeft);
   co_await CountTime();
+}
+
+void GameManager::ShowTurnSecondsLeft(std::int32_t secondsLeft) {
+  currentTurnSecondsLeft = std::max<std::int32_t>(0, secondsLeft);
+  ShowClock(currentTurnSecondsLeft);
 }
 
 const char* GameManager::TakeBackRefusal() const {
@@ -351,7 +365,7 @@ void GameManager::ShowTakeBack() {
 
 void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
   // Without a message the only other caller, the death check, says its own cause.
-  const std::string how = msg ? *msg : "flag";
+  const std::string how = msg ? *msg : rules::FLAG_END;
   Finish(winSide, std::move(msg), how);
 }
 
@@ -429,14 +443,10 @@ bool GameManager::IsDecided() const {
   return rules && rules->IsDecided();
 }
 
-void GameManager::CheckWin(GameSide potentialLoserSide) {
-  auto* soldiers = SoldierManager::Instance();
-  if (!soldiers || soldiers->HasZombies(potentialLoserSide)) return;
-  // The position knew the outcome of the side's last fight when the move was made; while the
-  // board still has a death of that side to show (a fight ahead, another death playing), the
-  // match is decided at that death's own check, after its 3 s, and not before.
-  if (soldiers->DeathsToShow(potentialLoserSide) > 0) return;
-  Finish(Opposite(potentialLoserSide), std::nullopt, "no movable zombie");
+void GameManager::ShowDecidedEnd() {
+  const MatchPosition* rules = BoardMatch();
+  if (!rules) return;
+  if (const auto end = rules->EndToShow(); end && end->winner) Finish(*end->winner, std::nullopt, end->how);
 }
 
 GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }

@@ -1,7 +1,7 @@
 #pragma once
 // Runs one match in "Game_Scene": the start, whose turn it is, the computer's turns, the
 // online turn clock, the army counters, the end of the match, reset and leaving.
-// Pieces, the computer and the move exchange call in here (PassTurn, CheckWin, WinGame ...).
+// Pieces, the computer and the move exchange call in here (PassTurn, ShowDecidedEnd, WinGame ...).
 
 #include <array>
 #include <cstdint>
@@ -107,8 +107,11 @@ class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeep
   /// The match title of a single-player match: "Single Player" against the Easy computer,
   /// "Single Player - Normal" or "Single Player - Hard" against the others.
   static std::string SinglePlayerTitle();
-  /// The local player's turn clock (online): counts down while it is the local turn.
+  /// The local player's turn clock (online): counts down while it is the local turn. In a
+  /// fair match the room service keeps the clock: at zero this device waits for its end.
   Sequence CountTime();
+  /// Sets the local turn's clock to the room service's `secondsLeft` (online).
+  void ShowTurnSecondsLeft(std::int32_t secondsLeft);
 
   // --- taking a move back (single player) ----------------------------------------------
   static constexpr const char* TAKE_BACK_ONLINE = "Moves cannot be taken back online";
@@ -149,8 +152,10 @@ class GameManager : public SingletonOf<GameManager, MatchState>, public TurnKeep
   /// A WinGame has decided this match (cleared by ResetMatch; unlike isGameOver, which a
   /// flag's contact sets before its WinGame). The decision is the match's own.
   bool IsDecided() const;
-  /// After a death: the side loses if it has no zombie left that can move.
-  void CheckWin(GameSide potentialLoserSide);
+  /// Ends the match as the rules decided it with a move (a flag taken, a side left without
+  /// a movable zombie), once the board has shown that move (MatchPosition::EndToShow):
+  /// asked after each death and after the flag's capture has been shown.
+  void ShowDecidedEnd();
   /// Writes both army counters: bombs and zombies on the board as shown (the match's
   /// MatchPosition::ShownSoldiers) " / " those at the match's start.
   void UpdateStats();

@@ -82,8 +82,7 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::MatchClock:
     case RoomEventKind::Reconnecting:
     case RoomEventKind::Reconnected:
-      // Resuming a fair match after a dropped connection: not played by this game yet.
-      Log::Write("Room service event of a fair match in room " + event.roomId);
+      if (MultiPlayerManager* manager = owner.Get()) manager->OnComebackEvent(event);
       return;
     case RoomEventKind::Reply:
       break;

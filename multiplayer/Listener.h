@@ -1,6 +1,7 @@
 #pragma once
 // The one receiver of the room service's answers and notifications. It turns the outcomes the
-// game acts on into thirteen events, writes the others to the diagnostic log, and handles two
+// game acts on into thirteen events, writes the others to the diagnostic log, hands a fair
+// match's events and its coming back to the online manager, and handles two
 // notifications itself: a user who leaves a running match goes to the online manager, which
 // ends the match once the moves before the leave have played out, and a change of the room's properties replaces the
 // online manager's property map.

@@ -56,6 +56,8 @@ constexpr const char* REQUEST_LOST_TEXT = "The room service is too busy; please 
 
 // The service's answer to a move while no side is to move (a fight waits, play is over).
 constexpr std::uint8_t INVALID_STATE_CODE = 14;
+// The service's answer to a move that came after its turn's time and grace.
+constexpr std::uint8_t TOO_LATE_CODE = 18;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
@@ -186,6 +188,13 @@ void MultiPlayerManager::Data(const nlohmann::json& properties) {
   StartIfOpponentReady();
 }
 
+bool MultiPlayerManager::IsMyTurn() const {
+  const TileManager* board = TileManager::Instance();
+  if (!board || (heldAttack && heldAttack->mine)) return false;
+  const rules::Position& position = board->Match().Position();
+  return position.Turn() == playerSide && !position.FlagTakenBy() && !board->Match().IsDecided();
+}
+
 bool MultiPlayerManager::IsInMatchRoom(const std::string& room) const {
   return (phase == Phase::InMatch || phase == Phase::Over) && room == roomId;
 }
@@ -248,6 +257,9 @@ void MultiPlayerManager::ConnectGame() {
   failure.clear();
   fair = RoomLinks::FromSettings().fair;
   matchId.clear();
+  moveCameTooLate = false;
+  serviceClock.reset();
+  notice.Clear();
   // This window's name: another window of the same installation may have stored its own since.
   realUsername = CleanPlayerName(PlayerSettings::WindowName());
   username = ServiceUsername(realUsername, tickText);
@@ -480,11 +492,10 @@ void MultiPlayerManager::OnGameStartedOccured(const std::string& _Sender, const 
   if (_Sender != username) realEnemyUsername = ParseUsername(_Sender);
   if (_Sender != username) opponentUser = _Sender;
   if (opponentUser.empty()) return;
-  currentUsernameTurn = _NextTurn;
-  StartMatch(opponentUser);
+  StartMatch(opponentUser, _NextTurn);
 }
 
-void MultiPlayerManager::StartMatch(const std::string& opponent) {
+void MultiPlayerManager::StartMatch(const std::string& opponent, const std::string& firstMover) {
   SoldierManager* soldiers = SoldierManager::Instance();
   const auto army = data.find(HOME_PLAYER_KEY + opponent);
   std::vector<std::string> entries;
@@ -494,14 +505,14 @@ void MultiPlayerManager::StartMatch(const std::string& opponent) {
     return RefuseBeforeMatch(BAD_ARMY_TEXT);
   }
   soldiers->InitEnemyBoard(entries);
-  BeginMatch();
+  BeginMatch(firstMover);
 }
 
-void MultiPlayerManager::BeginMatch() {
-  // The side that started the match moves first, from the moment the board is set.
+void MultiPlayerManager::BeginMatch(const std::string& firstMover) {
+  // The side that started the match moves first, from the moment the board is set: the
+  // first mover plays LeftSide.
   GameManager::CURRENT_TURN = GameSide::LeftSide;
-  isMyTurn = currentUsernameTurn == username;
-  if (!fair) playerSide = isMyTurn ? GameSide::LeftSide : GameSide::RightSide;
+  if (!fair) playerSide = firstMover == username ? GameSide::LeftSide : GameSide::RightSide;
   if (SoldierManager* soldiers = SoldierManager::Instance()) {
     if (playerSide == GameSide::RightSide) soldiers->FlipSide();
     soldiers->HideAllSoldiers();
@@ -566,8 +577,6 @@ std::string MultiPlayerManager::MoveText(const Tile& from, const Tile& to) const
 void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   // A fair match's attack went out when it was made, before its fight was opened.
   if (playingOpenedFight) return;
-  if (!isMyTurn) return;
-  isMyTurn = false;
   if (!oldTile || !newTile) return;
   if (fair) {
     const std::string text = MoveText(*oldTile, *newTile);
@@ -668,8 +677,7 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
       Log::Write(std::string("The opponent's move was refused: ") + refusal);
       return EndMatchWithMessage(playerSide, BAD_MOVE_TEXT);
     }
-    currentUsernameTurn = _Move.nextTurn;
-    isMyTurn = _Move.nextTurn == username;
+    // The match passed the turn with the move.
     if (fair) SayIfCannotMove();
     CurrentEngine().StartSequence(Object(), match->CountTime());
     return;
@@ -694,6 +702,12 @@ void MultiPlayerManager::OnMoveRefused(std::uint8_t result) {
   if (phase != Phase::InMatch) return;
   Log::Write("The room service refused the move: code " + std::to_string(result));
   if (fair) {
+    // Too late: the turn's time had run out there, and the service ends the match on it.
+    if (result == TOO_LATE_CODE) {
+      moveCameTooLate = true;
+      notice.MoveTooLate();
+      return;
+    }
     // Play ended while the move was on its way (the opponent could not move): the verdict
     // follows. Any other refusal leaves this side without a move: it gives the match up.
     if (result != INVALID_STATE_CODE && link) link->StopGame(roomId);
@@ -734,6 +748,10 @@ void MultiPlayerManager::ProcessServiceEvents() {
     queuedMoves.erase(queuedMoves.begin());
     ApplyMove(move);
   }
+  ApplyServiceClock();
+  const GameManager* match = RunningMatch();
+  if (phase == Phase::Idle || phase == Phase::Over || (match && match->IsGameOver())) notice.Clear();
+  notice.Show(Time().unscaledTime);
   ShowWaited(false);
 }
 

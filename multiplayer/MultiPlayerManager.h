@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameSide.h"
+#include "multiplayer/LinkNotice.h"
 #include "multiplayer/Listener.h"
 #include "pieces/OnlineMatch.h"
 #include "platform/core/Ref.h"
@@ -62,16 +63,16 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   std::string realEnemyUsername;
   std::vector<std::string> rooms;
   std::size_t index = 0;
-  std::string currentUsernameTurn;
   GameSide playerSide = GameSide::LeftSide;
-  bool isMyTurn = false;
 
   MultiPlayerManager();
   MultiPlayerManager(const MultiPlayerManager& other);
   ~MultiPlayerManager() override;
 
   GameSide PlayerSide() const override { return playerSide; }
-  bool IsMyTurn() const override { return isMyTurn; }
+  /// The match's turn is this player's (LeftSide moves first) and no attack of theirs waits
+  /// for its fight to be opened: the one turn of the game, as the board's match holds it.
+  bool IsMyTurn() const override;
   const std::string& Username() const { return username; }
   const std::string& RealUsername() const override { return realUsername; }
   const std::string& RealEnemyUsername() const override { return realEnemyUsername; }
@@ -115,6 +116,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void SendGameQuit(const std::string& msg) override;
   bool HoldsAttack(Tile& from, Tile& to) override;
   bool EndsFromService() const override { return fair; }
+  bool HoldsInput() const override { return notice.HoldsInput(); }
   void SawEnd(GameSide winner, const std::string& how) override;
   /// This game's connection plays fair rooms (protocol 4): the opponent's pieces stay unknown
   /// until they fight, and the service referees the match.
@@ -124,6 +126,11 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void OpenedArmyInto(ReplayRecorder& recorder) const;
   /// The events of a fair room's match, and its start (GameStarted with both layouts).
   void OnFairMatchEvent(const RoomEvent& event);
+  /// A fair match that waits on the network: this side's connection coming back, the
+  /// opponent's seat waiting, the service's clocks after a return.
+  void OnComebackEvent(const RoomEvent& event);
+  /// What the line over the board says now ("Reconnecting… 42 s"); empty when hidden.
+  std::string NoticeText() const;
 
   // --- handlers of the adapter's events --------------------------------------------------
   void OnConnectOccured(bool _IsSuccess);
@@ -172,7 +179,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void LookAgainWhileWaiting();
   bool MoveToOlderRoom(const RoomEvent& found);
   void StartIfOpponentReady();
-  void StartMatch(const std::string& opponent);
+  void StartMatch(const std::string& opponent, const std::string& firstMover);
   void SwitchToGameScene();
   void ApplyMove(const RoomEvent& move);
   /// The queued `event` can be played now: the match scene runs and the board is at rest.
@@ -180,7 +187,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   // --- a fair match (MultiPlayerManagerFair.cpp) ---
   void CommitArmy(const nlohmann::json& opened);
   void StartFairMatch(const RoomEvent& started);
-  void BeginMatch();
+  void BeginMatch(const std::string& firstMover);
   void JoinNextOrCreate();
   /// A received move onto this side's piece waits for its fight to be opened (true).
   bool HoldsReceivedAttack(const struct ReceivedMove& move);
@@ -192,6 +199,8 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void PlayOpenedFight(const nlohmann::json& fight);
   void SayIfCannotMove();
   void ShowVerdict(const nlohmann::json& ended);
+  /// The service's clock of this side's turn, once the events before it have played out.
+  void ApplyServiceClock();
   /// The opponent's army and both seeds as the verdict opened them, for the replay.
   void KeepOpenedArmy(const nlohmann::json& ended);
   /// The service's text with the service user names of both players in their display names.
@@ -253,6 +262,16 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   std::optional<OpenedArmy> openedArmy;
   /// This side has no zombie that can move; it says so on its next turn.
   bool owesCannotMove = false;
+  /// The service refused this side's move as too late: its turn time ran out.
+  bool moveCameTooLate = false;
+  LinkNotice notice;
+  /// The service's clock after a return: whose turn, and when (real seconds) it runs out
+  /// there. Applied once the events that came before it have played out here.
+  struct ServiceClock {
+    std::string turn;
+    double runsOutAt = 0;
+  };
+  std::optional<ServiceClock> serviceClock;
 };
 
 }  // namespace horde

@@ -2,6 +2,9 @@
 // committed when the match opens, the opponent's army as stand-ins on its public layout, each
 // fight played once the service has opened both pieces, and the end the service decides.
 
+#include <algorithm>
+#include <cmath>
+
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
 #include "board/TileManager.h"
@@ -23,6 +26,8 @@ namespace {
 
 constexpr const char* BAD_LAYOUT_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_FIGHT_TEXT = "The room service opened a fight this game cannot play.";
+// The local player's turn ran out on the service's clock.
+constexpr const char* TURN_TIME_OVER_TEXT = "You didn't make a move!";
 
 // The piece kinds as a fair match numbers them.
 constexpr int ZOMBIE_KIND = 1;
@@ -95,6 +100,51 @@ void MultiPlayerManager::OnFairMatchEvent(const RoomEvent& event) {
   }
 }
 
+void MultiPlayerManager::OnComebackEvent(const RoomEvent& event) {
+  if (event.roomId != roomId || phase == Phase::Idle || phase == Phase::Over) return;
+  const double now = Time().unscaledTime;
+  switch (event.kind) {
+    case RoomEventKind::Reconnecting:
+      Log::Write("The connection to the room service dropped: coming back (" + std::to_string(event.secondsLeft) +
+                 " s left): " + event.reason);
+      return notice.Reconnecting(event.secondsLeft, now);
+    case RoomEventKind::Reconnected:
+      Log::Write("Back in room " + roomId);
+      return notice.Reconnected();
+    case RoomEventKind::PlayerAway:
+      if (event.fields.value("user", "") != opponentUser) return;
+      return notice.OpponentAway(realEnemyUsername, event.fields.value("graceMs", 0LL), now);
+    case RoomEventKind::PlayerBack:
+      if (event.fields.value("user", "") == opponentUser) notice.OpponentBack();
+      return;
+    case RoomEventKind::MatchClock: {
+      // The clock stands after the events missed while away: it applies once they have played
+      // out here, less the time they took.
+      const long long turnLeftMs = event.fields.value("turnLeftMs", 0LL);
+      serviceClock = ServiceClock{event.fields.value("turn", ""), now + static_cast<double>(turnLeftMs) / 1000.0};
+      const auto away = event.fields.find("awayLeftMs");
+      if (away != event.fields.end() && away->is_object() && away->contains(opponentUser) &&
+          (*away)[opponentUser].is_number() && notice.OpponentIsAway())
+        notice.OpponentAway(realEnemyUsername, (*away)[opponentUser].get<long long>(), now);
+      return ApplyServiceClock();
+    }
+    default:
+      return;
+  }
+}
+
+void MultiPlayerManager::ApplyServiceClock() {
+  GameManager* match = RunningMatch();
+  if (!serviceClock || !match || !queuedMoves.empty()) return;
+  const ServiceClock clock = *serviceClock;
+  serviceClock.reset();
+  if (phase != Phase::InMatch || match->IsGameOver() || clock.turn != username || !IsMyTurn()) return;
+  const double left = clock.runsOutAt - Time().unscaledTime;
+  match->ShowTurnSecondsLeft(static_cast<std::int32_t>(std::ceil(std::max(0.0, left))));
+}
+
+std::string MultiPlayerManager::NoticeText() const { return notice.TextAt(Time().unscaledTime); }
+
 void MultiPlayerManager::CommitArmy(const nlohmann::json& opened) {
   if (phase != Phase::Starting && phase != Phase::Joining) return;
   const std::string left = opened.value("left", "");
@@ -153,9 +203,8 @@ void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
     Log::Write("The opponent's layout was refused");
     return RefuseBeforeMatch(BAD_LAYOUT_TEXT);
   }
-  currentUsernameTurn = started.nextTurn;
   Log::Write("OnGameStartedOccured: " + started.sender + " " + roomId + " " + started.nextTurn + " (fair match)");
-  BeginMatch();
+  BeginMatch(started.nextTurn);
 }
 
 int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
@@ -166,10 +215,9 @@ int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
 }
 
 bool MultiPlayerManager::HoldsAttack(Tile& from, Tile& to) {
-  if (!fair || phase != Phase::InMatch || playingOpenedFight || !isMyTurn) return false;
+  if (!fair || phase != Phase::InMatch || playingOpenedFight || !IsMyTurn()) return false;
   const int piece = OwnPieceIndex(from);
   if (piece < 0) return false;
-  isMyTurn = false;
   const std::string text = MoveText(from, to);
   Log::Write(text);
   link->SendMove(roomId, text);
@@ -249,9 +297,7 @@ void MultiPlayerManager::PlayOpenedFight(const nlohmann::json& fight) {
     Log::Write(std::string("The opened fight cannot be played here: ") + refusal);
     return EndMatchWithMessage(Opposite(playerSide), BAD_FIGHT_TEXT);
   }
-  const std::string next = fight.value("nextTurn", "");
-  currentUsernameTurn = next;
-  isMyTurn = next == username;
+  // The match passed the turn with the fight.
   SayIfCannotMove();
   if (GameManager* match = RunningMatch()) CurrentEngine().StartSequence(Object(), match->CountTime());
 }
@@ -276,9 +322,14 @@ void MultiPlayerManager::ShowVerdict(const nlohmann::json& ended) {
   if (winner == username) side = playerSide;
   if (!winner.empty() && winner == opponentUser) side = Opposite(playerSide);
   const std::string how = end == "flagTaken" ? "flag" : end == "noMoves" ? "no movable zombie" : text;
+  // This side's own clock ran out: said to the player as the game always has, or, when its
+  // move came after the deadline, why that move did not count.
+  const std::string shown = end != "timeOver" || ended.value("loser", "") != username ? text
+                            : moveCameTooLate                                         ? LinkNotice::TOO_LATE_TEXT
+                                                                                      : TURN_TIME_OVER_TEXT;
   Log::Write("The room service's verdict: " + ended.value("verdict", "") + ", " + text);
   KeepOpenedArmy(ended);
-  match->EndFromOnline(side, text, how);
+  match->EndFromOnline(side, shown, how);
   phase = Phase::Over;
 }
 
@@ -329,7 +380,7 @@ void MultiPlayerManager::SawEnd(GameSide winner, const std::string& how) {
 void MultiPlayerManager::SayIfCannotMove() {
   // Said on this side's own turn: said while the opponent is to move, it would end play
   // while the opponent's move is on its way, and the move would be refused.
-  if (!owesCannotMove || saidCannotMove || !isMyTurn || phase != Phase::InMatch) return;
+  if (!owesCannotMove || saidCannotMove || !IsMyTurn() || phase != Phase::InMatch) return;
   saidCannotMove = true;
   link->CannotMove(roomId);
 }

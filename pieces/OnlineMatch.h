@@ -36,6 +36,8 @@ class OnlineMatch : public Component {
   /// The room service decides how the match ends (a fair match): what this device's rules
   /// find goes to SawEnd, and the end shown is the service's verdict.
   virtual bool EndsFromService() const = 0;
+  /// The local player's presses wait: the connection is being got back.
+  virtual bool HoldsInput() const = 0;
   /// The rules on this device find the match won by `winner` (`how`: "flag", "no movable
   /// zombie", ...); only asked while EndsFromService.
   virtual void SawEnd(GameSide winner, const std::string& how) = 0;

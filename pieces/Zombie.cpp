@@ -175,6 +175,9 @@ void Zombie::FixedUpdate() {
   if (Vector2::Distance({now.x, now.y}, destination) < ARRIVAL_DISTANCE && !isDying) {
     PlayState("Idle");
     isWalking = false;
+    // The step has been shown: the zombie stands on its new tile (or at the piece it attacks).
+    if (Tile* tile = CurrentTile(); tile && tile->Board())
+      tile->Board()->Match().Show(rules::EventKind::Step, *tile, CurrentSide());
     if (isFlipped) {
       isFlipped = false;
       FlipSide(false);

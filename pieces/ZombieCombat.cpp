@@ -186,6 +186,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
 
 Sequence Zombie::CollectFlag() {
   co_await WaitSeconds(FLAG_CAPTURE_SECONDS);
+  Settle(CurrentTile());
   PieceSignals::Current().flagCaptured.Raise(CurrentSide());
   co_await NextFrame();
 }
@@ -216,7 +217,13 @@ Sequence Zombie::Die(std::optional<int> foughtRank) {
   signals.armiesChanged.Raise();
 
   co_await WaitSeconds(DEATH_SECONDS);
-  // Gone first, so the check counts this death as shown.
+  // Gone first, so the check counts this death as shown; a step it died in never arrived,
+  // and is shown with it.
+  if (Tile* tile = CurrentTile(); tile && tile->Board()) {
+    MatchPosition& match = tile->Board()->Match();
+    match.Show(rules::EventKind::Step, *tile, CurrentSide());
+    match.Show(rules::EventKind::Death, *tile, CurrentSide());
+  }
   Destroy(Object());
   PieceSignals::Current().deathShown.Raise(CurrentSide());
   co_await NextFrame();

@@ -63,8 +63,8 @@ class Match {
   /// The match is decided (a later Finish changes nothing).
   bool IsDecided() const { return end_.has_value(); }
   const std::optional<MatchEnd>& End() const { return end_; }
-  /// Decides the match for `winner` (none: cut off without one); the first decision holds. The game decides a flag
-  /// taken at once and a side without a movable zombie once its last death has been shown.
+  /// Decides the match for `winner` (none: cut off without one); the first decision holds. The game decides the end
+  /// the rules found with a move (WinnerAfter) once its board has shown that move.
   void Finish(std::optional<GameSide> winner, std::string how);
 
  private:

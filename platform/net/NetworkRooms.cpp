@@ -232,6 +232,7 @@ class NetworkRoomLink : public RoomLink {
     settings.port = static_cast<std::uint16_t>(target.port);
     settings.appKey = target.appKey;
     settings.secretKey = target.secretKey;
+    settings.comeBackThrough = target.otherNodes;
     if (target.fair) settings.protocol = rooms::FAIR_PLAY_SINCE;
     client = std::make_unique<rooms::RoomClient>(std::move(settings));
   }

@@ -84,9 +84,15 @@ RoomLinkTarget RoomLinks::FromSettings() {
   // the nodes (the lobby is shared). Not the game's own generator: that one is the match's.
   if (const auto servers = settings.Servers(); !servers.empty()) {
     std::random_device device;
-    const auto& chosen = servers[std::uniform_int_distribution<std::size_t>(0, servers.size() - 1)(device)];
-    target.host = chosen.host;
-    target.port = chosen.port;
+    const std::size_t pick = std::uniform_int_distribution<std::size_t>(0, servers.size() - 1)(device);
+    target.host = servers[pick].host;
+    target.port = servers[pick].port;
+    // Every player goes round the others in the same order, so two players of a match whose
+    // node is gone meet again on the same node.
+    for (std::size_t i = 1; i < servers.size(); ++i) {
+      const auto& other = servers[(pick + i) % servers.size()];
+      target.otherNodes.push_back(other.host + ":" + std::to_string(other.port));
+    }
   }
   target.appKey = settings.ApiKey();
   target.secretKey = settings.SecretKey();

@@ -109,6 +109,9 @@ struct RoomLinkTarget {
   bool fair = false;
   /// Where a fair match's seed is kept until the match ends; empty: the player's data folder.
   std::string fairFolder;
+  /// The other nodes of the service's cluster ("host:port"), where a fair match is taken up
+  /// again when the chosen node is gone.
+  std::vector<std::string> otherNodes;
 };
 
 class RoomLink {

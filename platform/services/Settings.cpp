@@ -165,8 +165,8 @@ std::size_t SkipSpace(const std::string& text, std::size_t at) {
 }
 
 // The value of the first `"name": value` in `text` that is complete: a text with its closing
-// quote, or a whole number followed by a delimiter (a number cut off by the end of a file
-// might have lost digits). Null when there is none.
+// quote, `true` or `false`, or a whole number followed by a delimiter (a number cut off by the
+// end of a file might have lost digits). Null when there is none.
 Json FindValue(const std::string& text, const std::string& name) {
   const std::string quoted = "\"" + name + "\"";
   for (std::size_t found = text.find(quoted); found != std::string::npos; found = text.find(quoted, found + 1)) {
@@ -182,13 +182,19 @@ Json FindValue(const std::string& text, const std::string& name) {
       if (at < text.size()) return value;
       continue;
     }
+    const auto delimitedAt = [&](std::size_t end) {
+      return end < text.size() && (std::isspace(static_cast<unsigned char>(text[end])) || text[end] == ',' ||
+                                   text[end] == '}' || text[end] == ']');
+    };
+    for (const bool truth : {true, false}) {
+      const std::string word = truth ? "true" : "false";
+      if (text.compare(at, word.size(), word) == 0 && delimitedAt(at + word.size())) return truth;
+    }
     const std::size_t start = at;
     if (at < text.size() && text[at] == '-') ++at;
     while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
     const bool digits = at > start && std::isdigit(static_cast<unsigned char>(text[at - 1]));
-    const bool delimited = at < text.size() && (std::isspace(static_cast<unsigned char>(text[at])) || text[at] == ',' ||
-                                                text[at] == '}' || text[at] == ']');
-    if (digits && delimited && at - start <= 18) return std::stoll(text.substr(start, at - start));
+    if (digits && delimitedAt(at) && at - start <= 18) return std::stoll(text.substr(start, at - start));
   }
   return nullptr;
 }
@@ -220,7 +226,7 @@ FileRead ReadSettingsFile(const std::string& path) {
     read.damage = "not a JSON object";
   }
   for (const char* name : {"server", "port", "apiKey", "secretKey", "roomPassword", "githubProfileUrl", "cvUrl",
-                           "hardPlayouts", "computerThreads", Settings::MADE_BY_KEY}) {
+                           "hardPlayouts", "computerThreads", "fairRooms", Settings::MADE_BY_KEY}) {
     Json value = FindValue(read.text, name);
     if (!value.is_null()) read.values[name] = std::move(value);
   }

@@ -287,10 +287,12 @@ class RoomClient::Impl {
       FollowTheSeat(frame);
       auto event = ServerMessageReader::Read(frame);
       if (event && event->kind == ClientEventKind::Reply && Follow(*event, frame)) return;
-      buffer.consume(buffer.size());
       if (event && event->kind == ClientEventKind::Reply && event->op == "resume" && event->requestId == resumeId) {
-        return TookTheSeat(*event, generation);
+        const std::string answer(frame);
+        buffer.consume(buffer.size());
+        return TookTheSeat(*event, generation, answer);
       }
+      buffer.consume(buffer.size());
       if (event) {
         if (event->kind == ClientEventKind::Reply && event->op == "connect" && event->IsSuccess()) {
           connected = true;
@@ -351,11 +353,9 @@ class RoomClient::Impl {
     const nlohmann::json answer = nlohmann::json::parse(frame, nullptr, false);
     nlohmann::json again = nlohmann::json::parse(asked->text, nullptr, false);
     const std::string address = answer.is_object() ? answer.value("address", "") : "";
-    const auto colon = address.rfind(':');
-    if (!again.is_object() || again.contains("ticket") || colon == std::string::npos || colon == 0) return false;
-    int port = 0;
-    const auto [end, error] = std::from_chars(address.data() + colon + 1, address.data() + address.size(), port);
-    if (error != std::errc{} || end != address.data() + address.size() || port < 1 || port > 65535) return false;
+    std::string host;
+    std::uint16_t port = 0;
+    if (!again.is_object() || again.contains("ticket") || !SplitAddress(address, host, port)) return false;
     again["ticket"] = answer.value("ticket", "");
     again["expires"] = answer.value("expires", 0);
 
@@ -380,11 +380,39 @@ class RoomClient::Impl {
       beast::error_code ignored;
       beast::get_lowest_layer(*stream).socket().close(ignored);
     }
-    settings.host = address.substr(0, colon);
-    settings.port = static_cast<std::uint16_t>(port);
+    settings.host = host;
+    settings.port = port;
     queue = std::move(moved);
     Open();
     return true;
+  }
+
+  // "host:port" with a port of 1 to 65535.
+  static bool SplitAddress(const std::string& address, std::string& host, std::uint16_t& port) {
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    int number = 0;
+    const auto [end, error] = std::from_chars(address.data() + colon + 1, address.data() + address.size(), number);
+    if (error != std::errc{} || end != address.data() + address.size() || number < 1 || number > 65535) return false;
+    host = address.substr(0, colon);
+    port = static_cast<std::uint16_t>(number);
+    return true;
+  }
+
+  // A try to come back failed where it was made: its node may be gone, and another node of
+  // the cluster takes the match over. The tries go round the node it was on and the others;
+  // true while that round is not over (the next try then need not wait).
+  bool TryTheNextNode() {
+    if (settings.comeBackThrough.empty()) return false;
+    if (nodes.empty()) {
+      nodes.push_back(Where());
+      nodes.insert(nodes.end(), settings.comeBackThrough.begin(), settings.comeBackThrough.end());
+    }
+    for (std::size_t tried = 0; tried < nodes.size(); ++tried) {
+      nodeIndex = (nodeIndex + 1) % nodes.size();
+      if (SplitAddress(nodes[nodeIndex], settings.host, settings.port)) return nodeIndex != 0;
+    }
+    return false;
   }
 
   // The connection is gone or never came: unsent requests are answered as failed, with why.
@@ -430,6 +458,11 @@ class RoomClient::Impl {
       seat = {message["room"].value("id", ""), message.value("resumeToken", ""), 0, false};
       return;
     }
+    // Every resume renews the token: the next way back needs the new one.
+    if (message.value("reply", "") == "resume" && message.value("code", -1) == 0 && message.contains("resumeToken")) {
+      seat.token = message.value("resumeToken", seat.token);
+      return;
+    }
     const std::string event = message.value("event", "");
     if (!message.contains("seq") || message.value("roomId", "") != seat.room) return;
     seat.lastSeq = std::max(seat.lastSeq, message.value("seq", std::uint64_t{0}));
@@ -454,11 +487,16 @@ class RoomClient::Impl {
       beast::error_code ignored;
       beast::get_lowest_layer(*stream).socket().close(ignored);
     }
-    if (!comingBack) {
+    const bool dropped = !comingBack;  // the drop itself, not a failed try
+    if (dropped) {
       comingBack = true;
       pause = FIRST_COME_BACK_PAUSE;
       backBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings.comeBackForMs);
     }
+    // A node that is gone refuses at once: the next node is tried without a pause, and the
+    // pause grows once the round is over.
+    const bool onward = !dropped && !sentToNode && TryTheNextNode();
+    sentToNode = false;
     lastFailure = reason;
     const auto left = backBy - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) {
@@ -471,8 +509,9 @@ class RoomClient::Impl {
     trying.reason = reason;
     trying.secondsLeft = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
     Push(std::move(trying));
-    comeBackTimer.expires_after(std::min<std::chrono::steady_clock::duration>(pause, left));
-    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, LONGEST_COME_BACK_PAUSE);
+    comeBackTimer.expires_after(onward ? std::chrono::steady_clock::duration::zero()
+                                       : std::min<std::chrono::steady_clock::duration>(pause, left));
+    if (!onward) pause = std::min<std::chrono::steady_clock::duration>(pause * 2, LONGEST_COME_BACK_PAUSE);
     comeBackTimer.async_wait([this](beast::error_code error) {
       if (!error && comingBack && state == State::Closed) Open();
     });
@@ -492,7 +531,15 @@ class RoomClient::Impl {
     queue.insert(queue.begin(), first.begin(), first.end());
   }
 
-  void TookTheSeat(const ClientEvent& reply, std::uint64_t generation) {
+  void TookTheSeat(const ClientEvent& reply, std::uint64_t generation, std::string_view frame) {
+    if (reply.code == ResultCode::Redirected) {
+      // Another node of the cluster still holds the match: the next try goes there.
+      const nlohmann::json answer = nlohmann::json::parse(frame, nullptr, false);
+      if (answer.is_object() && SplitAddress(answer.value("address", ""), settings.host, settings.port)) {
+        sentToNode = true;
+        return GoAway("the match is held by the node at " + Where());
+      }
+    }
     if (!reply.IsSuccess()) {
       return GiveUp("the service did not give the seat back (" + std::string(ResultName(reply.code)) + ")");
     }
@@ -550,6 +597,11 @@ class RoomClient::Impl {
   Seat seat;
   std::optional<Outgoing> lastMove;  // the last move written in the running match
   bool comingBack = false;
+  // The addresses a come-back goes round (empty until the first failed try), the one tried
+  // last, and whether a node named the next one.
+  std::vector<std::string> nodes;
+  std::size_t nodeIndex = 0;
+  bool sentToNode = false;
   std::uint64_t resumeId = 0;
   std::chrono::steady_clock::time_point backBy;
   std::chrono::steady_clock::duration pause{};

@@ -37,6 +37,10 @@ struct RoomClientSettings {
   /// requests wait, and Reconnecting events say how long is left. 0: a drop is ConnectionLost
   /// at once. The service's own grace (docs/protocol.md "Coming back") is 60 s by default.
   int comeBackForMs = 60000;
+  /// The other nodes of the service's cluster ("host:port"). A try to come back that fails
+  /// at one node goes to the next, round all of them and the first: when a node is gone,
+  /// another takes its matches over (docs/protocol.md, "Coming back").
+  std::vector<std::string> comeBackThrough;
 };
 
 class RoomClient {

@@ -26,6 +26,10 @@ class ConnectSignature {
   /// Compares two signatures in time independent of where they differ.
   static bool Equal(std::string_view a, std::string_view b);
 
+  /// SHA-256 of the text as 64 lower-case hex characters: what is kept of a secret that must
+  /// only be recognised again (a resume token), never shown.
+  static std::string Digest(std::string_view text);
+
   /// Random lower-case hex text of the given number of bytes (nonces, fresh keys).
   static std::string RandomHex(std::size_t bytes);
 };

@@ -42,6 +42,7 @@ class FairMatch {
   const std::string& Id() const { return record.matchId; }
   Phase State() const { return phase; }
   const FairRecord& Record() const { return record; }
+  const Timing& Times() const { return timing; }
   /// The side to move.
   int Turn() const;
 

@@ -125,9 +125,11 @@ void RedisDirectory::Work() {
     if (Clock::now() >= nextLease) {
       RefreshLease();
       nextLease = Clock::now() + LEASE_REFRESH;
+      WriteRecords();  // what could not be written before
     }
     if (job) job();
   }
+  WriteRecords();
   Unlist();
 }
 

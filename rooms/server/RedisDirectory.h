@@ -44,12 +44,23 @@ class RedisDirectory : public RoomDirectory {
   void Withdraw(const std::string& id) override;
   void FindOpenRooms(std::size_t limit, Found done) override;
   void FindNode(int node, Located done) override;
+  // The records of the matches (RedisMatchRecords.cpp): a stream per match, written in
+  // batches (all the entries that came meanwhile in one round trip), by its holder only.
+  void Record(const std::string& room, RecordEntry entry) override;
+  void ClaimMatch(const std::string& room, const std::string& tokenHash, Claimed done) override;
   DirectoryStatus Status() const override;
 
   /// Key names, shared with the tests that look into Redis.
   static std::string LeaseKey(int node);
   static std::string RoomKey(const std::string& id);
   static std::string NodeRoomsKey(int node);
+  /// The stream of a room's match, and the id of the node that holds the match.
+  static std::string RecordKey(const std::string& room);
+  static std::string HolderKey(const std::string& room);
+  /// Each seat's user -> the digest of its resume token.
+  static std::string SeatsKey(const std::string& room);
+  /// A record nobody takes over or ends goes after this long without a write.
+  static constexpr auto RECORD_LIFETIME = std::chrono::hours(24);
   static constexpr const char* OPEN_ROOMS_KEY = "hr:rooms";
   /// The node a room id names ("n3-1842" -> 3), 0 for an id of no node.
   static int NodeOf(const std::string& id);
@@ -66,6 +77,9 @@ class RedisDirectory : public RoomDirectory {
   void Unlist();
   /// Removes the listings of a node that holds no lease, unless it took one again meanwhile.
   void RemoveGone(int node, const std::vector<std::string>& ids);
+  /// Writes every record entry that waits, in one round trip; they wait again when Redis
+  /// could not be reached.
+  void WriteRecords();
   void Log(const std::string& line);
 
   RedisLink link;
@@ -78,6 +92,9 @@ class RedisDirectory : public RoomDirectory {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<Job> jobs;
+  // Record entries not yet written, in order; a job to write them is queued while any wait.
+  std::vector<std::pair<std::string, RecordEntry>> records;
+  bool recordsQueued = false;
   bool stopping = false;
   std::thread worker;
 

@@ -41,10 +41,11 @@ FairMatch& Room::OpenMatch(std::string matchId, FairMatch::Timing timing) {
 
 int Room::SeatWithToken(std::string_view token) const {
   int found = -1;
+  const std::string digest = ConnectSignature::Digest(token);
   for (const int side : {LEFT, RIGHT}) {
     const RoomMember& seat = seats[side];
     // Both seats are compared whatever the first gives, so the time tells nothing either.
-    const bool same = !seat.resumeToken.empty() && ConnectSignature::Equal(seat.resumeToken, token);
+    const bool same = !seat.resumeTokenHash.empty() && ConnectSignature::Equal(seat.resumeTokenHash, digest);
     if (same && IsJoined(seat.session) && (match || IsAway(side))) found = side;
   }
   return found;
@@ -67,16 +68,16 @@ Room::Clock::duration Room::AwayLeft(int side, Clock::duration allowed, Clock::t
   return allowed - spent;
 }
 
-void Room::Resume(int side, SessionId session, std::string token, Clock::time_point now) {
+void Room::Resume(int side, SessionId session, std::string tokenHash, Clock::time_point now) {
   for (auto& member : users) {
     if (member.session == seats[side].session) {
       member.session = session;
-      member.resumeToken = token;
+      member.resumeTokenHash = tokenHash;
     }
   }
   Unsubscribe(seats[side].session);
   seats[side].session = session;
-  seats[side].resumeToken = std::move(token);
+  seats[side].resumeTokenHash = std::move(tokenHash);
   Absence& absence = absences[side];
   if (absence.since) absence.total += now - *std::exchange(absence.since, std::nullopt);
 }
@@ -108,10 +109,10 @@ std::size_t Room::IndexOf(SessionId session) const {
 
 bool Room::IsJoined(SessionId session) const { return IndexOf(session) < users.size(); }
 
-ResultCode Room::Join(SessionId session, const std::string& user, std::string resumeToken, int protocol) {
+ResultCode Room::Join(SessionId session, const std::string& user, std::string resumeTokenHash, int protocol) {
   if (IsJoined(session)) return ResultCode::InvalidState;
   if (users.size() >= static_cast<std::size_t>(maxUsers)) return ResultCode::RoomFull;
-  users.push_back({session, user, std::move(resumeToken), protocol});
+  users.push_back({session, user, std::move(resumeTokenHash), protocol});
   return ResultCode::Success;
 }
 

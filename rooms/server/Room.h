@@ -22,8 +22,10 @@ namespace horde::rooms {
 struct RoomMember {
   SessionId session;
   std::string user;
-  std::string resumeToken;  ///< a fair room's key back into the seat; never logged
-  int protocol = 0;         ///< the version its connection spoke
+  /// The digest of a fair room's key back into the seat (ConnectSignature::Digest): the key
+  /// itself is kept nowhere, neither here nor in the match's record.
+  std::string resumeTokenHash;
+  int protocol = 0;  ///< the version its connection spoke
 };
 
 class Room {
@@ -49,7 +51,7 @@ class Room {
 
   bool IsJoined(SessionId session) const;
   /// RoomFull or InvalidState (already joined), else Success.
-  ResultCode Join(SessionId session, const std::string& user, std::string resumeToken = {}, int protocol = 0);
+  ResultCode Join(SessionId session, const std::string& user, std::string resumeTokenHash = {}, int protocol = 0);
   /// Removes the user and its subscription; false if it was not joined. The game stops when
   /// fewer than two users are left; a leaving mover hands its turn to the next user.
   bool Leave(SessionId session);
@@ -91,12 +93,17 @@ class Room {
   bool IsAwaySession(SessionId session) const;
   /// The time away `side` may still spend out of `allowed` in all, at `now`.
   Clock::duration AwayLeft(int side, Clock::duration allowed, Clock::time_point now) const;
-  /// The seat's player is back on `session`, with a new token.
-  void Resume(int side, SessionId session, std::string token, Clock::time_point now);
+  /// The seat's player is back on `session`, with a new token (its digest).
+  void Resume(int side, SessionId session, std::string tokenHash, Clock::time_point now);
   /// False for a move the seat has sent before (its number is not above the last one taken);
   /// a move without a number is always new.
   bool IsNewMove(int side, std::optional<std::uint64_t> seq) const;
   void TakeMove(int side, std::optional<std::uint64_t> seq);
+
+  /// A match this node took over from its record, when the node that ran it was gone: a
+  /// player who comes back may have been sent events the record had not yet kept.
+  bool TakenOver() const { return takenOver; }
+  void MarkTakenOver() { takenOver = true; }
 
   /// Applies set and remove; LimitReached (and nothing changed) if the map would grow past
   /// the bounds.
@@ -119,6 +126,7 @@ class Room {
   std::vector<SessionId> subscribers;
   std::optional<std::size_t> turn;  // index into users of the mover, while the game runs
   bool fair = false;
+  bool takenOver = false;
   std::int64_t createdMs = 0;
   std::unique_ptr<FairMatch> match;
   std::array<RoomMember, 2> seats{};

@@ -7,6 +7,8 @@ namespace horde::rooms {
 
 Room& RoomRegistry::Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime,
                            nlohmann::json properties, bool fair) {
+  // A node that restarted under its id may hold matches of its earlier run, taken back.
+  while (adopted.count(prefix + std::to_string(nextId))) ++nextId;
   const std::uint64_t number = nextId++;
   auto [it, inserted] = rooms.try_emplace(number, prefix + std::to_string(number), name, owner, maxUsers, turnTime,
                                           std::move(properties), fair);
@@ -21,7 +23,15 @@ bool RoomRegistry::ParseId(const std::string& id, std::uint64_t& number) const {
   return error == std::errc{} && ptr == end;
 }
 
+bool RoomRegistry::Adopt(Room room) {
+  if (Find(room.Id())) return false;
+  const std::string id = room.Id();
+  adopted.emplace(id, std::move(room));
+  return true;
+}
+
 Room* RoomRegistry::Find(const std::string& id) {
+  if (auto taken = adopted.find(id); taken != adopted.end()) return &taken->second;
   std::uint64_t number = 0;
   if (!ParseId(id, number)) return nullptr;
   auto it = rooms.find(number);
@@ -30,6 +40,7 @@ Room* RoomRegistry::Find(const std::string& id) {
 }
 
 void RoomRegistry::Remove(const std::string& id) {
+  if (adopted.erase(id)) return;
   Room* room = Find(id);
   if (!room) return;
   auto owned = ownedCount.find(room->Owner());
@@ -68,8 +79,9 @@ std::vector<std::string> RoomRegistry::OwnedBy(const std::string& owner) const {
 }
 
 std::size_t RoomRegistry::CountStarted() const {
-  return static_cast<std::size_t>(
-      std::count_if(rooms.begin(), rooms.end(), [](const auto& entry) { return entry.second.IsStarted(); }));
+  const auto started = [](const auto& entry) { return entry.second.IsStarted(); };
+  return static_cast<std::size_t>(std::count_if(rooms.begin(), rooms.end(), started) +
+                                  std::count_if(adopted.begin(), adopted.end(), started));
 }
 
 std::size_t RoomRegistry::CountOwnedBy(const std::string& owner) const {

@@ -19,6 +19,9 @@ class RoomRegistry {
   /// Makes a room with a fresh id and returns it; the reference lives until Remove.
   Room& Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime, nlohmann::json properties,
                bool fair = false);
+  /// Keeps a room made elsewhere under its own id (a match taken over from another node's
+  /// record); false when a room of that id is here already. Not listed by WithUserCount.
+  bool Adopt(Room room);
   /// The room with that id, or nullptr.
   Room* Find(const std::string& id);
   void Remove(const std::string& id);
@@ -30,7 +33,7 @@ class RoomRegistry {
   /// Ids of the rooms the user owns.
   std::vector<std::string> OwnedBy(const std::string& owner) const;
   std::size_t CountOwnedBy(const std::string& owner) const;
-  std::size_t Size() const { return rooms.size(); }
+  std::size_t Size() const { return rooms.size() + adopted.size(); }
   /// Rooms whose game runs.
   std::size_t CountStarted() const;
 
@@ -41,6 +44,7 @@ class RoomRegistry {
   std::uint64_t nextId = 1;
   std::unordered_map<std::uint64_t, Room> rooms;
   std::unordered_map<std::string, std::size_t> ownedCount;
+  std::unordered_map<std::string, Room> adopted;
 };
 
 }  // namespace horde::rooms

@@ -129,6 +129,10 @@ void RoomService::Receive(SessionId session, std::string_view frame, bool isText
   }
   if (const std::string* room = RoomOfAnotherNode(parsed.body))
     return Redirect(connection, parsed.op, parsed.id, *room);
+  if (const auto* resume = std::get_if<ResumeRequest>(&parsed.body);
+      resume && directory && !rooms.Find(resume->room) && RedisDirectory::NodeOf(resume->room) > 0) {
+    return TakeOver(connection, parsed.id, *resume);
+  }
   Answer answer = Handle(connection, parsed.body);
   if (answer.code != ResultCode::Success) counters.Refused(answer.code);
   outbox.Send(session, *ServiceMessages::Reply(parsed.op, parsed.id, answer.code, std::move(answer.fields)));
@@ -233,7 +237,8 @@ void RoomService::RemoveRoom(std::string id) {
 }
 
 void RoomService::Relist(const Room& room) {
-  if (!directory) return;
+  // A room taken over from a node that is gone keeps that node's name: nobody is sent there.
+  if (!directory || RedisDirectory::NodeOf(room.Id()) != settings.nodeId) return;
   IsOpen(room) ? directory->Publish(ListingOf(room)) : directory->Withdraw(room.Id());
 }
 
@@ -437,7 +442,9 @@ RoomService::Answer RoomService::Handle(Connection& connection, const JoinRoomRe
   }
   // A fair room's player gets its key back into the match, should its connection drop.
   std::string token = room->IsFair() ? ConnectSignature::RandomHex(RESUME_TOKEN_HEX / 2) : std::string{};
-  const ResultCode code = room->Join(connection.id, connection.user, token, connection.protocol);
+  const ResultCode code =
+      room->Join(connection.id, connection.user, token.empty() ? std::string{} : ConnectSignature::Digest(token),
+                 connection.protocol);
   if (code != ResultCode::Success) return {code};
   connection.joined.push_back(room);
   Relist(*room);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <deque>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -158,6 +159,17 @@ class RoomService {
   /// The clocks of the room's match as a player who comes back is told them.
   SharedText ClockEvent(const Room& room, Clock::time_point now) const;
 
+  // A match of a node that is gone, taken over from its record (RoomServiceTakeOver.cpp).
+  /// Writes down a step of a fair room's match on a node of a cluster.
+  void Record(const Room& room, RecordEntry entry);
+  /// A player comes back to a room no node here holds: once the directory has looked, the
+  /// match is rebuilt here from its record (its node is gone), or the player is sent to the
+  /// node that still holds it, or the room is not found.
+  void TakeOver(Connection& connection, std::optional<std::uint64_t> id, const ResumeRequest& request);
+  /// Rebuilds the room's match from its record and keeps it here; false when it does not replay.
+  bool Adopt(const std::string& id, const std::vector<RecordEntry>& entries);
+  static std::int64_t WallClockMs();
+
   /// Counts a bad request; closes the connection when it has had too many.
   void Strike(Connection& connection, std::string_view problem);
   void CloseFor(Connection& connection, CloseReason reason, std::string_view why);
@@ -183,6 +195,9 @@ class RoomService {
   // served), and the rooms whose match runs, for their clocks.
   std::optional<rules::PieceCatalog> catalog;
   std::unordered_set<std::string> matchRooms;
+  // Stands for a player of a taken-over match until it comes back: counts down from the top,
+  // where no connection's number ever gets.
+  SessionId nextVacantSeat = std::numeric_limits<SessionId>::max();
   // User name (the connection's own text; its node never moves) -> its connection.
   std::unordered_map<std::string_view, SessionId> online;
   // Set while a reply is being made, so that notifications follow the reply on the wire.

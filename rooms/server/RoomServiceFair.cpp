@@ -4,6 +4,7 @@
 #include "rooms/protocol/ConnectSignature.h"
 #include "rooms/protocol/FlatObjectReader.h"
 #include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/server/MatchRecord.h"
 #include "rooms/server/RoomService.h"
 #include "rooms/server/ServiceMessages.h"
 
@@ -121,6 +122,7 @@ void RoomService::SendMatchEvent(Room& room, std::string_view event, json fields
     if (!room.IsAway(side)) present.push_back(room.Seat(side).session);
   }
   room.Log().Append(text, toSide[LEFT], toSide[RIGHT]);
+  Record(room, MatchRecord::Sent(*text, toSide[LEFT], toSide[RIGHT]));
   if (!present.empty()) pendingNotices.emplace_back(std::move(present), std::move(text));
 }
 
@@ -141,6 +143,7 @@ void RoomService::OpenMatch(Connection& connection, Room& room) {
   FairMatch& match =
       room.OpenMatch(settings.matchIds ? settings.matchIds() : ConnectSignature::RandomHex(MATCH_ID_BYTES), timing);
   matchRooms.insert(room.Id());
+  Record(room, MatchRecord::Opened(room, WallClockMs()));
   Log("room " + room.Id() + " match " + match.Id() + " opened by " + connection.user);
   SendMatchEvent(room, "matchOpened",
                  {{"roomId", room.Id()},
@@ -172,6 +175,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CommitArmy
     if (!problem.empty()) Log(Who(connection) + " commitment refused: " + problem);
     return {code};
   }
+  Record(*room, MatchRecord::Committed(side, match.Record().sides[side], WallClockMs()));
   if (match.State() == FairMatch::Phase::Playing) {
     json armies = json::array();
     for (const int each : {LEFT, RIGHT}) {
@@ -206,8 +210,9 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
     outbox.Send(connection.id, *ServiceMessages::Reply("sendMove", id, ResultCode::Success, {{"repeated", true}}));
     return;
   }
+  std::optional<rules::Move> tiles;
   if (side >= 0) {
-    const auto tiles = ReadTiles(move);
+    tiles = ReadTiles(move);
     code = tiles ? room.Match()->Move(side, *tiles, Clock::now(), problem) : ResultCode::BadRequest;
     if (!tiles) problem = "a move holds its four tiles and nothing else";
   }
@@ -221,12 +226,14 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
     return;
   }
   room.TakeMove(side, seq);
+  if (directory) Record(room, MatchRecord::Moved(side, *tiles, seq, WallClockMs()));
   ++counters.movesRelayed;
   const FairMatch& match = *room.Match();
   const RoomMember& next = room.Seat(match.State() == FairMatch::Phase::Fighting ? Opponent(side) : match.Turn());
   const int opponent = Opponent(side);
   ServiceMessages::WriteMoveCompleted(moveText, room.Id(), connection.user, move, next.user, room.Log().NextSeq());
   room.Log().Append(std::make_shared<const std::string>(moveText), opponent == LEFT, opponent == RIGHT);
+  if (directory) Record(room, MatchRecord::Sent(moveText, opponent == LEFT, opponent == RIGHT));
   if (!room.IsAway(opponent)) outbox.Send(room.Seat(opponent).session, moveText);
 }
 
@@ -242,6 +249,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const OpenPieceR
   FairMatch& match = *room->Match();
   std::string problem;
   const ResultCode code = match.Open(side, request.fight, opening, problem);
+  if (code == ResultCode::Success) Record(*room, MatchRecord::Opening(side, request.fight, opening, WallClockMs()));
   if (code != ResultCode::Success || !match.FightComplete()) return {code};
 
   // Both openings are in: only now does either leave the service.
@@ -277,6 +285,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const CannotMove
 
 void RoomService::BeginEnd(Room& room, Referee::Trigger trigger) {
   const FairMatch& match = *room.Match();
+  Record(room, MatchRecord::Ending(trigger, WallClockMs()));
   SendMatchEvent(room, "matchEnding",
                  {{"roomId", room.Id()},
                   {"matchId", match.Id()},
@@ -297,6 +306,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const OpenArmyRe
   }
   FairMatch& match = *room->Match();
   const ResultCode code = match.OpenArmy(side, *FairPlay::FromHex(request.seed), std::move(pieces));
+  if (code == ResultCode::Success) Record(*room, MatchRecord::Army(side, match.Record().sides[side]));
   if (code == ResultCode::Success && match.ArmiesOpen()) Decide(*room, match.Judge(*catalog));
   return {code};
 }
@@ -330,6 +340,7 @@ void RoomService::Decide(Room& room, const FairVerdict& verdict) {
   Log("room " + room.Id() + " match " + match.Id() + " decided: " + EndName(verdict.end) +
       (winner.empty() ? ", no winner" : ", won by " + winner) + (cheater.empty() ? "" : ", cheat by " + cheater));
   SendMatchEvent(room, "matchEnded", std::move(fields));
+  Record(room, MatchRecord::Forget());
   // A player away at the decision may still come back for it while its grace lasts.
   if (!room.AnyAway()) matchRooms.erase(room.Id());
   room.CloseMatch();

@@ -4,6 +4,7 @@
 
 #include "rooms/protocol/ConnectSignature.h"
 #include "rooms/protocol/ProtocolVersion.h"
+#include "rooms/server/MatchRecord.h"
 #include "rooms/server/RoomService.h"
 #include "rooms/server/ServiceMessages.h"
 
@@ -39,6 +40,7 @@ const char* PhaseName(const FairMatch* match) {
 void RoomService::GoAway(Connection& connection, Room& room, int side) {
   const auto now = Clock::now();
   room.SetAway(side, now);
+  Record(room, MatchRecord::Away(side, WallClockMs()));
   room.Unsubscribe(connection.id);
   std::erase(connection.joined, &room);
   std::erase(connection.subscribed, room.Id());
@@ -97,7 +99,13 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ResumeRequ
   const RoomMember seat = room->Seat(side);
   if (!connection.user.empty() && connection.user != seat.user) return {ResultCode::NotPermitted};
   if (seat.session == connection.id) return {ResultCode::InvalidState};
-  if (request.lastSeq > room->Log().LastSeq()) return {ResultCode::BadRequest};
+  // A node taken over from the record may have sent a few events the record had not yet kept
+  // when it went: what the record holds is all there is.
+  std::uint64_t lastSeq = request.lastSeq;
+  if (lastSeq > room->Log().LastSeq()) {
+    if (!room->TakenOver()) return {ResultCode::BadRequest};
+    lastSeq = room->Log().LastSeq();
+  }
   const auto name = online.find(seat.user);
   const bool nameOfStale = name != online.end() && name->second == seat.session;
   if (connection.user.empty() && name != online.end() && !nameOfStale) return {ResultCode::NameTaken};
@@ -119,7 +127,9 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ResumeRequ
   const auto now = Clock::now();
   const bool wasAway = room->IsAway(side);
   std::string token = ConnectSignature::RandomHex(RESUME_TOKEN_HEX / 2);
-  room->Resume(side, connection.id, token, now);
+  const std::string tokenHash = ConnectSignature::Digest(token);
+  room->Resume(side, connection.id, tokenHash, now);
+  if (room->Match()) Record(*room, MatchRecord::Back(side, seat.user, tokenHash, WallClockMs()));
   room->Subscribe(connection.id);
   connection.joined.push_back(room);
   std::erase(connection.subscribed, room->Id());
@@ -127,7 +137,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const ResumeRequ
   Log(Who(connection) + " took its seat in room " + room->Id() + " back");
 
   // After the reply: what it missed, as it was sent then, and the clocks as they stand.
-  const auto missed = room->Log().After(side, request.lastSeq);
+  const auto missed = room->Log().After(side, lastSeq);
   for (const SharedText& event : missed) pendingNotices.emplace_back(std::vector<SessionId>{connection.id}, event);
   pendingNotices.emplace_back(std::vector<SessionId>{connection.id}, ClockEvent(*room, now));
   if (wasAway && room->Match()) {

@@ -135,19 +135,11 @@ TEST_F(MatchCaptionsTest, TheResultSaysHowTheMatchEndedAndKeepsTheMessageLine) {
     EXPECT_EQ(TextOf("MsgWinner"), message);
   }
   Manager().ResetMatch();
-  Manager().CheckWin(LocalSide());
-  // The built-in army can move: no end. A side left without movable zombies ends it.
-  std::vector<Zombie*> zombies;
-  for (auto& piece : Soldiers().ListOfSide(Manager().PcSide()))
-    if (auto* zombie = dynamic_cast<Zombie*>(piece.Get())) zombies.push_back(zombie);
-  // Whether a side can move is the position's question: the zombies leave it too, and the
-  // board, so that no death of theirs is left to show.
-  for (Zombie* zombie : zombies) {
-    Soldiers().RemoveSoldierFromList(*zombie);
-    TileManager::Instance()->Match().Put(*zombie->CurrentTile(), rules::Cell());
-    Destroy(zombie->Object());
-  }
-  Manager().CheckWin(Manager().PcSide());
+  Manager().ShowDecidedEnd();
+  EXPECT_FALSE(Manager().IsDecided()) << "no move has decided an end";
+  // A side left without movable zombies by a fight ends it.
+  PlayTheLastFight(LocalSide());
+  ASSERT_TRUE(game->StepUntil(400, [&] { return Manager().IsDecided(); }));
   game->Advance();
   EXPECT_EQ(TextOf("ReasonWinner"), "No zombie left that can move.");
 }

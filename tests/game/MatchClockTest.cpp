@@ -17,8 +17,8 @@ namespace {
 
 class MatchClock : public MatchFixture {
  protected:
-  /// An online match scene with the local player on `side`, to move first if `myTurn`.
-  void StartOnline(GameSide side, bool myTurn) {
+  /// An online match scene with the local player on `side` (LeftSide moves first).
+  void StartOnline(GameSide side) {
     game.reset();  // one engine at a time
     game = std::make_unique<HeadlessGame>();
     game->Backend().frameSeconds = 0.02;
@@ -28,7 +28,6 @@ class MatchClock : public MatchFixture {
     auto& multi = object.AddComponent<MultiPlayerManager>();
     DontDestroyOnLoad(object);
     multi.playerSide = side;
-    multi.isMyTurn = myTurn;
     multi.realUsername = "Ann";
     multi.realEnemyUsername = "Bob";
     Globals::IS_SINGLE_PLAYER = false;
@@ -41,7 +40,7 @@ class MatchClock : public MatchFixture {
 };
 
 TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndLosesOneSecondAfterZero) {
-  StartOnline(GameSide::LeftSide, true);
+  StartOnline(GameSide::LeftSide);
   const std::string fromScene = TextOf("ClockTimeTxt");
   game->AdvanceSeconds(0.9);
   EXPECT_EQ(TextOf("ClockTimeTxt"), fromScene) << "the first second keeps the scene's text";
@@ -66,7 +65,7 @@ TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndLosesOneSecondAfterZero
 }
 
 TEST_F(MatchClock, TheSecondPlayerSeesThirtyUntilTheOpponentHasMoved) {
-  StartOnline(GameSide::RightSide, false);
+  StartOnline(GameSide::RightSide);
   EXPECT_EQ(TextOf("ClockTimeTxt"), "30");
   game->AdvanceSeconds(5);
   EXPECT_EQ(TextOf("ClockTimeTxt"), "30");
@@ -74,7 +73,7 @@ TEST_F(MatchClock, TheSecondPlayerSeesThirtyUntilTheOpponentHasMoved) {
 }
 
 TEST_F(MatchClock, AMoveWithTimeLeftBringsTheDisplayBackToThirty) {
-  StartOnline(GameSide::LeftSide, true);
+  StartOnline(GameSide::LeftSide);
   game->AdvanceSeconds(18.5);
   EXPECT_EQ(TextOf("ClockTimeTxt"), "12");
   Manager().PassTurn(nullptr, nullptr);
@@ -87,7 +86,7 @@ TEST_F(MatchClock, AMoveWithTimeLeftBringsTheDisplayBackToThirty) {
 }
 
 TEST_F(MatchClock, TheClockIsLabelledAndTurnsRedForItsLastTenSeconds) {
-  StartOnline(GameSide::LeftSide, true);
+  StartOnline(GameSide::LeftSide);
   auto colour = [] { return Globals::Instance()->StageObject("ClockTimeTxt")->GetComponent<Text>()->color; };
   auto* label = Globals::Instance()->StageObject("ClockDisplay")->Children().front()->GetComponent<Text>();
   ASSERT_NE(label, nullptr);
@@ -114,7 +113,7 @@ TEST_F(MatchClock, TheClockIsLabelledAndTurnsRedForItsLastTenSeconds) {
 TEST_F(MatchClock, AnOnlineStartCannotBeResetNorAMoveTakenBackAndLeavesTheIndicatorAlone) {
   for (GameSide side : {GameSide::LeftSide, GameSide::RightSide}) {
     SCOPED_TRACE(MatchEvents::SideName(side));
-    StartOnline(side, side == GameSide::LeftSide);
+    StartOnline(side);
     EXPECT_FALSE(IsShown("ResetBtn"));
     EXPECT_FALSE(IsShown("TakeBackBtn"));
     EXPECT_FALSE(IsShown("TakeBackTxt"));
@@ -149,7 +148,7 @@ TEST_F(MatchClock, ThePauseWindowLeavesNoPlaceForTheRestartItLacksOnline) {
   for (bool online : {false, true}) {
     SCOPED_TRACE(online ? "online" : "single player");
     if (online)
-      StartOnline(GameSide::LeftSide, true);
+      StartOnline(GameSide::LeftSide);
     else
       ASSERT_TRUE(StartMatch(3));
     ASSERT_TRUE(game->ClickWidget("PauseBtn"));
@@ -164,7 +163,7 @@ TEST_F(MatchClock, ThePauseWindowLeavesNoPlaceForTheRestartItLacksOnline) {
 }
 
 TEST_F(MatchClock, TheWinnerIsTheSideOfTheLocalPlayerOnline) {
-  StartOnline(GameSide::RightSide, false);
+  StartOnline(GameSide::RightSide);
   Manager().WinGame(GameSide::RightSide, "Bob gave up");
   EXPECT_EQ(TextOf("TitleWinner"), "You Won !");
   EXPECT_EQ(TextOf("MsgWinner"), "Bob gave up");

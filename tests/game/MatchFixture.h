@@ -85,6 +85,26 @@ class MatchFixture : public ::testing::Test {
     return object && object->ActiveSelf();
   }
 
+  /// Puts a board of two zombies face to face in place of the armies, `winner`'s 5 to move
+  /// beside the other side's 4 (each side with its flag), and plays the 5's attack: the
+  /// loser's last movable zombie dies in it. Returns once the attack has begun.
+  void PlayTheLastFight(GameSide winner) {
+    Manager().StopAllSequences();
+    Manager().isPcPlaying = false;
+    rules::Position position;
+    position.Turn(winner);
+    position.Put(rules::Square{4, 5}, rules::Cell::Zombie(5, winner));
+    position.Put(rules::Square{4, 6}, rules::Cell::Zombie(4, Opposite(winner)));
+    position.Put(rules::Square{0, 0}, rules::Cell::Flag(winner));
+    position.Put(rules::Square{8, 11}, rules::Cell::Flag(Opposite(winner)));
+    TileManager& board = *TileManager::Instance();
+    board.Match().Reset(position);
+    Soldiers().ShowPosition(position, Manager().PcSide());
+    auto* attacker = dynamic_cast<Zombie*>(board.TileAt(4, 5)->Soldier());
+    ASSERT_NE(attacker, nullptr);
+    Soldiers().MakeEnemyMove(*attacker, *board.TileAt(4, 6), rules::NO_DRAW);
+  }
+
   /// Every piece of both armies, local first.
   std::vector<PlayerSoldier*> AllPieces() {
     std::vector<PlayerSoldier*> pieces;

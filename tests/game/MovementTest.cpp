@@ -333,11 +333,13 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
   auto& link = *RecordingRoomLink::Last();
   (void)match;
   auto* zombie = PlaceZombie(4, 2, 5);
-  // Until the service names this player to move, a press is not taken.
-  online->isMyTurn = false;
+  // Until the match hands this player the turn, a press is not taken.
+  GameManager::CURRENT_TURN = GameSide::RightSide;
+  EXPECT_FALSE(online->IsMyTurn()) << "the online turn is the match's";
   Press(*zombie->CurrentTile());
   EXPECT_FALSE(zombie->IsGridMarked());
-  online->isMyTurn = true;
+  GameManager::CURRENT_TURN = GameSide::LeftSide;
+  EXPECT_TRUE(online->IsMyTurn());
   Press(*zombie->CurrentTile());
   EXPECT_TRUE(zombie->IsGridMarked());
   Press(At(5, 5));  // not ready: nothing sent
@@ -345,6 +347,7 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
   MatchEventRecorder events;
   Press(At(3, 2));
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::RightSide);
+  EXPECT_FALSE(online->IsMyTurn());
   EXPECT_EQ(link.Of("sendMove").size(), 1u);
   EXPECT_TRUE(zombie->IsWalking());
   // The turn passed, and the move went out, before the zombie took its first step.

@@ -81,10 +81,10 @@ TEST_F(Win, ASideThatCannotMoveLosesAtTheDeathCheckButNotWithoutADeath) {
   game->AdvanceSeconds(30);
   EXPECT_FALSE(Manager().IsGameOver()) << "a side without a death lost by the death check";
 
-  Manager().CheckWin(Manager().PcSide());
-  EXPECT_FALSE(Manager().IsGameOver()) << "the computer can still move";
-  Manager().CheckWin(LocalSide());
-  EXPECT_TRUE(Manager().IsGameOver());
+  Manager().ShowDecidedEnd();
+  EXPECT_FALSE(Manager().IsGameOver()) << "no move has decided an end";
+  PlayTheLastFight(Manager().PcSide());
+  ASSERT_TRUE(game->StepUntil(400, [&] { return Manager().IsGameOver(); }));
   EXPECT_EQ(TextOf("TitleWinner"), "You Lost !");
   auto win = std::find_if(events.Events().begin(), events.Events().end(),
                           [](const MatchEvent& event) { return event.kind == MatchEventKind::Win; });

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "FaultyProxy.h"
 #include "rooms/protocol/ConnectSignature.h"
 
 namespace horde {
@@ -345,6 +346,36 @@ TEST_F(FairOnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpen
   }
 }
 
+// A player whose connection drops again and again in the middle of a fair match comes back
+// each time by itself, through the same relay, and both games end the match alike.
+TEST_F(FairOnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) {
+  json settings = json::parse(ReadAll(folder / "game.json"));
+  rooms::test::FaultyProxy relay(static_cast<std::uint16_t>(settings["port"].get<int>()));
+  settings["port"] = relay.Port();
+  std::ofstream(folder / "ann.json") << settings;
+  Play("Ann", {"--settings", (folder / "ann.json").string()});
+  Play("Bob");
+  // Cut once the match has begun on Ann's side, then twice more while it runs.
+  for (int i = 0; i < 500 && Err("Ann").find("(fair match)") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(Err("Ann").find("(fair match)"), std::string::npos) << Err("Ann");
+  for (int cut = 0; cut < 3; ++cut) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    relay.Cut();
+  }
+  auto [ann, bob] = Finish();
+  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
+  ExpectOneMatchOfTwoSides(ann, bob);
+  EXPECT_EQ(ann.result["message"], bob.result["message"]);
+  EXPECT_EQ(ann.fights, bob.fights);
+  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  const std::string annLog = Err("Ann");
+  EXPECT_NE(annLog.find("coming back"), std::string::npos) << "the match outlived at least one cut";
+  EXPECT_GE(relay.Connections(), 2) << "Ann came back through the relay";
+  EXPECT_EQ(annLog.find("resumeToken"), std::string::npos) << "the token is never logged";
+}
+
 // Every way a player's game ends a fair match early reaches the other game as the service's
 // verdict, in the service's words with the display name.
 TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
@@ -352,10 +383,12 @@ TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
     std::vector<std::string> annOptions;
     std::string annHow;
     std::string bobMessage;
+    std::string annMessage;  // empty: not looked at
   };
   const Case cases[] = {
-      {{"--leave-after", "3"}, "left", "Ann left the match."},
-      {{"--idle-after", "2"}, "Ann gave up.", "Ann gave up."},
+      {{"--leave-after", "3"}, "left", "Ann left the match.", ""},
+      // The service's clock, not Ann's game, ends her turn: 30 s and the grace of real time.
+      {{"--idle-after", "2"}, "Ann's turn time is over.", "Ann's turn time is over.", "You didn't make a move!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.annOptions[0]);
@@ -367,6 +400,9 @@ TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
     EXPECT_EQ(bob.result["winner"], "local");
     EXPECT_EQ(bob.result["title"], "You Won !");
     EXPECT_EQ(bob.result["message"], c.bobMessage);
+    if (!c.annMessage.empty()) {
+      EXPECT_EQ(ann.result["message"], c.annMessage);
+    }
   }
 }
 

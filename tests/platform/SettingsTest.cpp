@@ -369,6 +369,31 @@ TEST_F(SettingsTest, DamagedFileKeepsEveryValueThatCanStillBeRead) {
   }
 }
 
+// A player who chose the older rooms keeps that choice through a repair; a word cut short
+// ("fals") is no choice and leaves the fair rooms on.
+TEST_F(SettingsTest, DamagedFileKeepsTheChoiceOfRooms) {
+  const std::string whole = GameFile();
+  const std::string cut = whole.substr(0, whole.find("\"githubProfileUrl\""));
+  const struct {
+    const char* damage;
+    std::string text;
+    bool fairRooms;
+  } cases[] = {
+      {"older rooms chosen", "{\"fairRooms\": false,\n" + cut.substr(1), false},
+      {"fair rooms chosen", "{\"fairRooms\": true ,\n" + cut.substr(1), true},
+      {"the choice itself cut short", cut + "  \"fairRooms\": fals", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    WriteWholeFile(path, c.text);
+    chmod(path.c_str(), 0600);
+    LogCapture log;
+    EXPECT_EQ(Settings::Load(path).FairRooms(), c.fairRooms);
+    EXPECT_EQ(TakeKeptCopy(), c.text);
+    EXPECT_EQ(Settings::Load(path).FairRooms(), c.fairRooms) << "the repair keeps it";
+  }
+}
+
 // Two windows started at once on one installation meet with the same keys: when both find
 // the file damaged, one repairs it and the other waits and reads that repair; when there is
 // no file yet (the first run), one file is made and both read it.

@@ -17,6 +17,7 @@
 #include <set>
 #include <thread>
 
+#include "NodeProcess.h"
 #include "RawSocket.h"
 #include "RoomsFixture.h"
 #include "TestRedis.h"
@@ -30,53 +31,6 @@ namespace {
 // Lobby changes reach Redis from a worker thread, and a node takes its lease again within
 // the refresh interval: a condition is waited for at most this long.
 constexpr auto SETTLE = std::chrono::seconds(6);
-
-// A node as its own horde-rooms process, so that it can be stopped (SIGSTOP) as a whole.
-class NodeProcess {
- public:
-  NodeProcess(const ServiceSettings& cluster, int node, const std::string& folder) : port(TestRedis::FreePort()) {
-    const std::string config = folder + "/node" + std::to_string(node) + ".json";
-    std::ofstream(config) << json{
-        {"port", port},
-        {"appKey", cluster.appKey},
-        {"secretKey", cluster.secretKey},
-        {"pingIntervalMs", cluster.pingIntervalMs},
-        {"redis", cluster.redisAddress},
-        {"nodeId", node},
-        {"ticketSecret",
-         cluster.ticketSecret}}.dump();
-    pid = ::fork();
-    if (pid == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
-      const int devNull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devNull, STDOUT_FILENO);
-      ::dup2(devNull, STDERR_FILENO);
-      ::execl(HORDE_ROOMS_PROGRAM, HORDE_ROOMS_PROGRAM, "--config", config.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // Ready once it answers its health probe; until it listens, the probe cannot connect.
-    for (int i = 0; i < 200 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  ~NodeProcess() {
-    ::kill(pid, SIGCONT);
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-  }
-  void Signal(int signal) { ::kill(pid, signal); }
-  bool Ready() const {
-    try {
-      return HttpRequest(port, "GET", "/healthz").find("ready") != std::string::npos;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-
-  const std::uint16_t port;
-
- private:
-  pid_t pid = -1;
-};
 
 class DirectoryTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include "FairDuel.h"
 #include "FaultyProxy.h"
+#include "PolledClient.h"
 #include "StrangeServer.h"
 #include "TestService.h"
 #include "rooms/client/RoomClient.h"
@@ -17,49 +18,6 @@ namespace horde::rooms::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A client as the game drives it: requests, and a poll loop that keeps what it has polled
-// but not yet looked at.
-class PolledClient : public RoomClient {
- public:
-  using RoomClient::RoomClient;
-
-  /// The first event matching pick, waiting up to timeout; earlier events stay queued.
-  std::optional<ClientEvent> WaitFor(const std::function<bool(const ClientEvent&)>& pick,
-                                     std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      for (auto it = backlog.begin(); it != backlog.end(); ++it) {
-        if (pick(*it)) {
-          ClientEvent event = std::move(*it);
-          backlog.erase(it);
-          return event;
-        }
-      }
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(2ms);
-      for (auto& event : Poll()) backlog.push_back(std::move(event));
-    }
-  }
-  std::optional<ClientEvent> ReplyTo(std::uint64_t request) {
-    return WaitFor(
-        [&](const ClientEvent& event) { return event.kind == ClientEventKind::Reply && event.requestId == request; });
-  }
-  std::optional<ClientEvent> Next(ClientEventKind kind, std::chrono::milliseconds timeout = 10s) {
-    return WaitFor([&](const ClientEvent& event) { return event.kind == kind; }, timeout);
-  }
-
- private:
-  std::deque<ClientEvent> backlog;
-};
-
-RoomClientSettings ClientOf(const TestService& service) {
-  RoomClientSettings settings;
-  settings.port = service.Port();
-  settings.appKey = service.Config().appKey;
-  settings.secretKey = service.Config().secretKey;
-  return settings;
-}
 
 TEST(RoomClientTest, PlaysTheStartOfAMatchThroughTheService) {
   TestService service;
@@ -156,45 +114,6 @@ TEST(RoomClientTest, SpeaksBothProtocolVersions) {
   }
 }
 
-// Both players of a started fair match commit the built-in army; gameStarted reaches both.
-struct FairStart {
-  std::array<FairPlay::Bytes, 2> seeds{FairPlay::NewSeed(), FairPlay::NewSeed()};
-  std::vector<std::string> pieces;  // the army's pieces as openArmy names them
-};
-FairStart CommitBuiltInArmies(const std::array<PolledClient*, 2>& players, const std::string& room) {
-  const FairArmy army = FairArmyOf(BuiltInArmy());
-  FairStart start;
-  std::vector<int> kinds, ranks;
-  std::vector<std::string> layout;
-  for (std::size_t i = 0; i < army.pieces.size(); ++i) {
-    kinds.push_back(army.pieces[i].kind);
-    ranks.push_back(army.pieces[i].rank);
-    layout.push_back(rules::ToText(army.layout[i]));
-    start.pieces.push_back(FairPlay::PieceText(army.pieces[i].kind, army.pieces[i].rank));
-  }
-  for (const int side : {LEFT, RIGHT}) {
-    const auto opened = players[side]->Next(ClientEventKind::MatchOpened);
-    EXPECT_TRUE(opened);
-    if (!opened) return start;
-    const std::string matchId = opened->fields.value("matchId", "");
-    const auto sealed = FairPlay::Seal(start.seeds[side], matchId, side, kinds, ranks);
-    std::vector<std::string> sums;
-    for (const auto& sum : sealed.commitments) sums.push_back(FairPlay::Hex(sum));
-    EXPECT_TRUE(players[side]
-                    ->ReplyTo(players[side]->CommitArmy(room, layout, sums, FairPlay::Hex(sealed.drawCommitment)))
-                    .value()
-                    .IsSuccess());
-  }
-  for (PolledClient* player : players) {
-    const auto started = player->Next(ClientEventKind::GameStarted);
-    EXPECT_TRUE(started);
-    if (!started) return start;
-    EXPECT_EQ(started->nextTurn, "Ann#1");
-    EXPECT_EQ(started->fields["armies"].size(), 2u);
-  }
-  return start;
-}
-
 TEST(RoomClientTest, PlaysAFairMatchToItsVerdict) {
   TestService service;
   RoomClientSettings fair = ClientOf(service);
@@ -279,6 +198,13 @@ TEST(RoomClientTest, ComesBackIntoAFairMatchByItselfWhenItsConnectionIsCut) {
   EXPECT_TRUE(repeat->IsSuccess());
   a.SendMove(room, annSecond);
   EXPECT_EQ(b.Next(ClientEventKind::MoveCompleted).value().move, annSecond) << "and nothing between";
+
+  // Every resume renewed the token: a second cut comes back with the new one.
+  proxy.Cut();
+  EXPECT_TRUE(a.Next(ClientEventKind::Reconnecting));
+  EXPECT_TRUE(a.Next(ClientEventKind::Reconnected)) << "the seat opened again";
+  EXPECT_FALSE(a.Next(ClientEventKind::ConnectionLost, 100ms));
+  EXPECT_GE(proxy.Connections(), 3);
   ASSERT_TRUE(b.ReplyTo(b.StopGame(room)).value().IsSuccess());
   for (PolledClient* player : {&a, &b}) {
     EXPECT_EQ(player->Next(ClientEventKind::MatchEnding).value().fields.value("end", ""), "resigned");

@@ -34,7 +34,7 @@ std::string TestRedis::Program() {
   return {};
 }
 
-TestRedis::TestRedis() {
+TestRedis::TestRedis(bool appendOnly) : appendOnly(appendOnly) {
   if (Program().empty()) return;
   char name[] = "/tmp/horde-redis-XXXXXX";
   if (!::mkdtemp(name)) return;
@@ -60,7 +60,8 @@ bool TestRedis::Start() {
     const int devNull = ::open("/dev/null", O_WRONLY);
     ::dup2(devNull, STDOUT_FILENO);
     ::execl(program.c_str(), program.c_str(), "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
-            "--appendonly", "no", "--dir", folder.c_str(), static_cast<char*>(nullptr));
+            "--appendonly", appendOnly ? "yes" : "no", "--appendfsync", "always", "--dir", folder.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Up once it answers a PING; a redis-server that cannot start has exited by then.

@@ -19,8 +19,10 @@ class TestRedis {
   /// A port of 127.0.0.1 that nobody listened on a moment ago.
   static std::uint16_t FreePort();
 
-  /// Starts it and waits until it answers; Running() says whether it did.
-  TestRedis();
+  /// Starts it and waits until it answers; Running() says whether it did. With appendOnly
+  /// it keeps its append-only file as the cluster runs it, written at every command (so that
+  /// a SIGKILL loses nothing), and a restart reads it back.
+  explicit TestRedis(bool appendOnly = false);
   /// Stops it and removes its folder.
   ~TestRedis();
   TestRedis(const TestRedis&) = delete;
@@ -30,7 +32,8 @@ class TestRedis {
   std::uint16_t Port() const { return port; }
   std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
 
-  /// Stops it (its data is lost: nothing is saved) and starts an empty one on the same port.
+  /// Stops it (SIGKILL: without the append-only file its data is lost) and starts it again on
+  /// the same port.
   void Stop();
   bool Start();
 
@@ -41,6 +44,7 @@ class TestRedis {
   std::string folder;
   std::uint16_t port = 0;
   pid_t pid = -1;
+  bool appendOnly = false;
 };
 
 }  // namespace horde::rooms::test

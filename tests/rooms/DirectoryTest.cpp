@@ -51,10 +51,10 @@ class DirectoryTest : public ::testing::Test {
     settings.nodeId = id;
     auto node = std::make_unique<TestService>(settings);
     const auto deadline = std::chrono::steady_clock::now() + SETTLE;
-    while (HttpRequest(node->Port(), "GET", "/healthz").find("ready") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!AnswersReady(node->Port()) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    EXPECT_TRUE(AnswersReady(node->Port())) << "node " << id << " never took its lease";
     return node;
   }
   std::unique_ptr<TestService> Node(int id) { return Node(id, base); }

@@ -32,6 +32,11 @@ NodeProcess::NodeProcess(const ServiceSettings& cluster, int node, const std::st
   pid = ::fork();
   if (pid == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    // A group of its own: the kernel sends SIGHUP and SIGCONT to a stopped process whose group
+    // is orphaned (as the test's is when whatever started the suite in the background exits),
+    // and SIGHUP stops a node; alone in its group, its parent, the test, keeps it from being
+    // orphaned.
+    ::setpgid(0, 0);
     const int devNull = ::open("/dev/null", O_WRONLY);
     ::dup2(devNull, STDOUT_FILENO);
     ::dup2(devNull, STDERR_FILENO);
@@ -51,12 +56,6 @@ NodeProcess::~NodeProcess() {
 
 void NodeProcess::Signal(int signal) { ::kill(pid, signal); }
 
-bool NodeProcess::Ready() const {
-  try {
-    return HttpRequest(port, "GET", "/healthz").find("ready") != std::string::npos;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+bool NodeProcess::Ready() const { return AnswersReady(port); }
 
 }  // namespace horde::rooms::test

@@ -14,7 +14,8 @@ namespace horde::rooms::test {
 class NodeProcess {
  public:
   /// Node `node` of the cluster (keys, Redis, ticket secret and pings of `cluster`), its
-  /// settings file in `folder`; waits until it answers its health probe "ready".
+  /// settings file in `folder`; waits until it answers its health probe with 200 (it holds its
+  /// lease).
   NodeProcess(const ServiceSettings& cluster, int node, const std::string& folder);
   /// Ends it (SIGTERM), also when it was stopped or killed before.
   ~NodeProcess();

@@ -137,6 +137,14 @@ std::string HttpRequest(std::uint16_t port, const std::string& method, const std
   return socket.Receive(std::chrono::milliseconds(2000));
 }
 
+bool AnswersReady(std::uint16_t port) {
+  try {
+    return HttpRequest(port, "GET", "/healthz").rfind("HTTP/1.1 200 ", 0) == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 double MetricSample(const std::string& metrics, const std::string& sample) {
   std::istringstream lines(metrics);
   std::string line;

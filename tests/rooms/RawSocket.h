@@ -49,6 +49,9 @@ class RawSocket {
 
 /// The whole response to one plain HTTP request (no WebSocket) to 127.0.0.1:port.
 std::string HttpRequest(std::uint16_t port, const std::string& method, const std::string& target);
+/// Whether the service on port answers its health probe with 200: serving, and in a cluster
+/// holding its lease. (The other answer's body, "not ready", holds the word too.)
+bool AnswersReady(std::uint16_t port);
 /// The value of the Prometheus sample named exactly sample ("name" or "name{labels}") in a
 /// metrics page, -1 when it is absent.
 double MetricSample(const std::string& metrics, const std::string& sample);

@@ -219,10 +219,10 @@ TEST_F(TakeOverTest, AResumeElsewhereGoesToTheLiveNodeAndOnlyTheLatestTokenTakes
   TestService two(settings);
   for (const TestService* node : {one.get(), &two}) {
     const auto deadline = std::chrono::steady_clock::now() + 6s;
-    while (HttpRequest(node->Port(), "GET", "/healthz").find("ready") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!AnswersReady(node->Port()) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(10ms);
     }
+    ASSERT_TRUE(AnswersReady(node->Port())) << "a node never took its lease";
   }
   FairDuel duel(*one, FairArmyOf(BuiltInArmy()), FairArmyOf(BuiltInArmy()));
   duel.OpenMatch();

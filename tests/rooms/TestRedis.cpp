@@ -8,12 +8,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 namespace horde::rooms::test {
+
+namespace {
+
+// The process_id line of an INFO answer; -1 without one.
+pid_t ProcessIdOf(const std::string& info) {
+  const std::string key = "process_id:";
+  const auto at = info.find(key);
+  if (at == std::string::npos) return -1;
+  pid_t id = -1;
+  std::from_chars(info.data() + at + key.size(), info.data() + info.size(), id);
+  return id;
+}
+
+}  // namespace
 
 std::uint16_t TestRedis::FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -39,8 +54,12 @@ TestRedis::TestRedis(bool appendOnly) : appendOnly(appendOnly) {
   char name[] = "/tmp/horde-redis-XXXXXX";
   if (!::mkdtemp(name)) return;
   folder = name;
-  port = FreePort();
-  Start();
+  // The port was free a moment ago, but another test may have taken it since; then this
+  // server cannot listen there, and another port is tried.
+  for (int attempt = 0; attempt < 5 && !Running(); ++attempt) {
+    port = FreePort();
+    Start();
+  }
 }
 
 TestRedis::~TestRedis() {
@@ -64,11 +83,15 @@ bool TestRedis::Start() {
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // Up once it answers a PING; a redis-server that cannot start has exited by then.
+  // Up once it answers, as itself: a server of another test that took the port first answers
+  // with its own process id, and this one cannot listen there.
   for (int attempt = 0; attempt < 100; ++attempt) {
     RedisLink link(Address(), std::chrono::milliseconds(200));
-    RedisValue pong;
-    if (link.Command({"PING"}, pong) && pong.text == "PONG") return true;
+    RedisValue info;
+    if (link.Command({"INFO", "server"}, info) && info.kind == RedisValue::Kind::Text) {
+      if (ProcessIdOf(info.text) == pid) return true;
+      break;
+    }
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

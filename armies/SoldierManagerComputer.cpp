@@ -174,11 +174,6 @@ const char* SoldierManager::PlayReceivedMove(rules::Move move, int draw) {
   if (!from || !to) return "the tile is off the board";
   auto* zombie = dynamic_cast<Zombie*>(from->Soldier());
   if (!zombie || zombie->IsDying()) return "no zombie on that tile";
-  // Online a copycat shows its drawn rank from its step on, as on the sender's device.
-  if (draw != rules::NO_DRAW) {
-    zombie->Rank(static_cast<std::int16_t>(draw));
-    zombie->IsCopycat(true);
-  }
   MakeEnemyMove(*zombie, *to, draw);
   return nullptr;
 }

@@ -590,16 +590,12 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   move["oldTileColumn"] = oldTile->Column();
   move["newTileRow"] = newTile->Row();
   move["newTileColumn"] = newTile->Column();
-  // The position drew the copycat's rank when the move was made (every attack of a copycat
+  // The match drew the copycat's rank when the move was made (every attack of a copycat
   // online); the opponent's device fights with the same rank, and both show it from the step
-  // on (docs/replay.md).
-  auto* zombie = dynamic_cast<Zombie*>(oldTile->Soldier());
+  // on (docs/replay.md), from the decided fight.
   const TileManager* board = TileManager::Instance();
-  if (const int rank = board ? board->Match().LastDraw() : rules::NO_DRAW; zombie && rank != rules::NO_DRAW) {
-    zombie->Rank(static_cast<std::int16_t>(rank));
+  if (const int rank = board ? board->Match().LastDraw() : rules::NO_DRAW; rank != rules::NO_DRAW)
     move["RandomRank"] = rank;
-    zombie->IsCopycat(true);
-  }
   const std::string text = move.dump();
   Log::Write(text);
   if (link) link->SendMove(roomId, text);

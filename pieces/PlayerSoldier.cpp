@@ -77,7 +77,7 @@ ShownPiece PlayerSoldier::AsShownPiece() const {
   ShownPiece piece;
   piece.name = PieceName();
   piece.side = currentSide;
-  piece.rank = rank;
+  piece.rank = ShownRank();
   if (Tile* tile = CurrentTile()) {
     piece.row = tile->Row();
     piece.column = tile->Column();

@@ -91,6 +91,9 @@ class PlayerSoldier : public BoardPiece {
   std::string PieceName() const;
   /// The piece as a match event names it.
   ShownPiece AsShownPiece() const;
+  /// The rank a match event shows for the piece now (a zombie's rank, unless it is playing out
+  /// a fight with another).
+  virtual int ShownRank() const { return rank; }
 
   /// Sorting order of a piece while it is dragged in the editor: above every other piece.
   static constexpr int DRAGGED_SORTING_ORDER = 100;

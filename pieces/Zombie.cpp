@@ -82,7 +82,9 @@ rules::Fight FightOf(const rules::Applied& decided) {
   rules::Fight fight;
   fight.result = decided.result;
   for (const rules::MoveEvent& event : decided.events) {
-    if (event.kind != rules::EventKind::Fight && event.kind != rules::EventKind::Bomb) continue;
+    if (event.kind != rules::EventKind::Fight && event.kind != rules::EventKind::Bomb &&
+        event.kind != rules::EventKind::Flag)
+      continue;
     fight.attackerRank = event.piece.cell.Rank();
     fight.defenderRank = event.other.cell.Rank();
     fight.drawn = event.drawn;
@@ -127,6 +129,8 @@ void Zombie::GetCloser(PlayerSoldier& enemy, const rules::Applied& decided) {
   Tile* enemyTile = enemy.CurrentTile();
   if (!enemyTile) return;
   decidedFight = FightOf(decided);
+  showsDraw =
+      decidedFight.drawn && enemyTile->Board() && enemyTile->Board()->Match().drawRule == rules::DrawRule::OnAnyAttack;
   MatchEvents::Report(MatchEventKind::Step, Time().time, [&](MatchEvent& event) {
     event.piece = AsShownPiece();
     event.other = enemy.AsShownPiece();

@@ -40,7 +40,10 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   bool isInWar = false;
   bool isDying = false;
   bool isExploder = false;
-  bool isCopycat = false;
+  /// Online a copycat's attack shows the rank drawn for it from its step until the fight is
+  /// decided (the match's draw rule draws for every attack of a copycat there); the piece
+  /// keeps its own rank.
+  bool showsDraw = false;
   Vector2 destination;
   bool isDieRunning = false;
   /// What the position decided for the attack this zombie is playing out: the fight its
@@ -52,14 +55,14 @@ class Zombie : public ComponentOf<Zombie, PlayerSoldier> {
   const std::optional<std::vector<Tile*>>& TilesToStep() const { return tilesToStep; }
   void TilesToStep(std::vector<Tile*> tiles) { tilesToStep = std::move(tiles); }
   bool IsDying() const { return isDying; }
-  bool IsCopycat() const { return isCopycat; }
-  void IsCopycat(bool value) { isCopycat = value; }
   bool IsWalking() const { return isWalking; }
   bool IsInWar() const { return isInWar; }
   bool IsGridMarked() const { return isGridMarked; }
   /// From the start of an attack until the scene has shown its outcome, for the attacker and
   /// the defender: neither may be selected meanwhile.
   bool IsFightUndecided() const;
+
+  int ShownRank() const override { return showsDraw ? decidedFight.attackerRank : rank; }
 
   void SoldierPlacedInEditMode(bool isSoundActivated) override;
   void MakeNoise() override;

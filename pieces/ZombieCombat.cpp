@@ -105,7 +105,7 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
   // The position decided the fight when the move was made (a copycat's rank drawn, an
   // exploder's taken from its attacker); the scene shows it and changes no rank.
   const rules::Fight fight = decidedFight;
-  if (fight.drawn || isCopycat) {
+  if (fight.drawn) {
     const Vector3 at = Object().Position();
     GameView::PlayEffectAt("Smoke", {at.x, at.y - SMOKE_DROP});
     SoundManager::PlayEffect(&SoundManager::copycat);
@@ -127,12 +127,9 @@ Sequence Zombie::Kill(Ref<Zombie> enemy) {
   Zombie& defender = *enemy;
   Settle(CurrentTile());
   ReportFight(*this, defender, fight);
+  // A copycat that lives on is itself again; one that dies shows its drawn rank at its death.
+  showsDraw = false;
   if (fight.result == rules::MoveResult::AttackerWins) {
-    // Online a copycat showed its drawn rank from its step on; living on, it is itself again.
-    if (isCopycat) {
-      rank = static_cast<std::int16_t>(Globals::RANK_OF_COPYCAT);
-      isCopycat = false;
-    }
     if (Tile* tile = CurrentTile()) tile->Soldier(this);
     defender.isDieRunning = true;
     StartSequence(defender.Die(fight.defenderRank));
@@ -170,6 +167,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
       event.result = decidedFight.result;
     });
     StartSequence(bomb->Explode(!isSapper));
+    showsDraw = false;
   } else {
     Settle(CurrentTile());
   }
@@ -180,7 +178,7 @@ Sequence Zombie::Explode(Ref<Bomb> bomb) {
   co_await WaitSeconds(BOMB_AFTERMATH_SECONDS);
   if (!isSapper) {
     isDieRunning = true;
-    StartSequence(Die());
+    StartSequence(Die(decidedFight.attackerRank));
   }
 }
 

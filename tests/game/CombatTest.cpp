@@ -223,7 +223,6 @@ TEST_F(CombatTest, CopycatFightsWithADrawnRankWithoutTheLowRankExceptions) {
     // The fight shows the drawn rank (and so does the copycat's death); the piece stays a
     // copycat.
     EXPECT_EQ(a->Rank(), Globals::RANK_OF_COPYCAT);
-    EXPECT_FALSE(a->IsCopycat());
     RunSeconds(Zombie::DEATH_SECONDS + STEP);
     for (const MatchEvent& e : events.Events()) {
       const bool showsTheCopycat =
@@ -232,6 +231,58 @@ TEST_F(CombatTest, CopycatFightsWithADrawnRankWithoutTheLowRankExceptions) {
         EXPECT_EQ(e.piece.rank, c.drawn) << MatchEvents::ToJson(e);
       }
     }
+  }
+}
+
+// Online the match draws for every attack of a copycat and the move carries the draw: the
+// copycat's events show the drawn rank from its step (the step, its reveal, the fight, a
+// bomb or the flag) while the piece keeps its own rank, and a copycat that lives on is 11
+// again in its next step.
+TEST_F(CombatTest, AnOnlineCopycatShowsItsDrawFromItsStepWhileThePieceStaysACopycat) {
+  struct Case {
+    const char* target;
+    int drawn;
+    MatchEventKind outcome;
+    bool survives;
+  };
+  const Case cases[] = {
+      {"Zombie10", 14, MatchEventKind::Fight, true},
+      {"Zombie10", 3, MatchEventKind::Fight, false},
+      {"Bomb", 9, MatchEventKind::Bomb, true},
+      {"Bomb", 5, MatchEventKind::Bomb, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " with a drawn " + std::to_string(c.drawn));
+    Army().ClearSoldiers();
+    Board().ClearTiles();
+    game->Advance();
+    Board().Match().drawRule = rules::DrawRule::OnAnyAttack;
+    Ref<Zombie> a = PlaceZombie(4, 5, Globals::RANK_OF_COPYCAT, true);
+    Place(4, 6, c.target);
+    Army().HideAllSoldiers();
+    MatchEventRecorder events;
+    Army().MakeEnemyMove(*a, At(4, 6), c.drawn);
+    EXPECT_EQ(a->Rank(), Globals::RANK_OF_COPYCAT) << "the piece keeps its rank";
+    ASSERT_TRUE(game->StepUntil(400, [&] { return Army().IsBoardAtRest(); }));
+    int shown = 0;
+    for (const MatchEvent& e : events.Events()) {
+      const bool ofTheCopycat = e.piece.side == GameSide::RightSide;
+      if (ofTheCopycat && (e.kind == MatchEventKind::Step || e.kind == MatchEventKind::Reveal || e.kind == c.outcome ||
+                           e.kind == MatchEventKind::Death)) {
+        EXPECT_EQ(e.piece.rank, c.drawn) << MatchEvents::ToJson(e);
+        ++shown;
+      }
+    }
+    EXPECT_GE(shown, 3) << "step, reveal, outcome";
+    EXPECT_EQ(static_cast<bool>(a), c.survives);
+    if (!a) continue;
+    EXPECT_EQ(a->Rank(), Globals::RANK_OF_COPYCAT);
+    // Its next step shows it as itself.
+    events.Clear();
+    Army().MakeEnemyMove(*a, At(3, 6), rules::NO_DRAW);
+    ASSERT_FALSE(events.Events().empty());
+    EXPECT_EQ(events.Events().front().kind, MatchEventKind::Step);
+    EXPECT_EQ(events.Events().front().piece.rank, Globals::RANK_OF_COPYCAT);
   }
 }
 

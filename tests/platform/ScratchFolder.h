@@ -15,8 +15,9 @@ namespace horde {
 
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "horde-test-XXXXXX").string();
+  /// A new folder named `prefix`-XXXXXX in the temporary folder ($TMPDIR, else /tmp).
+  explicit ScratchFolder(const std::string& prefix = "horde-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     path_ = mkdtemp(pattern.data());
   }
   ~ScratchFolder() {

@@ -30,5 +30,16 @@ TEST(UserFoldersTest, FollowsTheXdgRules) {
   }
 }
 
+// Every test program runs in a home folder of its own (tests/TestMain.cpp): what a test saves
+// lands in a fresh temporary folder, never in the real user's.
+TEST(UserFoldersTest, TestsRunInAHomeOfTheirOwn) {
+  const std::filesystem::path home = getenv("HOME");
+  EXPECT_EQ(home.parent_path(), std::filesystem::temp_directory_path()) << home;
+  EXPECT_EQ(home.filename().string().rfind("horde-home-", 0), 0u) << home;
+  EXPECT_TRUE(std::filesystem::is_directory(home)) << home;
+  EXPECT_EQ(UserFolders::DataFolder(), (home / ".local/share/hidden-horde").string());
+  EXPECT_EQ(UserFolders::ConfigFolder(), (home / ".config/hidden-horde").string());
+}
+
 }  // namespace
 }  // namespace horde

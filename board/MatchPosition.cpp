@@ -18,7 +18,6 @@ bool MatchPosition::TakeBack() {
   shown_.Reset(match_.Current());
   if (decidedEnd_ && match_.Record().size() <= decidingRecord_) decidedEnd_.reset();
   unshownLosses_ = {};
-  lastDraw_ = rules::NO_DRAW;
   return true;
 }
 
@@ -82,7 +81,6 @@ rules::Applied MatchPosition::Play(rules::Move move, int draw) {
   rules::Applied applied = match_.Play(move, draw);
   unshownLosses_[0] += before[0] - Position().Soldiers(GameSide::LeftSide);
   unshownLosses_[1] += before[1] - Position().Soldiers(GameSide::RightSide);
-  lastDraw_ = draw;
   const int shownMove = shown_.Add(applied.events);
   // The first end decided holds; the board shows it once it has shown the move.
   if (!decidedEnd_ && applied.result != rules::MoveResult::Walked)

@@ -74,9 +74,10 @@ class MatchPosition {
   /// to be shown. An attacked tile stays unsettled until the scene has shown the outcome
   /// (Settle).
   rules::Applied Play(rules::Move move, int draw);
-  /// The copycat's rank drawn for the move played last (rules::NO_DRAW when it drew none):
-  /// what a local move online sends with it.
-  int LastDraw() const { return lastDraw_; }
+  /// The copycat's rank drawn for the move played last, as the match's record holds it
+  /// (rules::NO_DRAW when it drew none): what a local move online sends with it, and what
+  /// the replay keeps.
+  int LastDraw() const { return match_.Record().empty() ? rules::NO_DRAW : match_.Record().back().draw; }
   /// The scene has shown the outcome of the attack on `tile` (the fight decided, the bomb gone
   /// or defused, the flag taken).
   void Settle(const Tile& tile);
@@ -114,7 +115,6 @@ class MatchPosition {
   std::size_t decidingRecord_ = 0;
   // Per side: pieces the position has taken off that are still shown on the board.
   std::array<int, 2> unshownLosses_{};
-  int lastDraw_ = rules::NO_DRAW;
 };
 
 }  // namespace horde

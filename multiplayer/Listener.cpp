@@ -17,7 +17,6 @@ struct ListenerEvents {
   ServiceEvent<bool, const std::string&> onJoinRoom;
   ServiceEvent<const RoomSummary&, const std::string&> onUserJoinRoom;
   ServiceEvent<> onStartGameAck;
-  ServiceEvent<const std::string&, const std::string&, const std::string&> onGameStarted;
   ServiceEvent<> onStopGameAck;
   ServiceEvent<const std::string&, const std::string&> onGameStopped;
   ServiceEvent<> onSendMoveAck;
@@ -39,9 +38,6 @@ ServiceEvent<const RoomEvent&>& Listener::OnGetLiveRoomInfo() { return Events().
 ServiceEvent<bool, const std::string&>& Listener::OnJoinRoom() { return Events().onJoinRoom; }
 ServiceEvent<const RoomSummary&, const std::string&>& Listener::OnUserJoinRoom() { return Events().onUserJoinRoom; }
 ServiceEvent<>& Listener::OnStartGameAck() { return Events().onStartGameAck; }
-ServiceEvent<const std::string&, const std::string&, const std::string&>& Listener::OnGameStarted() {
-  return Events().onGameStarted;
-}
 ServiceEvent<>& Listener::OnStopGameAck() { return Events().onStopGameAck; }
 ServiceEvent<const std::string&, const std::string&>& Listener::OnGameStopped() { return Events().onGameStopped; }
 ServiceEvent<>& Listener::OnSendMoveAck() { return Events().onSendMoveAck; }
@@ -61,10 +57,6 @@ void Listener::Deliver(const RoomEvent& event) {
       return OnUserLeftRoom(event);
     case RoomEventKind::PropertiesChanged:
       return OnUserChangeRoomProperty(event.room, event.sender, event.properties);
-    case RoomEventKind::GameStarted:
-      if (MultiPlayerManager* manager = owner.Get(); manager && manager->PlaysFair())
-        return manager->OnFairMatchEvent(event);
-      return OnGameStartedReceived(event.sender, event.roomId, event.nextTurn);
     case RoomEventKind::GameStopped:
       return OnGameStoppedReceived(event.sender, event.roomId);
     case RoomEventKind::MoveCompleted:
@@ -72,15 +64,16 @@ void Listener::Deliver(const RoomEvent& event) {
     case RoomEventKind::ConnectionLost:
       return OnConnectionLost();
     case RoomEventKind::MatchOpened:
+    case RoomEventKind::GameStarted:
     case RoomEventKind::FightOpened:
     case RoomEventKind::MatchEnding:
     case RoomEventKind::MatchEnded:
       if (MultiPlayerManager* manager = owner.Get()) manager->OnFairMatchEvent(event);
       return;
+    case RoomEventKind::Reconnecting:
     case RoomEventKind::PlayerAway:
     case RoomEventKind::PlayerBack:
     case RoomEventKind::MatchClock:
-    case RoomEventKind::Reconnecting:
     case RoomEventKind::Reconnected:
       if (MultiPlayerManager* manager = owner.Get()) manager->OnComebackEvent(event);
       return;
@@ -157,7 +150,8 @@ void Listener::OnUserLeftRoom(const RoomEvent& left) {
   MultiPlayerManager* manager = owner.Get();
   if (!manager) return;
   if (left.user == manager->Username()) return;
-  if (manager->IsInMatchRoom(left.room.id)) return manager->OnUserLeftMatch(left);
+  // In a match the service ends it for the leaver, once its moves before the leave are in.
+  if (manager->IsInMatchRoom(left.room.id)) return;
   manager->OnUserLeftBeforeMatch(left.room.id, left.user);
 }
 
@@ -165,11 +159,6 @@ void Listener::OnUserChangeRoomProperty(const RoomSummary&, const std::string& s
                                         const nlohmann::json& properties) {
   Log::Write("onUserChangeRoomProperty : " + sender);
   if (MultiPlayerManager* manager = owner.Get()) manager->Data(properties);
-}
-
-void Listener::OnGameStartedReceived(const std::string& sender, const std::string& roomId,
-                                     const std::string& nextTurn) {
-  OnGameStarted().Raise(sender, roomId, nextTurn);
 }
 
 void Listener::OnGameStoppedReceived(const std::string& sender, const std::string& roomId) {

@@ -32,7 +32,6 @@ class Listener {
   using JoinRoomHandler = ServiceHandler<bool, const std::string&>;
   using UserJoinRoomHandler = ServiceHandler<const RoomSummary&, const std::string&>;
   using StartGameAckHandler = ServiceHandler<>;
-  using GameStartedHandler = ServiceHandler<const std::string&, const std::string&, const std::string&>;
   using StopGameAckHandler = ServiceHandler<>;
   using GameStoppedHandler = ServiceHandler<const std::string&, const std::string&>;
   using SendMoveAckHandler = ServiceHandler<>;
@@ -55,7 +54,6 @@ class Listener {
   static ServiceEvent<const RoomSummary&, const std::string&>& OnUserJoinRoom();
   static ServiceEvent<>& OnStartGameAck();
   /// The game started: _Sender asked for it in _RoomId, _NextTurn moves first.
-  static ServiceEvent<const std::string&, const std::string&, const std::string&>& OnGameStarted();
   static ServiceEvent<>& OnStopGameAck();
   /// The game stopped: _Sender, _RoomId.
   static ServiceEvent<const std::string&, const std::string&>& OnGameStopped();
@@ -89,7 +87,6 @@ class Listener {
   void OnUserJoinedRoom(const RoomSummary& room, const std::string& user);
   void OnUserLeftRoom(const RoomEvent& left);
   void OnUserChangeRoomProperty(const RoomSummary& room, const std::string& sender, const nlohmann::json& properties);
-  void OnGameStartedReceived(const std::string& sender, const std::string& roomId, const std::string& nextTurn);
   void OnGameStoppedReceived(const std::string& sender, const std::string& roomId);
   void OnMoveCompletedReceived(const RoomEvent& move);
   // turn-based room requests

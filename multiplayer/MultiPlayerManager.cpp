@@ -10,10 +10,8 @@
 #include "core/GameConstants.h"
 #include "core/Utf8.h"
 #include "match/GameManager.h"
-#include "multiplayer/ReceivedArmy.h"
 #include "multiplayer/ReceivedMove.h"
 #include "pieces/PlayerSoldier.h"
-#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/services/Clock.h"
@@ -31,8 +29,6 @@ namespace horde {
 namespace {
 
 constexpr const char* PASSWORD_KEY = "Password";
-constexpr const char* HOME_PLAYER_KEY = "HomePlayer";
-constexpr const char* AWAY_PLAYER_KEY = "AwayPlayer";
 constexpr const char* STATUS_TEXT = "StatusTxt";
 constexpr const char* STATUS_TIME_TEXT = "StatusTimeTxt";
 constexpr const char* STATUS_WINDOW = "StatusConnectionWindow";
@@ -47,11 +43,7 @@ constexpr const char* CREATE_FAILED_TEXT = "The room could not be created";
 constexpr const char* CONNECTION_LOST_TEXT = "The connection to the room service was lost.";
 constexpr const char* PAIRING_CONNECTION_LOST_TEXT = "The connection to the room service was lost";
 constexpr const char* SERVICE_STOPPED_TEXT = "The room service stopped: the match was cut off.";
-constexpr const char* BAD_ARMY_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_MOVE_TEXT = "The opponent's game sent a move that cannot be played.";
-constexpr const char* MOVE_REFUSED_TEXT = "Your move did not reach the opponent.";
-// After the opponent's name: its connection ended without a leave (a crash, a cut network).
-constexpr const char* OPPONENT_LOST_TEXT = "'s connection was lost";
 constexpr const char* REQUEST_LOST_TEXT = "The room service is too busy; please try again.";
 
 // The service's answer to a move while no side is to move (a fight waits, play is over).
@@ -176,7 +168,6 @@ void MultiPlayerManager::Subscribe(bool subscribe) {
   apply(L::OnGetLiveRoomInfo(), L::GetLiveRoomInfoHandler::Of<M, &M::OnGetLiveRoomInfoOccured>(*this));
   apply(L::OnJoinRoom(), L::JoinRoomHandler::Of<M, &M::OnJoinRoomOccured>(*this));
   apply(L::OnUserJoinRoom(), L::UserJoinRoomHandler::Of<M, &M::OnUserJoinRoomOccured>(*this));
-  apply(L::OnGameStarted(), L::GameStartedHandler::Of<M, &M::OnGameStartedOccured>(*this));
   apply(L::OnMoveCompleted(), L::MoveCompletedHandler::Of<M, &M::OnMoveCompletedOccured>(*this));
   apply(L::OnGameStopped(), L::GameStoppedHandler::Of<M, &M::OnGameStoppedOccured>(*this));
 }
@@ -255,7 +246,6 @@ void MultiPlayerManager::ConnectGame() {
   opponentUser.clear();
   queuedMoves.clear();
   failure.clear();
-  fair = RoomLinks::FromSettings().fair;
   matchId.clear();
   moveCameTooLate = false;
   serviceClock.reset();
@@ -263,8 +253,6 @@ void MultiPlayerManager::ConnectGame() {
   // This window's name: another window of the same installation may have stored its own since.
   realUsername = CleanPlayerName(PlayerSettings::WindowName());
   username = ServiceUsername(realUsername, tickText);
-  // A fair room carries no army: each side commits to its own when the match opens.
-  if (!fair) StoreLocalArmy(HOME_PLAYER_KEY + username);
   EnterPhase(Phase::Connecting, "Connecting...");
   link->Connect(username);
 }
@@ -278,10 +266,6 @@ void MultiPlayerManager::Disconnect() {
   queuedMoves.clear();
   EnterPhase(Phase::Idle);
   if (SceneObject* window = Element(STATUS_WINDOW)) window->SetActive(false);
-}
-
-void MultiPlayerManager::StoreLocalArmy(const std::string& key) {
-  data[key] = nlohmann::json(GetLocalSoldiers()).dump();
 }
 
 void MultiPlayerManager::OnConnectOccured(bool _IsSuccess) {
@@ -323,8 +307,8 @@ void MultiPlayerManager::OnRoomsInRangeOccured(bool _IsSuccess, const RoomEvent*
   }
   rooms.clear();
   for (const RoomSummary& room : eventObj->rooms) {
-    // The rooms of the other kind are another game's: a fair room takes only fair players.
-    if (room.fair != fair) continue;
+    // An older room hides nothing: its players' games would see the army.
+    if (!room.fair) continue;
     Log::Write("Getting Live info on room " + room.id);
     Log::Write("Room Owner " + room.owner);
     rooms.push_back(room.id);
@@ -363,7 +347,7 @@ bool MultiPlayerManager::MoveToOlderRoom(const RoomEvent& found) {
   if (!opponentUser.empty()) return false;
   std::vector<std::string> older;
   for (const RoomSummary& room : found.rooms)
-    if (room.users == 1 && room.fair == fair && room.owner != username && IsOlderRoom(room.id, roomId))
+    if (room.users == 1 && room.fair && room.owner != username && IsOlderRoom(room.id, roomId))
       older.push_back(room.id);
   if (older.empty()) return false;
   link->LeaveRoom(roomId);
@@ -392,21 +376,14 @@ void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
   const std::string users = std::to_string(eventObj.users.size());
   Log::Write("OnGetLiveRoomInfo " + id + " " + std::to_string(eventObj.code) + " " + users);
   ShowStatus("Room Information: " + id + " " + users);
-  const auto password = eventObj.properties.find(PASSWORD_KEY);
-  // A fair room shows nobody its password: the service checks it at the join.
-  const bool samePassword =
-      fair || (password != eventObj.properties.end() && AsText(*password) == AsText(data[PASSWORD_KEY]));
   // A room whose one user is not its owner has no creator waiting in it: nobody would start.
   const bool ownerWaits =
       eventObj.room.owner.empty() || eventObj.users.empty() || eventObj.users[0] == eventObj.room.owner;
-  if (eventObj.IsSuccess() && eventObj.users.size() == 1 && samePassword && eventObj.users[0] != username &&
-      ownerWaits) {
+  // A fair room shows nobody its password: the service checks it at the join.
+  if (eventObj.IsSuccess() && eventObj.users.size() == 1 && eventObj.users[0] != username && ownerWaits) {
     roomId = id;
     EnterPhase(Phase::Joining, "Joining Room...");
-    if (fair)
-      link->JoinRoom(id, AsText(data[PASSWORD_KEY]));
-    else
-      link->JoinRoom(id);
+    link->JoinRoom(id, AsText(data[PASSWORD_KEY]));
     return;
   }
   if (index + 1 < rooms.size()) {
@@ -414,21 +391,17 @@ void MultiPlayerManager::OnGetLiveRoomInfoOccured(const RoomEvent& eventObj) {
     return AskLiveInfo();
   }
   ++index;
-  if (!fair) StoreLocalArmy(HOME_PLAYER_KEY + username);
   Log::Write("No rooms were available, create a room");
   CreateRoom(NAMED_ROOM, TURN_TIME_OF_NAMED_ROOM);
 }
 
 void MultiPlayerManager::OnJoinRoomOccured(bool _IsSuccess, const std::string& _RoomId) {
   if (phase != Phase::Joining) return;
-  // A fair room with another password refuses the join: the next room, or one of our own.
-  if (!_IsSuccess && fair) return JoinNextOrCreate();
-  // A room filled by a faster player: look again.
-  if (!_IsSuccess || _RoomId != roomId) return SearchAgain();
+  // A room with another password, or filled by a faster player, refuses the join: the next
+  // room, or one of our own.
+  if (!_IsSuccess) return JoinNextOrCreate();
+  if (_RoomId != roomId) return SearchAgain();
   link->SubscribeRoom(roomId);
-  if (fair) return;
-  StoreLocalArmy(AWAY_PLAYER_KEY);
-  link->UpdateRoomProperties(roomId, data);
 }
 
 void MultiPlayerManager::OnCreateRoomOccured(bool _IsSuccess, const std::string& _RoomId) {
@@ -452,11 +425,9 @@ void MultiPlayerManager::OnUserJoinRoomOccured(const RoomSummary& eventObj, cons
   StartIfOpponentReady();
 }
 
-// The creator starts once the room's properties carry the joiner's army, which the joiner
-// publishes after its join; starting at the join would read an army not yet there.
+// The creator starts once the joiner is in; each side commits to its army when the match opens.
 void MultiPlayerManager::StartIfOpponentReady() {
-  if (phase != Phase::Waiting || opponentUser.empty() || (!fair && !data.contains(HOME_PLAYER_KEY + opponentUser)))
-    return;
+  if (phase != Phase::Waiting || opponentUser.empty()) return;
   EnterPhase(Phase::Starting);
   link->StartGame(roomId);
 }
@@ -477,42 +448,10 @@ void MultiPlayerManager::OnUserLeftBeforeMatch(const std::string& room, const st
   }
 }
 
-void MultiPlayerManager::OnUserLeftMatch(const RoomEvent& left) {
-  // In a fair match the service ends it for the leaver ("left the match").
-  if (fair || phase != Phase::InMatch || left.user != opponentUser) return;
-  // The leaver's game ended on its last move, or on the move before it, and then left: ending
-  // here before those moves have played out would give both players the win.
-  queuedMoves.push_back(left);
-}
-
-void MultiPlayerManager::OnGameStartedOccured(const std::string& _Sender, const std::string& _RoomId,
-                                              const std::string& _NextTurn) {
-  Log::Write("OnGameStartedOccured: " + _Sender + " " + _RoomId + " " + _NextTurn);
-  if ((phase != Phase::Starting && phase != Phase::Joining) || _RoomId != roomId) return;
-  if (_Sender != username) realEnemyUsername = ParseUsername(_Sender);
-  if (_Sender != username) opponentUser = _Sender;
-  if (opponentUser.empty()) return;
-  StartMatch(opponentUser, _NextTurn);
-}
-
-void MultiPlayerManager::StartMatch(const std::string& opponent, const std::string& firstMover) {
-  SoldierManager* soldiers = SoldierManager::Instance();
-  const auto army = data.find(HOME_PLAYER_KEY + opponent);
-  std::vector<std::string> entries;
-  std::string problem;
-  if (!soldiers || army == data.end() || !ReceivedArmy::Read(*army, *soldiers, entries, problem)) {
-    Log::Write("The opponent's army was refused: " + (problem.empty() ? "it is missing" : problem));
-    return RefuseBeforeMatch(BAD_ARMY_TEXT);
-  }
-  soldiers->InitEnemyBoard(entries);
-  BeginMatch(firstMover);
-}
-
-void MultiPlayerManager::BeginMatch(const std::string& firstMover) {
+void MultiPlayerManager::BeginMatch() {
   // The side that started the match moves first, from the moment the board is set: the
-  // first mover plays LeftSide.
+  // first mover plays LeftSide (the service named this side's when the match opened).
   GameManager::CURRENT_TURN = GameSide::LeftSide;
-  if (!fair) playerSide = firstMover == username ? GameSide::LeftSide : GameSide::RightSide;
   if (SoldierManager* soldiers = SoldierManager::Instance()) {
     if (playerSide == GameSide::RightSide) soldiers->FlipSide();
     soldiers->HideAllSoldiers();
@@ -551,19 +490,6 @@ void MultiPlayerManager::RefuseBeforeMatch(const std::string& message) {
 
 // --- the match ------------------------------------------------------------------------------
 
-std::vector<std::string> MultiPlayerManager::GetLocalSoldiers() const {
-  std::vector<std::string> entries;
-  const SoldierManager* soldiers = SoldierManager::Instance();
-  if (!soldiers) return entries;
-  for (const auto& entry : soldiers->localPlayerList) {
-    const PlayerSoldier* piece = entry.Get();
-    if (!piece || !piece->CurrentTile()) continue;
-    const Tile& tile = *piece->CurrentTile();
-    entries.push_back(std::to_string(tile.Row()) + "," + std::to_string(tile.Column()) + "," + piece->PieceName());
-  }
-  return entries;
-}
-
 std::string MultiPlayerManager::MoveText(const Tile& from, const Tile& to) const {
   nlohmann::ordered_json move;
   move["UserName"] = username;
@@ -578,51 +504,21 @@ void MultiPlayerManager::SendMove(Tile* oldTile, Tile* newTile) {
   // A fair match's attack went out when it was made, before its fight was opened.
   if (playingOpenedFight) return;
   if (!oldTile || !newTile) return;
-  if (fair) {
-    const std::string text = MoveText(*oldTile, *newTile);
-    Log::Write(text);
-    if (link) link->SendMove(roomId, text);
-    return;
-  }
-  nlohmann::ordered_json move;
-  move["UserName"] = username;
-  move["oldTileRow"] = oldTile->Row();
-  move["oldTileColumn"] = oldTile->Column();
-  move["newTileRow"] = newTile->Row();
-  move["newTileColumn"] = newTile->Column();
-  // The match drew the copycat's rank when the move was made (every attack of a copycat
-  // online); the opponent's device fights with the same rank, and both show it from the step
-  // on (docs/replay.md), from the decided fight.
-  const TileManager* board = TileManager::Instance();
-  if (const int rank = board ? board->Match().LastDraw() : rules::NO_DRAW; rank != rules::NO_DRAW)
-    move["RandomRank"] = rank;
-  const std::string text = move.dump();
+  const std::string text = MoveText(*oldTile, *newTile);
   Log::Write(text);
   if (link) link->SendMove(roomId, text);
 }
 
-void MultiPlayerManager::SendGameQuit(const std::string& msg) {
-  if (fair) {
-    // Only the service ends a fair match: this player gives it up, and the verdict follows.
-    if (link && phase == Phase::InMatch) link->StopGame(roomId);
-    return;
-  }
-  nlohmann::ordered_json quit;
-  quit["GameQuit"] = msg;
-  if (link) {
-    link->SendMove(roomId, quit.dump());
-    // The match is over for both: the room's game ends with it (a service that cannot stop
-    // games refuses, which changes nothing).
-    link->StopGame(roomId);
-  }
-  phase = Phase::Over;
+void MultiPlayerManager::SendGameQuit(const std::string&) {
+  // Only the service ends a match: this player gives it up, and the verdict follows.
+  if (link && phase == Phase::InMatch) link->StopGame(roomId);
 }
 
 void MultiPlayerManager::OnMoveCompletedOccured(const RoomEvent& _Move) {
   if (phase != Phase::InMatch || _Move.roomId != roomId) return;
   if (_Move.sender == username || !_Move.move) return;
   // The service waits for this side's opening of an attacked piece: it goes out at once.
-  if (fair && RunningMatch()) OpenIfAttacked(nlohmann::json::parse(*_Move.move, nullptr, false));
+  if (RunningMatch()) OpenIfAttacked(nlohmann::json::parse(*_Move.move, nullptr, false));
   // The match scene is still on its way, or the last move still plays out here: the move
   // waits, so that it meets the board its sender moved on.
   if (!RunningMatch() || !queuedMoves.empty() || !BoardAtRest()) {
@@ -651,20 +547,13 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
   }
   if (_Move.kind == RoomEventKind::ConnectionLost)
     return EndMatchWithMessage(Opposite(playerSide), CONNECTION_LOST_TEXT);
-  if (_Move.kind == RoomEventKind::UserLeft) {
-    const std::string name = ParseUsername(_Move.user);
-    const std::string text = _Move.lost ? name + OPPONENT_LOST_TEXT : name + " gave up";
-    match->EndFromOnline(playerSide, text, text);
-    phase = Phase::Over;
-    return;
-  }
   const nlohmann::json message = nlohmann::json::parse(*_Move.move, nullptr, false);
   if (!message.is_object()) return;
   if (message.contains("oldTileRow")) {
     std::string problem;
     const auto move = ReceivedMove::Read(message, problem);
     SoldierManager* soldiers = SoldierManager::Instance();
-    if (fair && move && HoldsReceivedAttack(*move)) return;
+    if (move && HoldsReceivedAttack(*move)) return;
     // The rules decide on the match's position, as they decided the sender's own move.
     const char* refusal = !move      ? problem.c_str()
                           : soldiers ? soldiers->PlayReceivedMove(move->move, move->draw)
@@ -674,14 +563,8 @@ void MultiPlayerManager::ApplyMove(const RoomEvent& _Move) {
       return EndMatchWithMessage(playerSide, BAD_MOVE_TEXT);
     }
     // The match passed the turn with the move.
-    if (fair) SayIfCannotMove();
+    SayIfCannotMove();
     CurrentEngine().StartSequence(Object(), match->CountTime());
-    return;
-  }
-  const auto quit = message.find("GameQuit");
-  if (quit != message.end() && quit->is_string()) {
-    match->EndFromOnline(playerSide, quit->get<std::string>(), quit->get<std::string>());
-    phase = Phase::Over;
   }
 }
 
@@ -697,24 +580,15 @@ void MultiPlayerManager::EndMatchWithMessage(GameSide winSide, const std::string
 void MultiPlayerManager::OnMoveRefused(std::uint8_t result) {
   if (phase != Phase::InMatch) return;
   Log::Write("The room service refused the move: code " + std::to_string(result));
-  if (fair) {
-    // Too late: the turn's time had run out there, and the service ends the match on it.
-    if (result == TOO_LATE_CODE) {
-      moveCameTooLate = true;
-      notice.MoveTooLate();
-      return;
-    }
-    // Play ended while the move was on its way (the opponent could not move): the verdict
-    // follows. Any other refusal leaves this side without a move: it gives the match up.
-    if (result != INVALID_STATE_CODE && link) link->StopGame(roomId);
+  // Too late: the turn's time had run out there, and the service ends the match on it.
+  if (result == TOO_LATE_CODE) {
+    moveCameTooLate = true;
+    notice.MoveTooLate();
     return;
   }
-  // The opponent left just before this move reached the service, which then had no game to
-  // play it in: the leave, still waiting here behind the moves before it, decides the match.
-  const bool opponentLeft = std::any_of(queuedMoves.begin(), queuedMoves.end(),
-                                        [](const RoomEvent& event) { return event.kind == RoomEventKind::UserLeft; });
-  if (opponentLeft) return;
-  EndMatchWithMessage(Opposite(playerSide), MOVE_REFUSED_TEXT);
+  // Play ended while the move was on its way (the opponent could not move): the verdict
+  // follows. Any other refusal leaves this side without a move: it gives the match up.
+  if (result != INVALID_STATE_CODE && link) link->StopGame(roomId);
 }
 
 void MultiPlayerManager::OnRequestLost(std::uint8_t result) {

@@ -1,8 +1,8 @@
 #pragma once
 // The online side of the game: the connection to the room service, the player's name there,
-// the pairing of two players in a room of two, the exchange of the armies through the room's
-// properties, the start of the match, and the moves and quit messages during it. Lives in the
-// menu scene and survives the switch to the match scene; leaving the match destroys it.
+// the pairing of two players in a fair room of two, the commitment to the army, the start of
+// the match, its moves and fights, and the end the service decides. Lives in the menu scene
+// and survives the switch to the match scene; leaving the match destroys it.
 
 #include <array>
 #include <cstdint>
@@ -107,25 +107,24 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   /// is left.
   static std::string CleanPlayerName(const std::string& playerName);
 
-  /// The local army as army entries ("row,column,name"), in list order.
-  std::vector<std::string> GetLocalSoldiers() const;
   /// Sends the local player's move from oldTile to newTile, on the local player's turn only.
   void SendMove(Tile* oldTile, Tile* newTile) override;
-  /// Tells the opponent's game that the match ended with `msg` shown there; in a fair match
-  /// the local player gives the match up (the service tells both how it ended).
+  /// The local player gives the match up (the service tells both how it ended; `msg` is
+  /// this device's own words for it).
   void SendGameQuit(const std::string& msg) override;
   bool HoldsAttack(Tile& from, Tile& to) override;
-  bool EndsFromService() const override { return fair; }
+  bool EndsFromService() const override { return true; }
   bool HoldsInput() const override { return notice.HoldsInput(); }
   void SawEnd(GameSide winner, const std::string& how) override;
-  /// This game's connection plays fair rooms (protocol 4): the opponent's pieces stay unknown
-  /// until they fight, and the service referees the match.
-  bool PlaysFair() const { return fair; }
   /// A fair match's opponent army as far as it has been opened (stand-ins for the rest), and
   /// both seeds once the verdict has opened them, into a replay recorded of the match.
   void OpenedArmyInto(ReplayRecorder& recorder) const;
   /// The events of a fair room's match, and its start (GameStarted with both layouts).
   void OnFairMatchEvent(const RoomEvent& event);
+  /// A match scene set up without the pairing (tests of the scene): from here on this device
+  /// plays the match of `room` against `opponent` (a service user name) with the armies as
+  /// they stand, the opponent's as unopened pieces.
+  void PlayMatchOf(const std::string& room, const std::string& opponent);
   /// A fair match that waits on the network: this side's connection coming back, the
   /// opponent's seat waiting, the service's clocks after a return.
   void OnComebackEvent(const RoomEvent& event);
@@ -140,7 +139,6 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void OnCreateRoomOccured(bool _IsSuccess, const std::string& _RoomId);
   void OnJoinRoomOccured(bool _IsSuccess, const std::string& _RoomId);
   void OnUserJoinRoomOccured(const RoomSummary& eventObj, const std::string& _UserName);
-  void OnGameStartedOccured(const std::string& _Sender, const std::string& _RoomId, const std::string& _NextTurn);
   void OnMoveCompletedOccured(const RoomEvent& _Move);
   void OnGameStoppedOccured(const std::string& _Sender, const std::string& _RoomId);
 
@@ -153,9 +151,6 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   /// The service refused a request without reading it (its rate): during the match it was a
   /// move; before it, the pairing cannot go on.
   void OnRequestLost(std::uint8_t result);
-  /// The opponent left the room of the match: the match ends once the opponent's moves that
-  /// came before the leave have played out here (its own game has shown them already).
-  void OnUserLeftMatch(const RoomEvent& left);
   /// A user left `room` while no match runs there.
   void OnUserLeftBeforeMatch(const std::string& room, const std::string& user);
   /// The match of `room` runs (or has run) on this device.
@@ -172,14 +167,12 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void EnterPhase(Phase next, const std::string& status = "");
   void ShowStatus(const std::string& text);
   void ShowWaited(bool force);
-  void StoreLocalArmy(const std::string& key);
   void AskLiveInfo();
   void CreateRoom(const std::string& name, int turnTime);
   void SearchAgain();
   void LookAgainWhileWaiting();
   bool MoveToOlderRoom(const RoomEvent& found);
   void StartIfOpponentReady();
-  void StartMatch(const std::string& opponent, const std::string& firstMover);
   void SwitchToGameScene();
   void ApplyMove(const RoomEvent& move);
   /// The queued `event` can be played now: the match scene runs and the board is at rest.
@@ -187,7 +180,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   // --- a fair match (MultiPlayerManagerFair.cpp) ---
   void CommitArmy(const nlohmann::json& opened);
   void StartFairMatch(const RoomEvent& started);
-  void BeginMatch(const std::string& firstMover);
+  void BeginMatch();
   void JoinNextOrCreate();
   /// A received move onto this side's piece waits for its fight to be opened (true).
   bool HoldsReceivedAttack(const struct ReceivedMove& move);
@@ -239,7 +232,6 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   // A fair match: its id, this side's pieces in the order it committed them, the opponent's
   // in the order of its layout (stand-ins until opened), the fights begun so far (numbered
   // from 0), and the attack that waits for its fight to be opened.
-  bool fair = false;
   std::string matchId;
   std::vector<Ref<PlayerSoldier>> ownLayout;
   std::vector<Ref<PlayerSoldier>> enemyLayout;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "armies/SoldierManager.h"
 #include "board/Tile.h"
@@ -19,6 +21,7 @@
 #include "platform/Runtime.h"
 #include "platform/services/Log.h"
 #include "presentation/Globals.h"
+#include "rules/Square.h"
 
 namespace horde {
 
@@ -55,7 +58,7 @@ bool ReadPiece(const std::string& text, rules::PieceKind& kind, int& rank) {
   return rank < rules::RANK_LIMIT && (text.size() == 2 || text[1] != '0');
 }
 
-// "row,column" of a layout.
+// "row,column" of a layout: a tile of the sender's own home columns.
 bool ReadTile(const nlohmann::json& value, int& row, int& column) {
   if (!value.is_string()) return false;
   const std::string text = value.get<std::string>();
@@ -65,7 +68,7 @@ bool ReadTile(const nlohmann::json& value, int& row, int& column) {
     if (i != comma && (text[i] < '0' || text[i] > '9')) return false;
   row = std::stoi(text.substr(0, comma));
   column = std::stoi(text.substr(comma + 1));
-  return row < Globals::ROWS && column < Globals::COLUMNS;
+  return row < Globals::ROWS && column < rules::HOME_COLUMNS;
 }
 
 }  // namespace
@@ -186,10 +189,13 @@ void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
                   (*armies)[theirs].value("user", "") == opponentUser;
   if (readable) {
     const auto layout = (*armies)[theirs].find("layout");
-    readable = layout != (*armies)[theirs].end() && layout->is_array();
+    readable = layout != (*armies)[theirs].end() && layout->is_array() && !layout->empty() &&
+               layout->size() <= static_cast<std::size_t>(Globals::ROWS * rules::HOME_COLUMNS);
+    std::set<std::pair<int, int>> used;
     for (std::size_t i = 0; readable && i < layout->size(); ++i) {
       int row = 0, column = 0;
-      readable = ReadTile((*layout)[i], row, column);
+      // A tile named twice would stand two pieces on it.
+      readable = ReadTile((*layout)[i], row, column) && used.emplace(row, column).second;
       entries.push_back(std::to_string(row) + "," + std::to_string(column) + "," + soldiers->StandInName());
     }
   }
@@ -204,7 +210,25 @@ void MultiPlayerManager::StartFairMatch(const RoomEvent& started) {
     return RefuseBeforeMatch(BAD_LAYOUT_TEXT);
   }
   Log::Write("OnGameStartedOccured: " + started.sender + " " + roomId + " " + started.nextTurn + " (fair match)");
-  BeginMatch(started.nextTurn);
+  BeginMatch();
+}
+
+void MultiPlayerManager::PlayMatchOf(const std::string& room, const std::string& opponent) {
+  roomId = room;
+  opponentUser = opponent;
+  matchId = room;
+  fightsBegun = 0;
+  heldAttack.reset();
+  defenceOpened = saidCannotMove = owesCannotMove = false;
+  ownLayout.clear();
+  enemyLayout.clear();
+  if (SoldierManager* soldiers = SoldierManager::Instance()) {
+    for (const auto& piece : soldiers->localPlayerList) ownLayout.push_back(piece);
+    for (const auto& piece : soldiers->EnemyList()) enemyLayout.push_back(piece);
+  }
+  openedArmy = OpenedArmy{};
+  openedArmy->pieces.assign(enemyLayout.size(), "");
+  phase = Phase::InMatch;
 }
 
 int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
@@ -215,7 +239,7 @@ int MultiPlayerManager::OwnPieceIndex(const Tile& tile) const {
 }
 
 bool MultiPlayerManager::HoldsAttack(Tile& from, Tile& to) {
-  if (!fair || phase != Phase::InMatch || playingOpenedFight || !IsMyTurn()) return false;
+  if (phase != Phase::InMatch || playingOpenedFight || !IsMyTurn()) return false;
   const int piece = OwnPieceIndex(from);
   if (piece < 0) return false;
   const std::string text = MoveText(from, to);
@@ -367,7 +391,7 @@ void MultiPlayerManager::KeepOpenedArmy(const nlohmann::json& ended) {
 }
 
 void MultiPlayerManager::OpenedArmyInto(ReplayRecorder& recorder) const {
-  if (fair && openedArmy) recorder.Opened(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
+  if (openedArmy) recorder.Opened(Opposite(playerSide), openedArmy->pieces, matchId, openedArmy->seeds);
 }
 
 void MultiPlayerManager::SawEnd(GameSide winner, const std::string& how) {

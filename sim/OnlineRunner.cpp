@@ -99,7 +99,7 @@ struct OnlinePlay {
 
 }  // namespace
 
-std::string EventDigest(const std::vector<std::string>& events, bool fair) {
+std::string EventDigest(const std::vector<std::string>& events) {
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (const std::string& line : events) {
     nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
@@ -108,7 +108,7 @@ std::string EventDigest(const std::vector<std::string>& events, bool fair) {
     event.erase("match");
     // Each device names its own flag "BlueFlag" and the opponent's "RedFlag".
     if (event.contains("flag")) event["flag"]["name"] = "Flag";
-    if (fair && event.value("event", "") == "step" && event["piece"].is_object()) {
+    if (event.value("event", "") == "step" && event["piece"].is_object()) {
       event["piece"].erase("name");
       event["piece"].erase("rank");
     }
@@ -174,7 +174,7 @@ void Record(OnlinePlay& match, const std::string& how) {
   line["title"] = TextOf("TitleWinner");
   line["message"] = TextOf("MsgWinner");
   line["moves"] = match.moves;
-  line["digest"] = EventDigest(match.events, multi && multi->PlaysFair());
+  line["digest"] = EventDigest(match.events);
   match.result = line;
   // The match's engine is current: its recorder stops listening there.
   if (match.recorder) {

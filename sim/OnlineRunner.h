@@ -43,10 +43,10 @@ struct OnlineOptions {
 int RunOnline(const OnlineOptions& options, std::ostream& out, std::ostream& err);
 
 /// The digest of a match's event log as both devices must see it: the steps, fights, deaths,
-/// bombs and flags in order, without times (a text of 16 hexadecimal digits). In a fair match
-/// (`fair`) a step counts without its piece's name and rank: the opponent's device shows a
-/// stand-in until the piece fights.
-std::string EventDigest(const std::vector<std::string>& events, bool fair = false);
+/// bombs and flags in order, without times (a text of 16 hexadecimal digits). A step counts
+/// without its piece's name and rank: the opponent's device shows a stand-in until the piece
+/// fights.
+std::string EventDigest(const std::vector<std::string>& events);
 
 /// horde-sim's --online mode: parses its options and runs it.
 int OnlineMain(int argc, char** argv);

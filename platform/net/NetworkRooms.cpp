@@ -198,12 +198,12 @@ class NetworkRoomLink : public RoomLink {
         if (event.kind == rooms::ClientEventKind::MatchEnded && keeper) ForgetMatch(event.roomId);
         events.push_back(EventOf(event));
         const bool connectReply = event.kind == rooms::ClientEventKind::Reply && event.op == "connect";
-        if (target.fair && connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
+        if (connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
           // An older service would pair this game with players whose games see its army.
           events.back().code = static_cast<std::uint8_t>(rooms::ResultCode::UnsupportedProtocol);
           events.back().reason = NO_FAIR_ROOMS_TEXT;
           client->Disconnect();
-        } else if (target.fair && connectReply && event.code == rooms::ResultCode::UnsupportedProtocol) {
+        } else if (connectReply && event.code == rooms::ResultCode::UnsupportedProtocol) {
           // A service that speaks the version but serves no fair matches (it has no piece templates).
           events.back().reason = NO_FAIR_ROOMS_TEXT;
         }
@@ -233,7 +233,8 @@ class NetworkRoomLink : public RoomLink {
     settings.appKey = target.appKey;
     settings.secretKey = target.secretKey;
     settings.comeBackThrough = target.otherNodes;
-    if (target.fair) settings.protocol = rooms::FAIR_PLAY_SINCE;
+    // Only fair rooms (protocol 4): in the older ones the other game sees the army.
+    settings.protocol = rooms::FAIR_PLAY_SINCE;
     client = std::make_unique<rooms::RoomClient>(std::move(settings));
   }
 

@@ -96,7 +96,6 @@ RoomLinkTarget RoomLinks::FromSettings() {
   }
   target.appKey = settings.ApiKey();
   target.secretKey = settings.SecretKey();
-  target.fair = settings.FairRooms();
   return target;
 }
 

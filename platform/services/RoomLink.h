@@ -104,9 +104,6 @@ struct RoomLinkTarget {
   /// Run the service in this process on 127.0.0.1:port first (another copy of the game may
   /// already serve that port, which is then used).
   bool embedded = false;
-  /// Speak the fair rooms' protocol (4), whose matches the service referees blind; otherwise
-  /// the newest that exchanges armies through room properties.
-  bool fair = false;
   /// Where a fair match's seed is kept until the match ends; empty: the player's data folder.
   std::string fairFolder;
   /// The other nodes of the service's cluster ("host:port"), where a fair match is taken up

@@ -226,7 +226,7 @@ FileRead ReadSettingsFile(const std::string& path) {
     read.damage = "not a JSON object";
   }
   for (const char* name : {"server", "port", "apiKey", "secretKey", "roomPassword", "githubProfileUrl", "cvUrl",
-                           "hardPlayouts", "computerThreads", "fairRooms", Settings::MADE_BY_KEY}) {
+                           "hardPlayouts", "computerThreads", Settings::MADE_BY_KEY}) {
     Json value = FindValue(read.text, name);
     if (!value.is_null()) read.values[name] = std::move(value);
   }
@@ -243,6 +243,18 @@ std::string Joined(const std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i)
     text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
   return text;
+}
+
+// Keys of earlier versions of the game that nothing reads any more, with why: a file that
+// still holds one plays as before, and the log says so once.
+constexpr const char* RETIRED_KEYS[] = {"fairRooms"};
+constexpr const char* RETIRED_WHY = "every online match is played in a fair room";
+
+void TellOfRetiredKeys(const Json& values, const std::string& path) {
+  if (!values.is_object()) return;
+  for (const char* key : RETIRED_KEYS)
+    if (values.contains(key))
+      Log::Write(std::string("Settings: \"") + key + "\" in " + path + " is no longer read: " + RETIRED_WHY);
 }
 
 }  // namespace
@@ -286,12 +298,6 @@ Settings::Checked Settings::Check(const Json& file) {
   readWhole("hardPlayouts", settings.hardPlayouts, 1, MAX_HARD_PLAYOUTS, "the default of this machine", false);
   readWhole("computerThreads", settings.computerThreads, 1, computer::HardSettings::MAX_THREADS,
             "the default of this machine", false);
-  if (const auto fair = file.find("fairRooms"); fair != file.end()) {
-    if (fair->is_boolean())
-      settings.fairRooms = fair->get<bool>();
-    else
-      checked.optionalFaults.push_back({"fairRooms", "not true or false", "true"});
-  }
   return checked;
 }
 
@@ -314,10 +320,7 @@ std::string Settings::AsJson(const Json& kept) const {
       file[key] = chosen;
     else
       file.erase(key);
-  if (fairRooms)
-    file.erase("fairRooms");
-  else
-    file["fairRooms"] = false;
+  for (const char* key : RETIRED_KEYS) file.erase(key);
   return file.dump(2) + "\n";
 }
 
@@ -350,6 +353,7 @@ Settings Settings::Load(const std::string& path) {
     return forThisRunOnly(fresh, path, path + " is not a regular file");
 
   FileRead read = ReadSettingsFile(path);
+  TellOfRetiredKeys(read.values, path);
   Checked checked = Check(read.values);
   if (read.readable && read.damage.empty() && checked.faults.empty() && checked.optionalFaults.empty()) {
     checked.settings.path = path;
@@ -435,6 +439,7 @@ std::optional<Settings> Settings::LoadNamed(const std::string& path, std::string
     refusal = notOurs + "it is " + read.damage;
     return std::nullopt;
   }
+  TellOfRetiredKeys(read.values, path);
   Checked checked = Check(read.values);
   if (!checked.faults.empty()) {
     refusal = notOurs + "\"" + checked.faults.front().name + "\" is " + checked.faults.front().problem;

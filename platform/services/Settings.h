@@ -102,11 +102,6 @@ class Settings {
   int ComputerThreads() const {
     return computerThreads > 0 ? computerThreads : computer::HardSettings::DefaultThreads();
   }
-  /// Online matches in fair rooms ("fairRooms", protocol 4), where the service referees blind
-  /// and no army reaches the other game: the default. False (only in a file that says so)
-  /// plays the older rooms, which hide nothing; kept for the tests of those rooms.
-  bool FairRooms() const { return fairRooms; }
-  void FairRooms(bool fair) { fairRooms = fair; }
   /// The file these came from; empty for generated settings.
   const std::string& Path() const { return path; }
   /// What the player must be told about the file (it was damaged and repaired, where the
@@ -150,7 +145,6 @@ class Settings {
   /// 0 where the file leaves them out: worked out for this machine.
   int hardPlayouts = 0;
   int computerThreads = 0;
-  bool fairRooms = true;
   std::string path;
   std::string notice;
 };

@@ -1,6 +1,7 @@
 // Every game test runs on an in-memory preference store and freshly made settings, so no test
 // reads or changes the player's own files, and reaches no room service: the online manager's
-// links record what they are asked and answer what the test queues.
+// links record what they are asked and answer what the test queues (fair rooms are played
+// end to end in tests/online).
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@ class GameTestEnvironment : public ::testing::Environment {
   void SetUp() override {
     horde::PreferenceStore::UseInMemory();
     horde::Settings::UseGenerated();
-    // These tests play the older rooms' pairing and moves through a recording link; fair
-    // rooms are played end to end in tests/online.
-    horde::Settings::Shared().FairRooms(false);
     horde::RegisterGameComponents();
     horde::RecordingRoomLink::Install();
   }

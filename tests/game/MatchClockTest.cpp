@@ -28,6 +28,7 @@ class MatchClock : public MatchFixture {
     auto& multi = object.AddComponent<MultiPlayerManager>();
     DontDestroyOnLoad(object);
     multi.playerSide = side;
+    multi.username = "Ann#1";
     multi.realUsername = "Ann";
     multi.realEnemyUsername = "Bob";
     Globals::IS_SINGLE_PLAYER = false;
@@ -35,11 +36,22 @@ class MatchClock : public MatchFixture {
     game->GetEngine().LoadScene("Game_Scene");
     game->Advance(2);
     ASSERT_NE(GameManager::Instance(), nullptr);
+    multi.PlayMatchOf("7", "Bob#2");
   }
   MultiPlayerManager& Multi() { return *MultiPlayerManager::Instance(); }
+  /// The service's verdict on the match.
+  void Ended(const std::string& winner, const std::string& text) {
+    RoomEvent ended;
+    ended.kind = RoomEventKind::MatchEnded;
+    ended.roomId = "7";
+    ended.fields =
+        nlohmann::json::object({{"end", "resigned"}, {"verdict", "asPlayed"}, {"winner", winner}, {"text", text}});
+    RecordingRoomLink::Last()->Push(ended);
+    game->Advance();
+  }
 };
 
-TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndLosesOneSecondAfterZero) {
+TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndTheServicesEndAfterZero) {
   StartOnline(GameSide::LeftSide);
   const std::string fromScene = TextOf("ClockTimeTxt");
   game->AdvanceSeconds(0.9);
@@ -49,19 +61,31 @@ TEST_F(MatchClock, TheFirstPlayerSeesTheCountdownTicksAndLosesOneSecondAfterZero
 
   std::vector<std::string> ticks;
   game->Sounds().Clear();
-  ASSERT_TRUE(game->StepUntil(40 * 50, [&] { return Manager().IsGameOver(); }));
+  game->AdvanceSeconds(40);
   for (auto& sound : game->Sounds().Events())
     if (sound.clip == "clockTickOne" || sound.clip == "clockTickTwo") ticks.push_back(sound.clip);
   ASSERT_EQ(ticks.size(), 11u) << "10, 9, ..., 0";
   for (std::size_t i = 0; i < ticks.size(); ++i)
     EXPECT_EQ(ticks[i], (10 - i) % 2 == 1 ? "clockTickOne" : "clockTickTwo") << "second " << 10 - i;
+  // The service ends the turn on its own clock (a move still on its way may beat it there):
+  // this game sends nothing that would end the opponent's match, and waits for the verdict.
+  const RecordingRoomLink& link = *RecordingRoomLink::Last();
+  EXPECT_TRUE(link.Of("sendMove").empty());
+  EXPECT_TRUE(link.Of("stopGame").empty());
+  EXPECT_FALSE(Manager().IsGameOver()) << "the end is the service's";
+  RoomEvent ended;
+  ended.kind = RoomEventKind::MatchEnded;
+  ended.roomId = "7";
+  ended.fields = nlohmann::json::object({{"end", "timeOver"},
+                                         {"verdict", "asPlayed"},
+                                         {"winner", "Bob#2"},
+                                         {"loser", "Ann#1"},
+                                         {"text", "Ann#1's turn time is over."}});
+  RecordingRoomLink::Last()->Push(ended);
+  game->Advance();
+  ASSERT_TRUE(Manager().IsGameOver());
   EXPECT_EQ(TextOf("TitleWinner"), "You Lost !");
   EXPECT_EQ(TextOf("MsgWinner"), "You didn't make a move!");
-  const auto sent = RecordingRoomLink::Last()->Of("sendMove");
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.back().body["move"], R"({"GameQuit":"Ann's turn time is over"})");
-  // The turn lasts 31 seconds from the first pass.
-  EXPECT_NEAR(Time().time, 31.0, 0.1);
 }
 
 TEST_F(MatchClock, TheSecondPlayerSeesThirtyUntilTheOpponentHasMoved) {
@@ -164,9 +188,12 @@ TEST_F(MatchClock, ThePauseWindowLeavesNoPlaceForTheRestartItLacksOnline) {
 
 TEST_F(MatchClock, TheWinnerIsTheSideOfTheLocalPlayerOnline) {
   StartOnline(GameSide::RightSide);
-  Manager().WinGame(GameSide::RightSide, "Bob gave up");
+  // The rules' end on this device waits for the service, which names the winner.
+  Manager().WinGame(GameSide::RightSide, "flag");
+  EXPECT_FALSE(Manager().IsGameOver());
+  Ended("Ann#1", "Bob#2's flag was captured.");
   EXPECT_EQ(TextOf("TitleWinner"), "You Won !");
-  EXPECT_EQ(TextOf("MsgWinner"), "Bob gave up");
+  EXPECT_EQ(TextOf("MsgWinner"), "Bob's flag was captured.");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "tests/game/BoardFixture.h"
 
+#include "multiplayer/MultiPlayerManager.h"
 #include "platform/headless/RecordingRoomLink.h"
 
 namespace horde {
@@ -321,25 +322,29 @@ TEST_F(MovementTest, BoxedInZombieCanBeSelectedAndDeselected) {
   EXPECT_TRUE(zombie->IsGridMarked());
 }
 
-TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
-  GameManager& match = StartMatch();
+// An online match of this device on the left, its pieces as placed before.
+MultiPlayerManager& PlayOnline(HeadlessGame& game) {
   Globals::IS_SINGLE_PLAYER = false;
   auto* online = MultiPlayerManager::Instance();
-  if (!online) {
-    auto& object = game->GetEngine().CreateObject("MultiPlayerManager");
-    online = &object.AddComponent<MultiPlayerManager>();
-  }
+  if (!online) online = &game.GetEngine().CreateObject("MultiPlayerManager").AddComponent<MultiPlayerManager>();
   online->playerSide = GameSide::LeftSide;
-  auto& link = *RecordingRoomLink::Last();
-  (void)match;
+  online->username = "Ann#1";
+  online->PlayMatchOf("7", "Bob#2");
+  return *online;
+}
+
+TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
+  StartMatch();
   auto* zombie = PlaceZombie(4, 2, 5);
+  MultiPlayerManager& online = PlayOnline(*game);
+  auto& link = *RecordingRoomLink::Last();
   // Until the match hands this player the turn, a press is not taken.
   GameManager::CURRENT_TURN = GameSide::RightSide;
-  EXPECT_FALSE(online->IsMyTurn()) << "the online turn is the match's";
+  EXPECT_FALSE(online.IsMyTurn()) << "the online turn is the match's";
   Press(*zombie->CurrentTile());
   EXPECT_FALSE(zombie->IsGridMarked());
   GameManager::CURRENT_TURN = GameSide::LeftSide;
-  EXPECT_TRUE(online->IsMyTurn());
+  EXPECT_TRUE(online.IsMyTurn());
   Press(*zombie->CurrentTile());
   EXPECT_TRUE(zombie->IsGridMarked());
   Press(At(5, 5));  // not ready: nothing sent
@@ -347,14 +352,43 @@ TEST_F(MovementTest, OnlinePressSendsTheMoveBeforeTheStep) {
   MatchEventRecorder events;
   Press(At(3, 2));
   EXPECT_EQ(GameManager::CURRENT_TURN, GameSide::RightSide);
-  EXPECT_FALSE(online->IsMyTurn());
-  EXPECT_EQ(link.Of("sendMove").size(), 1u);
+  EXPECT_FALSE(online.IsMyTurn());
+  ASSERT_EQ(link.Of("sendMove").size(), 1u);
+  EXPECT_EQ(link.Of("sendMove")[0].body["move"],
+            R"({"UserName":"Ann#1","oldTileRow":4,"oldTileColumn":2,"newTileRow":3,"newTileColumn":2})");
+  EXPECT_TRUE(link.Of("openPiece").empty()) << "a plain step opens nothing";
   EXPECT_TRUE(zombie->IsWalking());
   // The turn passed, and the move went out, before the zombie took its first step.
   ASSERT_EQ(events.Events().size(), 2u);
   EXPECT_EQ(events.Events()[0].kind, MatchEventKind::Turn);
   EXPECT_EQ(events.Events()[1].kind, MatchEventKind::Step);
   EXPECT_EQ(events.Events()[1].piece.row, 4);
+}
+
+// An attack goes out with the opening of the attacker and waits: its fight is played only
+// once the service has opened both pieces (the defender's rank is unknown until then).
+TEST_F(MovementTest, OnlineAttackSendsItsOpeningAndWaitsForTheFight) {
+  StartMatch();
+  PlaceZombie(0, 0, 2);
+  auto* zombie = PlaceZombie(4, 5, 5);
+  auto* enemy = PlaceZombie(4, 6, 1, true);
+  Army().HideAllSoldiers();
+  MultiPlayerManager& online = PlayOnline(*game);
+  auto& link = *RecordingRoomLink::Last();
+  ASSERT_TRUE(online.IsMyTurn());
+  Press(*zombie->CurrentTile());
+  Press(*enemy->CurrentTile());
+  ASSERT_EQ(link.Of("sendMove").size(), 1u);
+  const auto opened = link.Of("openPiece");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].body["fight"], 0) << "the match's first fight";
+  EXPECT_EQ(opened[0].body["piece"], 1) << "the attacker's place in the committed army";
+  EXPECT_FALSE(online.IsMyTurn());
+  RunSeconds(2);
+  EXPECT_FALSE(zombie->IsWalking());
+  EXPECT_FALSE(zombie->IsInWar());
+  EXPECT_EQ(zombie->CurrentTile(), &At(4, 5)) << "nothing is played before the fight is opened";
+  EXPECT_TRUE(enemy->IsHidden());
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ class OnlineComeback : public ::testing::Test {
     ASSERT_TRUE(ArmyFile::Read(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::DEFAULT_ARMY, army, error)) << error;
     ArmyFile::StoreAsStrategy(army);
     PreferenceStore::Shared().SetString("Username", "Ann");
-    Settings::Shared().FairRooms(true);
     game = std::make_unique<HeadlessGame>();
     game->Backend().frameSeconds = 0.02;
     ASSERT_TRUE(game->LoadScene("Main_Scene"));
@@ -49,7 +48,6 @@ class OnlineComeback : public ::testing::Test {
   }
   void TearDown() override {
     game.reset();
-    Settings::Shared().FairRooms(false);
     Globals::IS_SINGLE_PLAYER = true;
     Globals::IS_IN_GAME = false;
   }

@@ -1,10 +1,14 @@
-// Pairing two players through the online manager, with the room service played by the test on
-// a recording link: what the manager asks for, what the status window shows, and what late or
-// failed answers do.
+// Pairing two players in a fair room through the online manager, with the room service played
+// by the test on a recording link: what the manager asks for, what the status window shows,
+// the army it commits to, the opponent's layout it plays, and what late or failed answers do.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "armies/ArmyFile.h"
 #include "armies/SoldierManager.h"
@@ -57,16 +61,25 @@ class OnlinePairing : public ::testing::Test {
     return object ? object->GetComponent<Text>()->GetText() : "<none>";
   }
   std::string Password() { return Settings::Shared().RoomPassword(); }
-  static nlohmann::json ArmyText(const std::vector<std::string>& entries) { return nlohmann::json(entries).dump(); }
-  /// The built-in army as army entries: a playable army for the opponent.
-  static std::vector<std::string> DefaultEntries() {
+  /// The built-in army's layout: the tiles of a playable army for the opponent.
+  static nlohmann::json DefaultLayout() {
     std::vector<ArmyEntry> army;
     std::string error;
     ArmyFile::Read(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::DEFAULT_ARMY, army, error);
-    std::vector<std::string> entries;
-    for (const auto& entry : army)
-      entries.push_back(std::to_string(entry.row) + "," + std::to_string(entry.column) + "," + entry.name);
-    return entries;
+    nlohmann::json layout = nlohmann::json::array();
+    for (const auto& entry : army) layout.push_back(std::to_string(entry.row) + "," + std::to_string(entry.column));
+    return layout;
+  }
+  /// One side's army in the start of a fair match: its user and its layout.
+  static nlohmann::json SideArmy(const std::string& user, const nlohmann::json& layout) {
+    nlohmann::json army = nlohmann::json::object();
+    army["user"] = user;
+    army["layout"] = layout;
+    return army;
+  }
+  /// A fair room with one user waiting in it.
+  static RoomSummary WaitingRoom(const std::string& id, const std::string& owner) {
+    return {id, owner, owner, 2, 30, 1, true};
   }
 
   /// Connects and answers the search with `found` rooms.
@@ -79,32 +92,68 @@ class OnlinePairing : public ::testing::Test {
   }
 
   /// Pairs as the creator of room "7" with Bob as the joiner; returns once the start was asked.
-  void PairAsCreator(const nlohmann::json& bobArmy) {
+  void PairAsCreator() {
     ConnectAndSearch({});
     Link().Answer("createRoom").room.id = "7";
     game->Advance();
     RoomEvent joined;
     joined.kind = RoomEventKind::UserJoined;
-    joined.room = {"7", Multi()->Username(), Multi()->Username(), 2, 100, 0};
+    joined.room = {"7", Multi()->Username(), Multi()->Username(), 2, 30, 0, true};
     joined.user = BOB;
     Link().Push(joined);
-    RoomEvent changed;
-    changed.kind = RoomEventKind::PropertiesChanged;
-    changed.sender = BOB;
-    changed.properties = Multi()->Data();
-    changed.properties[std::string("HomePlayer") + BOB] = bobArmy;
-    changed.properties["AwayPlayer"] = bobArmy;
-    Link().Push(changed);
     game->Advance();
   }
 
-  void Started(const std::string& room, const std::string& sender, const std::string& nextTurn) {
+  /// The service opens the match of `room` with `left` to move first.
+  void Opened(const std::string& room, const std::string& left, const std::string& right) {
+    RoomEvent opened;
+    opened.kind = RoomEventKind::MatchOpened;
+    opened.roomId = room;
+    opened.fields =
+        nlohmann::json::object({{"matchId", "0123456789abcdef0123456789abcdef"}, {"left", left}, {"right", right}});
+    Link().Push(opened);
+    game->Advance();
+  }
+
+  /// Both have committed: the match starts with both layouts (`leftLayout` of the left side).
+  void Started(const std::string& room, const std::string& left, const nlohmann::json& leftLayout,
+               const std::string& right, const nlohmann::json& rightLayout) {
     RoomEvent started;
     started.kind = RoomEventKind::GameStarted;
     started.roomId = room;
-    started.sender = sender;
-    started.nextTurn = nextTurn;
+    started.sender = left;
+    started.nextTurn = left;
+    started.fields = nlohmann::json::object();
+    started.fields["armies"] = nlohmann::json::array({SideArmy(left, leftLayout), SideArmy(right, rightLayout)});
     Link().Push(started);
+    game->Advance();
+  }
+
+  /// A running match in room "7" in which Bob, on the left, moves first.
+  void PlayWithBobFirst() {
+    PairAsCreator();
+    Opened("7", BOB, Multi()->Username());
+    Started("7", BOB, DefaultLayout(), Multi()->Username(), DefaultLayout());
+    ASSERT_TRUE(game->StepUntil(300, [] { return GameManager::Instance() && Globals::IS_IN_GAME; }));
+  }
+  /// The service relays Bob's `move` text; this game moves next.
+  void BobSends(const std::string& move) {
+    RoomEvent moved;
+    moved.kind = RoomEventKind::MoveCompleted;
+    moved.roomId = "7";
+    moved.sender = BOB;
+    moved.nextTurn = Multi()->Username();
+    moved.move = move;
+    Link().Push(moved);
+  }
+
+  /// The service's verdict on the match of room "7".
+  void Ended(const std::string& winner, const std::string& end, const std::string& text) {
+    RoomEvent ended;
+    ended.kind = RoomEventKind::MatchEnded;
+    ended.roomId = "7";
+    ended.fields = nlohmann::json::object({{"end", end}, {"verdict", "asPlayed"}, {"winner", winner}, {"text", text}});
+    Link().Push(ended);
     game->Advance();
   }
 
@@ -154,14 +203,14 @@ TEST_F(OnlinePairing, ASecondAttemptKeepsTheSameServiceNameAndAFreshLink) {
   EXPECT_NE(&Link(), old) << "answers meant for the cancelled attempt cannot reach this one";
 }
 
-TEST_F(OnlinePairing, TheCreatorStartsOnceTheRoomCarriesTheJoinersArmy) {
+TEST_F(OnlinePairing, TheCreatorStartsOnceTheJoinerIsInAndCommitsToItsArmyWhenTheMatchOpens) {
   ConnectAndSearch({});
   const auto created = Link().Of("createRoom");
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].room, Multi()->Username()) << "a room named after its creator";
   EXPECT_EQ(created[0].body["turnTime"], 30) << "the 30 s a turn gets";
   EXPECT_EQ(created[0].body["properties"]["Password"], Password());
-  EXPECT_TRUE(created[0].body["properties"].contains("HomePlayer" + Multi()->Username()));
+  EXPECT_EQ(created[0].body["properties"].size(), 1u) << "no army in the room: " << created[0].body.dump();
 
   Link().Answer("createRoom").room.id = "7";
   game->Advance();
@@ -171,98 +220,119 @@ TEST_F(OnlinePairing, TheCreatorStartsOnceTheRoomCarriesTheJoinersArmy) {
 
   RoomEvent joined;
   joined.kind = RoomEventKind::UserJoined;
-  joined.room = {"7", Multi()->Username(), Multi()->Username(), 2, 100, 0};
+  joined.room = {"7", Multi()->Username(), Multi()->Username(), 2, 30, 0, true};
   joined.user = BOB;
   Link().Push(joined);
   game->Advance();
   EXPECT_EQ(Status(), "User Bob Joined Room!");
-  EXPECT_TRUE(Link().Of("startGame").empty()) << "Bob's army is not in the room yet";
+  ASSERT_EQ(Link().Of("startGame").size(), 1u) << "the joiner is in: nothing else to wait for";
+  EXPECT_TRUE(Link().Of("updateProperties").empty()) << "no army is published";
 
-  const std::vector<std::string> bobArmy = DefaultEntries();
-  RoomEvent changed;
-  changed.kind = RoomEventKind::PropertiesChanged;
-  changed.sender = BOB;
-  changed.properties = Multi()->Data();
-  changed.properties[std::string("HomePlayer") + BOB] = ArmyText(bobArmy);
-  Link().Push(changed);
-  game->Advance();
-  ASSERT_EQ(Link().Of("startGame").size(), 1u);
+  // The match opens: the local army is committed, every piece where it stands, in list order.
+  Opened("7", Multi()->Username(), BOB);
+  const auto commits = Link().Of("commitArmy");
+  ASSERT_EQ(commits.size(), 1u);
+  EXPECT_EQ(commits[0].body["matchId"], "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(commits[0].body["side"], 0);
+  const auto& own = SoldierManager::Instance()->LocalPlayerList();
+  const nlohmann::json& army = commits[0].body["army"];
+  ASSERT_EQ(army.size(), own.size());
+  int flags = 0;
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    EXPECT_EQ(army[i][0], own[i]->CurrentTile()->Row());
+    EXPECT_EQ(army[i][1], own[i]->CurrentTile()->Column());
+    EXPECT_EQ(army[i][3], own[i]->Rank()) << i;
+    if (army[i][2] == 3) {
+      ++flags;
+      EXPECT_EQ(army[i], nlohmann::json::array({4, 0, 3, 0})) << "the built-in army's flag: kind 3, no rank";
+    }
+  }
+  EXPECT_EQ(flags, 1);
+  EXPECT_EQ(GameManager::Instance(), nullptr) << "the start waits for both commitments";
 
-  Started("7", Multi()->Username(), Multi()->Username());
+  Started("7", Multi()->Username(), DefaultLayout(), BOB, DefaultLayout());
   EXPECT_TRUE(Multi()->IsMyTurn());
   EXPECT_EQ(Multi()->PlayerSide(), GameSide::LeftSide);
   EXPECT_EQ(Multi()->RealEnemyUsername(), "Bob");
   auto& enemies = SoldierManager::Instance()->EnemyList();
-  ASSERT_EQ(enemies.size(), bobArmy.size());
+  ASSERT_EQ(enemies.size(), DefaultLayout().size());
   EXPECT_EQ(enemies[0]->CurrentTile()->Row(), 0);
   EXPECT_EQ(enemies[0]->CurrentTile()->Column(), 11) << "row 0, column 0 lands on column 11";
-  ASSERT_EQ(bobArmy[4], "4,0,BlueFlag");
-  EXPECT_EQ(enemies[4]->PieceName(), "RedFlag") << "the sender's own flag is the opponent's flag here";
-  EXPECT_TRUE(enemies[1]->IsHidden());
+  for (auto& enemy : enemies) {
+    EXPECT_EQ(enemy->PieceName(), SoldierManager::Instance()->StandInName()) << "no opponent's rank is known";
+    EXPECT_TRUE(enemy->IsHidden());
+  }
   // A third user's join, or a second start, changes nothing now.
   Link().Push(joined);
-  Started("7", BOB, BOB);
+  Started("7", BOB, DefaultLayout(), Multi()->Username(), DefaultLayout());
   EXPECT_EQ(Link().Of("startGame").size(), 1u);
+  EXPECT_EQ(Link().Of("commitArmy").size(), 1u);
   EXPECT_EQ(Multi()->PlayerSide(), GameSide::LeftSide);
-  EXPECT_EQ(enemies.size(), bobArmy.size());
+  EXPECT_EQ(enemies.size(), DefaultLayout().size());
   ASSERT_TRUE(game->StepUntil(300, [] { return GameManager::Instance() != nullptr; }));
 }
 
 TEST_F(OnlinePairing, TheJoinerPassesOverUnfitRoomsAndSearchesOnWhenItsJoinFails) {
-  ConnectAndSearch({{"1", "a", "a", 2, 30, 2}, {"2", "b", "b", 2, 30, 1}, {"3", "c", "c", 2, 30, 1}});
-  auto answerInfo = [&](std::vector<std::string> users, std::string password) {
+  ConnectAndSearch({{"0", "z", "z", 2, 30, 1, false},
+                    {"1", "a", "a", 2, 30, 2, true},
+                    WaitingRoom("2", "b"),
+                    WaitingRoom("3", "c#1")});
+  auto answerInfo = [&](std::vector<std::string> users) {
     RoomEvent& info = Link().Answer("getRoomInfo");
     info.users = std::move(users);
-    info.properties = {{"Password", password}};
     game->Advance();
   };
-  answerInfo({"a", "a2"}, Password());
+  ASSERT_EQ(Link().Of("getRoomInfo").at(0).room, "1") << "an older room, which hides nothing, is passed over";
+  answerInfo({"a", "a2"});
   EXPECT_EQ(Status(), "Room Information: 1 2");
-  answerInfo({"b"}, Password() == "00000" ? "11111" : "00000");
-  answerInfo({"c#1"}, Password());
+  answerInfo({"b"});
   EXPECT_EQ(Status(), "Joining Room...");
+  // The service checks the password at the join: room 2 has another.
+  ASSERT_EQ(Link().Of("joinRoom").size(), 1u);
+  EXPECT_EQ(Link().Of("joinRoom")[0].room, "2");
+  EXPECT_EQ(Link().Of("joinRoom")[0].body["password"], Password());
+  Link().Answer("joinRoom", 16);
+  game->Advance();
+  answerInfo({"c#1"});
   const auto asked = Link().Of("getRoomInfo");
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(asked[2].room, "3");
 
-  // Someone faster filled room 3.
+  // Someone faster filled room 3: no room is left, so the joiner opens one of its own.
   Link().Answer("joinRoom", 12);
   game->Advance();
-  EXPECT_EQ(Status(), "Getting Rooms in range...");
-  ASSERT_EQ(Link().Of("getRooms").size(), 2u);
-  Link().Answer("getRooms").rooms = {{"4", "c#1", "c#1", 2, 30, 1}};
-  game->Advance();
-  answerInfo({"c#1"}, Password());
+  ASSERT_EQ(Link().Of("createRoom").size(), 1u);
+  EXPECT_EQ(Link().Of("createRoom")[0].room, MultiPlayerManager::NAMED_ROOM);
+
+  // Next time a room is found and joined: the joiner plays the right side.
+  SetUp();
+  ConnectAndSearch({WaitingRoom("4", "c#1")});
+  answerInfo({"c#1"});
   Link().Answer("joinRoom").room.id = "4";
   game->Advance();
-  const auto updates = Link().Of("updateProperties");
-  ASSERT_EQ(updates.size(), 1u);
-  EXPECT_TRUE(updates[0].body["set"].contains("AwayPlayer"));
+  EXPECT_TRUE(Link().Of("updateProperties").empty()) << "no army is published";
   EXPECT_EQ(Link().Of("subscribeRoom").size(), 1u);
 
-  nlohmann::json room = Multi()->Data();
-  room["HomePlayerc#1"] = ArmyText(DefaultEntries());
-  RoomEvent changed;
-  changed.kind = RoomEventKind::PropertiesChanged;
-  changed.properties = room;
-  Link().Push(changed);
-  Started("4", "c#1", "c#1");
+  Opened("4", "c#1", Multi()->Username());
+  ASSERT_EQ(Link().Of("commitArmy").size(), 1u);
+  EXPECT_EQ(Link().Of("commitArmy")[0].body["side"], 1);
+  Started("4", "c#1", DefaultLayout(), Multi()->Username(), DefaultLayout());
   EXPECT_FALSE(Multi()->IsMyTurn());
   EXPECT_EQ(Multi()->PlayerSide(), GameSide::RightSide);
   EXPECT_EQ(Multi()->RealEnemyUsername(), "c");
   // Flipped: the opponent stands on its own placement columns, the local army on the right.
   auto& enemies = SoldierManager::Instance()->EnemyList();
-  ASSERT_EQ(enemies.size(), DefaultEntries().size());
+  ASSERT_EQ(enemies.size(), DefaultLayout().size());
+  ASSERT_EQ(DefaultLayout()[20], "2,2");
   EXPECT_EQ(enemies[20]->CurrentTile()->Row(), 2);
-  EXPECT_EQ(enemies[20]->CurrentTile()->Column(), 2) << "2,2,Zombie3 is back on its own tile";
+  EXPECT_EQ(enemies[20]->CurrentTile()->Column(), 2) << "2,2 is back on its own tile";
   for (auto& piece : SoldierManager::Instance()->LocalPlayerList()) EXPECT_GE(piece->CurrentTile()->Column(), 8);
 }
 
 TEST_F(OnlinePairing, AJoinerWhoseCreatorLeftLeavesTooAndPassesOverRoomsWithoutTheirCreator) {
-  ConnectAndSearch({{"4", "c#1", "c#1", 2, 30, 1}});
+  ConnectAndSearch({WaitingRoom("4", "c#1")});
   RoomEvent& info = Link().Answer("getRoomInfo");
   info.users = {"c#1"};
-  info.properties = {{"Password", Password()}};
   game->Advance();
   Link().Answer("joinRoom").room.id = "4";
   game->Advance();
@@ -278,12 +348,11 @@ TEST_F(OnlinePairing, AJoinerWhoseCreatorLeftLeavesTooAndPassesOverRoomsWithoutT
   ASSERT_EQ(Link().Of("leaveRoom").size(), 1u);
   EXPECT_EQ(Link().Of("leaveRoom")[0].room, "4");
   ASSERT_EQ(Link().Of("getRooms").size(), 2u);
-  Link().Answer("getRooms").rooms = {{"5", "d#1", "d#1", 2, 30, 1}};
+  Link().Answer("getRooms").rooms = {WaitingRoom("5", "d#1")};
   game->Advance();
   RoomEvent& orphan = Link().Answer("getRoomInfo");
   orphan.users = {"e#1"};
   orphan.room.owner = "d#1";
-  orphan.properties = {{"Password", Password()}};
   game->Advance();
   EXPECT_EQ(Link().Of("joinRoom").size(), 1u) << "no join of a room without its creator";
   EXPECT_EQ(Link().Of("createRoom").size(), 1u);
@@ -381,48 +450,129 @@ TEST_F(OnlinePairing, TheStatusWindowShowsTheTimeWaited) {
   EXPECT_EQ(text->GetText(), "Waited 0 s") << "each stage counts from its own start";
 }
 
-TEST_F(OnlinePairing, AReceivedArmyThatCannotBePlayedIsRefusedBeforeAnythingIsBuilt) {
-  std::string many;
-  nlohmann::json full = nlohmann::json::array({"0,0,BlueFlag"});
+TEST_F(OnlinePairing, AnOpponentsLayoutThatCannotBePlayedIsRefusedBeforeAnythingIsBuilt) {
+  using nlohmann::json;
+  json full = json::array();
   for (int row = 0; row < 9; ++row)
-    for (int column = 0; column < 4; ++column)
-      if (row || column) full.push_back(std::to_string(row) + "," + std::to_string(column) + ",Zombie2");
-  full.push_back("8,3,Bomb");  // the 37th piece, on a tile already used
-  std::vector<std::string> sevenBombs = DefaultEntries();
-  for (std::string& entry : sevenBombs)
-    if (entry == "0,0,Zombie2") entry = "0,0,Bomb";
-  const std::vector<std::string> fullDefault = DefaultEntries();
-  const std::vector<std::string> tooFew(fullDefault.begin(), fullDefault.begin() + 10);
-  const nlohmann::json bad[] = {
-      ArmyText(sevenBombs),  // the army check: at most six bombs
-      ArmyText(tooFew),      // the army check: twenty pieces besides the flag
-      ArmyText({"0,0,RedFlag", "1,1,Zombie5"}),
-      "not json",
-      nlohmann::json::object().dump(),
-      nlohmann::json::array({1, 2}).dump(),
-      ArmyText({"0,0,BlueFlag", "1,1"}),
-      ArmyText({"0,0,BlueFlag", "1,1,Zombie5,x"}),
-      ArmyText({"0,0,BlueFlag", "x,1,Zombie5"}),
-      ArmyText({"0,0,BlueFlag", "01,1,Zombie5"}),
-      ArmyText({"0,0,BlueFlag", "1,1,Dragon"}),
-      ArmyText({"0,0,BlueFlag", "1,1,Zombie5!"}),
-      ArmyText({"0,0,BlueFlag", "1,4,Zombie5"}),
-      ArmyText({"0,0,BlueFlag", "9,1,Zombie5"}),
-      ArmyText({"0,0,BlueFlag", "0,0,Zombie5"}),
-      ArmyText({"1,1,Zombie5"}),
-      ArmyText({"0,0,BlueFlag", "1,1,BlueFlag"}),
-      full.dump(),
+    for (int column = 0; column < 4; ++column) full.push_back(std::to_string(row) + "," + std::to_string(column));
+  json tooMany = full;
+  tooMany.push_back("8,3");  // the 37th piece, on a tile already used
+  json twice = DefaultLayout();
+  twice[1] = twice[0];
+  struct Case {
+    const char* what;
+    json armies;
   };
-  for (const auto& army : bad) {
-    SCOPED_TRACE(army.dump());
+  const auto withBob = [&](const json& layout) {
+    return json::array({SideArmy("me", DefaultLayout()), SideArmy(BOB, layout)});
+  };
+  const Case cases[] = {
+      {"no armies", json()},
+      {"one army", json::array({SideArmy(BOB, DefaultLayout())})},
+      {"another user's", json::array({SideArmy("me", DefaultLayout()), SideArmy("Carl#3", DefaultLayout())})},
+      {"no layout", json::array({json::object({{"user", "me"}}), json::object({{"user", BOB}})})},
+      {"empty", withBob(json::array())},
+      {"not a list", withBob("0,0")},
+      {"37 pieces", withBob(tooMany)},
+      {"a tile twice", withBob(twice)},
+      {"off the home columns", withBob(json::array({"0,0", "1,4"}))},
+      {"off the board", withBob(json::array({"0,0", "9,1"}))},
+      {"not a tile", withBob(json::array({"0,0", "1"}))},
+      {"not a number", withBob(json::array({"0,0", "x,1"}))},
+      {"a sign", withBob(json::array({"0,0", "-1,1"}))},
+      {"not a text", withBob(json::array({"0,0", json::array({1, 1})}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     SetUp();
-    PairAsCreator(army);
-    Started("7", Multi()->Username(), Multi()->Username());
+    PairAsCreator();
+    Opened("7", Multi()->Username(), BOB);
+    RoomEvent started;
+    started.kind = RoomEventKind::GameStarted;
+    started.roomId = "7";
+    started.sender = Multi()->Username();
+    started.nextTurn = Multi()->Username();
+    started.fields = json::object();
+    started.fields["armies"] = c.armies;
+    // The army of this side is named by its service name.
+    if (started.fields["armies"].is_array() && !started.fields["armies"].empty() &&
+        started.fields["armies"][0].value("user", "") == "me")
+      started.fields["armies"][0]["user"] = Multi()->Username();
+    Link().Push(started);
+    game->Advance();
     EXPECT_EQ(Status(), "The opponent's army cannot be played.");
     EXPECT_TRUE(SoldierManager::Instance()->EnemyList().empty());
     EXPECT_EQ(Link().Of("disconnect").size(), 1u);
     game->Advance(120);
     EXPECT_EQ(GameManager::Instance(), nullptr) << "no match starts";
+  }
+}
+
+// Every piece where it stands: what "nothing changed on the board" compares.
+std::vector<std::tuple<std::string, int, int>> Snapshot() {
+  std::vector<std::tuple<std::string, int, int>> board;
+  for (auto* list : {&SoldierManager::Instance()->LocalPlayerList(), &SoldierManager::Instance()->EnemyList()})
+    for (auto& piece : *list)
+      if (piece && piece->CurrentTile())
+        board.emplace_back(piece->PieceName(), piece->CurrentTile()->Row(), piece->CurrentTile()->Column());
+  return board;
+}
+
+// The service relays only moves it has checked on the public board; one that still cannot be
+// played here (a faulty or hostile service) ends the match on this device before it touches
+// the board. Bob moves first on the left: his stand-ins stand on his placement columns (0,3
+// one of them, 1,2 boxed in by the others), this game's army mirrored on the right.
+TEST_F(OnlinePairing, AMoveTheGameCannotPlayEndsTheMatchAndLeavesTheBoardAsItWas) {
+  const std::string board = "a tile of the move is not a whole number on the board";
+  const std::string drawn = "the move's drawn rank is not a whole number from 0 to 15";
+  const std::pair<const char*, std::string> bad[] = {
+      {R"({"oldTileRow":9,"oldTileColumn":3,"newTileRow":9,"newTileColumn":4})", board},
+      {R"({"oldTileRow":-1,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4})", board},
+      {R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":12})", board},
+      {R"({"oldTileRow":0.5,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4})", board},
+      {R"({"oldTileRow":"0","oldTileColumn":3,"newTileRow":0,"newTileColumn":4})", board},
+      {R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0})", board},
+      {R"({"oldTileRow":0,"oldTileColumn":5,"newTileRow":0,"newTileColumn":6})", "no zombie on that tile"},
+      {R"({"oldTileRow":0,"oldTileColumn":8,"newTileRow":0,"newTileColumn":7})", "not this side's turn"},
+      {R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":5})", "the tile cannot be reached"},
+      {R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":1,"newTileColumn":4})", "the tile cannot be reached"},
+      {R"({"oldTileRow":1,"oldTileColumn":2,"newTileRow":1,"newTileColumn":3})", "the tile cannot be reached"},
+      {R"({"oldTileRow":0,"oldTileColumn":3,"newTileRow":0,"newTileColumn":4,"RandomRank":5})",
+       "a drawn rank goes only with a copycat's attack"},
+      {R"({"oldTileRow":2,"oldTileColumn":3,"newTileRow":2,"newTileColumn":4,"RandomRank":16})", drawn},
+      {R"({"oldTileRow":2,"oldTileColumn":3,"newTileRow":2,"newTileColumn":4,"RandomRank":-1})", drawn},
+      {R"({"oldTileRow":2,"oldTileColumn":3,"newTileRow":2,"newTileColumn":4,"RandomRank":"7"})", drawn},
+  };
+  for (const auto& [move, reason] : bad) {
+    SCOPED_TRACE(move);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(PlayWithBobFirst());
+    const auto before = Snapshot();
+    LogCapture log;
+    BobSends(move);
+    game->Advance();
+    ASSERT_TRUE(GameManager::Instance()->IsGameOver());
+    EXPECT_EQ(Globals::Instance()->StageObject("MsgWinner")->GetComponent<Text>()->GetText(),
+              "The opponent's game sent a move that cannot be played.");
+    EXPECT_TRUE(log.Contains("The opponent's move was refused: " + reason));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Link().Of("disconnect").size(), 1u) << "the game leaves the service";
+  }
+}
+
+// What is no move is not played, nor shown: the match goes on as it stands. Nor does a text
+// written by the opponent's game end it.
+TEST_F(OnlinePairing, AMessageThatIsNoMoveIsIgnored) {
+  for (const char* text :
+       {"not json", "[1,2]", R"({"something":"else"})", R"({"GameQuit":"Your flag was captured. You lost."})"}) {
+    SCOPED_TRACE(text);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(PlayWithBobFirst());
+    const auto before = Snapshot();
+    BobSends(text);
+    game->AdvanceSeconds(1);
+    EXPECT_FALSE(GameManager::Instance()->IsGameOver());
+    EXPECT_EQ(Snapshot(), before);
   }
 }
 
@@ -459,11 +609,12 @@ TEST_F(OnlinePairing, TheAdapterPassesFailuresOnAndHandlesLeavesAndPropertyMaps)
   game->Advance();
   EXPECT_TRUE(Multi()->Data().empty()) << "the map is replaced, not merged";
 
-  // In a running match: a leave naming the local user only writes its line; the opponent's
-  // leave wins the match, once.
+  // In a running match a leave changes nothing here: the service decides how it ends (a
+  // leaver forfeits) and says so once, in its own words with the display names.
   SetUp();
-  PairAsCreator(ArmyText(DefaultEntries()));
-  Started("7", Multi()->Username(), Multi()->Username());
+  PairAsCreator();
+  Opened("7", Multi()->Username(), BOB);
+  Started("7", Multi()->Username(), DefaultLayout(), BOB, DefaultLayout());
   ASSERT_TRUE(game->StepUntil(300, [] { return GameManager::Instance() && Globals::IS_IN_GAME; }));
   auto left = [&](const std::string& user) {
     RoomEvent event;
@@ -476,14 +627,16 @@ TEST_F(OnlinePairing, TheAdapterPassesFailuresOnAndHandlesLeavesAndPropertyMaps)
     game->Advance();
   };
   left(Multi()->Username());
-  EXPECT_FALSE(GameManager::Instance()->IsGameOver());
   left(BOB);
+  EXPECT_FALSE(GameManager::Instance()->IsGameOver()) << "the verdict is the service's";
+  Ended(Multi()->Username(), "left", std::string(BOB) + " left the match.");
   ASSERT_TRUE(GameManager::Instance()->IsGameOver());
   auto text = [](const char* name) { return Globals::Instance()->StageObject(name)->GetComponent<Text>()->GetText(); };
-  EXPECT_EQ(text("MsgWinner"), "Bob gave up");
+  EXPECT_EQ(text("MsgWinner"), "Bob left the match.");
   EXPECT_EQ(text("TitleWinner"), "You Won !");
   left("Carl#3");
-  EXPECT_EQ(text("MsgWinner"), "Bob gave up");
+  Ended(BOB, "left", "Ann left the match.");
+  EXPECT_EQ(text("MsgWinner"), "Bob left the match.") << "one verdict";
 }
 
 TEST_F(OnlinePairing, HandlersLeaveTheEventsWithTheirManager) {
@@ -497,7 +650,7 @@ TEST_F(OnlinePairing, HandlersLeaveTheEventsWithTheirManager) {
   Destroy(Multi()->Object());
   game->Advance();
   EXPECT_EQ(Listener::OnConnect().SubscriberCount(), 0u);
-  EXPECT_EQ(Listener::OnGameStarted().SubscriberCount(), 0u);
+  EXPECT_EQ(Listener::OnJoinRoom().SubscriberCount(), 0u);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(EmbeddedService, TheFirstCopyServesAndEveryLinkOfTheProcessUsesIt) {
   EXPECT_EQ(EmbeddedRoomService::Ensure(port, appKey, secretKey, error), EmbeddedRoomService::Outcome::Serving);
   EXPECT_EQ(EmbeddedRoomService::ServingPort(), port) << "one service per process";
   for (const char* user : {"Ann#1", "Bob#2"}) {
-    auto link = RoomLinks::Open({"127.0.0.1", port, appKey, secretKey, true, false, "", {}});
+    auto link = RoomLinks::Open({"127.0.0.1", port, appKey, secretKey, true, "", {}});
     EXPECT_EQ(ConnectCode(*link, user), RoomEvent::SUCCESS) << user;
   }
 }
@@ -57,8 +57,7 @@ TEST_F(EmbeddedService, TheFirstCopyServesAndEveryLinkOfTheProcessUsesIt) {
 TEST_F(EmbeddedService, ASecondCopyPlaysThroughTheServiceThatHoldsThePort) {
   rooms::test::TestService otherCopy;  // another game's embedded service on this machine
   const auto& settings = otherCopy.Config();
-  auto link =
-      RoomLinks::Open({"127.0.0.1", otherCopy.Port(), settings.appKey, settings.secretKey, true, false, "", {}});
+  auto link = RoomLinks::Open({"127.0.0.1", otherCopy.Port(), settings.appKey, settings.secretKey, true, "", {}});
   EXPECT_EQ(ConnectCode(*link, "Ann#1"), RoomEvent::SUCCESS);
   EXPECT_EQ(EmbeddedRoomService::ServingPort(), 0) << "this process serves nothing of its own";
 }

@@ -48,16 +48,14 @@ class FailedConnection : public ::testing::Test {
 
   /// Plays one match through `server`:`port` with these keys: the fault of its result line
   /// (empty without one), after checking that the run faulted and said so on standard error.
-  std::string FaultOf(const std::string& server, int port, const std::string& appKey, const std::string& secretKey,
-                      bool fairRooms = false) {
+  std::string FaultOf(const std::string& server, int port, const std::string& appKey, const std::string& secretKey) {
     std::ofstream(settingsFile) << json{{"server", server},
                                         {"port", port},
                                         {"apiKey", appKey},
                                         {"secretKey", secretKey},
                                         {"roomPassword", "24680"},
                                         {"githubProfileUrl", "https://github.com/"},
-                                        {"cvUrl", "https://example.com/cv"},
-                                        {"fairRooms", fairRooms}};
+                                        {"cvUrl", "https://example.com/cv"}};
     Settings::UseFile(settingsFile.string());
     OnlineOptions options;
     options.settingsFile = settingsFile.string();
@@ -103,7 +101,7 @@ TEST_F(FailedConnection, AServiceWithoutFairRoomsIsRefusedInWords) {
   rooms::ServiceSettings settings = rooms::test::TestService::Settings();
   settings.piecesFile = "/nonexistent/pieces.json";  // it cannot check a fair army: no fair rooms
   rooms::test::TestService service(settings);
-  EXPECT_EQ(FaultOf("127.0.0.1", service.Port(), settings.appKey, settings.secretKey, true),
+  EXPECT_EQ(FaultOf("127.0.0.1", service.Port(), settings.appKey, settings.secretKey),
             "pairing ended: The room service refused the connection: the room service has no fair rooms (protocol "
             "4), and this game plays only fair matches, where no opponent's game sees an army.");
 }

@@ -36,7 +36,6 @@ class PolledLink {
     target.port = service.Port();
     target.appKey = service.Config().appKey;
     target.secretKey = service.Config().secretKey;
-    target.fair = true;
     target.fairFolder = folder.string();
     link = RoomLinks::Open(target);
   }

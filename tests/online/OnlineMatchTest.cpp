@@ -1,7 +1,8 @@
 // Whole online matches as players play them: the real horde-rooms on 127.0.0.1 (a port the
-// system picks) and two horde-sim processes that find each other, exchange armies and play to
-// the end. Both must see the same match: the same steps, fights, deaths and explosions in the
-// same order, and the same winner.
+// system picks) and two horde-sim processes that find each other in a fair room, commit to
+// their armies and play to the end. Both must see the same match: the same steps, fights,
+// deaths and explosions in the same order, the same winner, and the service's verdict. The
+// opponent's army stays unknown until its pieces fight.
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,8 @@ class OnlineMatch : public ::testing::Test {
     fs::create_directories(folder);
     const std::string appKey = rooms::ConnectSignature::RandomHex(32);
     const std::string secretKey = rooms::ConnectSignature::RandomHex(32);
-    std::ofstream(folder / "rooms.json") << json{{"listen", "127.0.0.1"}, {"appKey", appKey}, {"secretKey", secretKey}};
+    std::ofstream(folder / "rooms.json") << json{
+        {"listen", "127.0.0.1"}, {"appKey", appKey}, {"secretKey", secretKey}, {"awayGraceMs", AwayGraceMs()}};
     service = std::make_unique<Program>(
         std::vector<std::string>{HORDE_ROOMS_PROGRAM, "--config", (folder / "rooms.json").string(), "--port", "0"},
         folder / "rooms.log");
@@ -136,12 +138,11 @@ class OnlineMatch : public ::testing::Test {
                                                 {"apiKey", appKey},
                                                 {"secretKey", secretKey},
                                                 {"roomPassword", "24680"},
-                                                {"fairRooms", FairRooms()},
                                                 {"githubProfileUrl", "https://github.com/"},
                                                 {"cvUrl", "https://example.com/cv"}};
   }
-  /// The players' games play fair rooms (protocol 4).
-  virtual bool FairRooms() const { return false; }
+  /// How long the service keeps the seat of a player who went away (the service's own minute).
+  virtual int AwayGraceMs() const { return 60000; }
   void TearDown() override {
     players.clear();
     service.reset();
@@ -195,38 +196,6 @@ void ExpectOneMatchOfTwoSides(const Side& ann, const Side& bob) {
   EXPECT_EQ(ann.result["digest"], bob.result["digest"]);
 }
 
-TEST_F(OnlineMatch, BothPlayersSeeTheSameWholeMatch) {
-  Play("Ann");
-  Play("Bob");
-  auto [ann, bob] = Finish();
-  ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
-  ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
-  ExpectOneMatchOfTwoSides(ann, bob);
-  EXPECT_EQ(ann.events, bob.events);
-}
-
-TEST_F(OnlineMatch, APlayerWhoLeavesHandsTheOtherTheWin) {
-  Play("Ann", {"--leave-after", "3"});
-  Play("Bob");
-  auto [ann, bob] = Finish();
-  EXPECT_EQ(ann.result["how"], "left");
-  EXPECT_EQ(bob.result["winner"], "local");
-  EXPECT_EQ(bob.result["title"], "You Won !");
-  EXPECT_EQ(bob.result["message"], "Ann gave up");
-}
-
-TEST_F(OnlineMatch, AClockThatRunsOutLosesAndTellsTheOther) {
-  Play("Ann", {"--idle-after", "2"});
-  Play("Bob");
-  auto [ann, bob] = Finish();
-  EXPECT_EQ(ann.result["title"], "You Lost !");
-  EXPECT_EQ(ann.result["message"], "You didn't make a move!");
-  EXPECT_EQ(bob.result["title"], "You Won !");
-  EXPECT_EQ(bob.result["message"], "Ann's turn time is over");
-  EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
-  EXPECT_EQ(ann.events, bob.events);
-}
-
 // The event lines of a horde-sim output file (of its only match), as printed.
 std::vector<std::string> EventLines(const fs::path& file) {
   std::vector<std::string> lines;
@@ -236,29 +205,13 @@ std::vector<std::string> EventLines(const fs::path& file) {
   return lines;
 }
 
-TEST_F(OnlineMatch, ACopycatFightsWithTheSameDrawnRankOnBothDevices) {
-  const std::string army = std::string(HORDE_ONLINE_TEST_DIR) + "/copycats.txt";
-  Play("Ann", {"--army", army, "--record", (folder / "Ann.replay").string()});
-  Play("Bob", {"--army", army, "--record", (folder / "Bob.replay").string()});
-  auto [ann, bob] = Finish();
-  // Each device's replay, with the drawn ranks that travelled with the moves, checks against
-  // the rules and gives that device's own events.
-  for (const std::string name : {"Ann", "Bob"}) {
-    SCOPED_TRACE(name);
-    Program replay({HORDE_SIM_PROGRAM, "--replay", (folder / (name + ".replay")).string()},
-                   folder / (name + "-replay.jsonl"));
-    ASSERT_EQ(replay.Wait(30), 0) << ReadAll(folder / (name + "-replay.jsonl.err"));
-    EXPECT_EQ(EventLines(folder / (name + "-replay.jsonl")), EventLines(folder / (name + ".jsonl")));
-  }
-  int copycatFights = 0;
-  for (const json& fight : ann.fights)
-    if (fight["attacker"].value("name", "") == "Zombie11") ++copycatFights;
-  EXPECT_GT(copycatFights, 0) << "the copycats in front attack";
-  EXPECT_EQ(ann.fights, bob.fights) << "each copycat fight with the same drawn rank";
-  EXPECT_EQ(ann.events, bob.events);
-}
+// A player who goes away for good loses after 3 s instead of the minute a real player gets.
+class OnlineMatchWithShortGrace : public OnlineMatch {
+ protected:
+  int AwayGraceMs() const override { return 3000; }
+};
 
-TEST_F(OnlineMatch, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) {
+TEST_F(OnlineMatchWithShortGrace, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) {
   Program& ann = Play("Ann", {"--player", "random"});
   Play("Bob", {"--player", "random"});
   // Wait until the match runs: the service has seen both connect and a room fill.
@@ -268,18 +221,12 @@ TEST_F(OnlineMatch, WhenOnePlayersConnectionIsCutTheOtherIsToldAndNothingHangs) 
   }
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ann.Kill(SIGKILL);
+  // Ann's seat waits for her to come back; she does not, and loses once the grace is over.
   EXPECT_EQ(players[1]->Wait(60), 0) << Err("Bob");
   const Side bob = Of("Bob");
   EXPECT_EQ(bob.result["winner"], "local") << bob.result.dump();
-  EXPECT_EQ(bob.result["message"], "Ann's connection was lost") << "Ann did not leave on purpose";
+  EXPECT_EQ(bob.result["message"], "Ann did not come back.") << "Ann did not leave on purpose";
 }
-
-// The same matches in fair rooms: the opponent's army stays unknown until its pieces fight,
-// and the room service decides every end and says it in its own words.
-class FairOnlineMatch : public OnlineMatch {
- protected:
-  bool FairRooms() const override { return true; }
-};
 
 // The events with what a device cannot know taken out: a step of a piece that has not fought
 // shows, on its opponent's device, the stand-in's name and rank. Everything else (the tiles
@@ -297,7 +244,7 @@ std::vector<std::string> WithoutUnfoughtRanks(const std::vector<std::string>& ev
   return seen;
 }
 
-TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
+TEST_F(OnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
   Play("Ann");
   Play("Bob");
   auto [ann, bob] = Finish();
@@ -314,7 +261,7 @@ TEST_F(FairOnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
   EXPECT_EQ(ReadAll(folder / "Ann.jsonl.err").find("\"seed\""), std::string::npos) << "no seed in the log";
 }
 
-TEST_F(FairOnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpenedArmies) {
+TEST_F(OnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpenedArmies) {
   const std::string army = std::string(HORDE_ONLINE_TEST_DIR) + "/copycats.txt";
   Play("Ann", {"--army", army, "--record", (folder / "Ann.replay").string()});
   Play("Bob", {"--army", army, "--record", (folder / "Bob.replay").string()});
@@ -324,6 +271,7 @@ TEST_F(FairOnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpen
     if (fight["attacker"].value("name", "") == "Zombie11") ++copycatFights;
   EXPECT_GT(copycatFights, 0) << "the copycats in front attack";
   EXPECT_EQ(ann.fights, bob.fights) << "each copycat fight with the same drawn rank";
+  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
   // Each replay holds the opponent's army as it was opened at the end and both seeds; it
   // checks against the rules and gives that device's own events.
   std::string seeds;
@@ -348,7 +296,7 @@ TEST_F(FairOnlineMatch, ACopycatDrawsFromBothSeedsAndEachReplayChecksWithTheOpen
 
 // A player whose connection drops again and again in the middle of a fair match comes back
 // each time by itself, through the same relay, and both games end the match alike.
-TEST_F(FairOnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) {
+TEST_F(OnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) {
   json settings = json::parse(ReadAll(folder / "game.json"));
   rooms::test::FaultyProxy relay(static_cast<std::uint16_t>(settings["port"].get<int>()));
   settings["port"] = relay.Port();
@@ -378,17 +326,22 @@ TEST_F(FairOnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) 
 
 // Every way a player's game ends a fair match early reaches the other game as the service's
 // verdict, in the service's words with the display name.
-TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
+TEST_F(OnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
   struct Case {
     std::vector<std::string> annOptions;
     std::string annHow;
+    std::string annTitle;  // empty: Ann's game left before any end was shown
     std::string bobMessage;
     std::string annMessage;  // empty: not looked at
   };
   const Case cases[] = {
-      {{"--leave-after", "3"}, "left", "Ann left the match.", ""},
+      {{"--leave-after", "3"}, "left", "", "Ann left the match.", ""},
       // The service's clock, not Ann's game, ends her turn: 30 s and the grace of real time.
-      {{"--idle-after", "2"}, "Ann's turn time is over.", "Ann's turn time is over.", "You didn't make a move!"},
+      {{"--idle-after", "2"},
+       "Ann's turn time is over.",
+       "You Lost !",
+       "Ann's turn time is over.",
+       "You didn't make a move!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.annOptions[0]);
@@ -403,6 +356,10 @@ TEST_F(FairOnlineMatch, EveryEarlyEndIsTheServicesVerdictOnBothDevices) {
     if (!c.annMessage.empty()) {
       EXPECT_EQ(ann.result["message"], c.annMessage);
     }
+    if (c.annTitle.empty()) continue;
+    EXPECT_EQ(ann.result["title"], c.annTitle);
+    EXPECT_EQ(ann.result["winSide"], bob.result["winSide"]);
+    EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
   }
 }
 

@@ -141,6 +141,34 @@ TEST_F(SettingsTest, ReadsAValidFileAsWritten) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// A key an earlier version of the game wrote and nothing reads now: the file plays as before,
+// nothing is repaired or told to the player, and the log says so in one line, whichever of
+// its values the key holds.
+TEST_F(SettingsTest, AKeyNoLongerReadIsLeftAloneWithOneLineInTheLog) {
+  for (const json& value : {json(false), json(true), json("no")}) {
+    SCOPED_TRACE(value.dump());
+    json file = ValidFile();
+    file["fairRooms"] = value;
+    const std::string text = file.dump(2);
+    WriteWholeFile(path, text);
+    chmod(path.c_str(), 0600);
+    LogCapture log;
+    Settings settings = Settings::Load(path);
+    EXPECT_EQ(settings.ApiKey(), API_KEY);
+    EXPECT_EQ(settings.TakeNotice(), "") << "nothing to tell the player";
+    EXPECT_EQ(ReadWholeFile(path), text) << "not repaired";
+    EXPECT_TRUE(KeptCopies().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0],
+              "Settings: \"fairRooms\" in " + path + " is no longer read: every online match is played in a fair room");
+    // A file named to horde-sim is told of the same way.
+    LogCapture named;
+    std::string refusal;
+    EXPECT_TRUE(Settings::LoadNamed(path, refusal).has_value()) << refusal;
+    EXPECT_TRUE(named.Contains("\"fairRooms\" in " + path + " is no longer read"));
+  }
+}
+
 TEST_F(SettingsTest, ServerNamesOneHostOrTheNodesOfACluster) {
   using Servers = std::vector<std::pair<std::string, int>>;
   struct Case {
@@ -369,28 +397,31 @@ TEST_F(SettingsTest, DamagedFileKeepsEveryValueThatCanStillBeRead) {
   }
 }
 
-// A player who chose the older rooms keeps that choice through a repair; a word cut short
-// ("fals") is no choice and leaves the fair rooms on.
-TEST_F(SettingsTest, DamagedFileKeepsTheChoiceOfRooms) {
+// A damaged file that still holds the older rooms' key is repaired like any other: the copy is
+// kept aside, the keys that can be read are kept, and the repaired file leaves the key out
+// (every online match is fair), so nothing is left to tell at the next start.
+TEST_F(SettingsTest, DamagedFileWithTheOlderRoomsKeyIsRepairedWithoutIt) {
   const std::string whole = GameFile();
   const std::string cut = whole.substr(0, whole.find("\"githubProfileUrl\""));
   const struct {
     const char* damage;
     std::string text;
-    bool fairRooms;
   } cases[] = {
-      {"older rooms chosen", "{\"fairRooms\": false,\n" + cut.substr(1), false},
-      {"fair rooms chosen", "{\"fairRooms\": true ,\n" + cut.substr(1), true},
-      {"the choice itself cut short", cut + "  \"fairRooms\": fals", true},
+      {"older rooms chosen", "{\"fairRooms\": false,\n" + cut.substr(1)},
+      {"fair rooms chosen", "{\"fairRooms\": true ,\n" + cut.substr(1)},
+      {"the choice itself cut short", cut + "  \"fairRooms\": fals"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
     WriteWholeFile(path, c.text);
     chmod(path.c_str(), 0600);
     LogCapture log;
-    EXPECT_EQ(Settings::Load(path).FairRooms(), c.fairRooms);
+    EXPECT_EQ(Settings::Load(path).SecretKey(), SECRET_KEY);
     EXPECT_EQ(TakeKeptCopy(), c.text);
-    EXPECT_EQ(Settings::Load(path).FairRooms(), c.fairRooms) << "the repair keeps it";
+    EXPECT_FALSE(json::parse(ReadWholeFile(path)).contains("fairRooms")) << ReadWholeFile(path);
+    LogCapture second;
+    EXPECT_EQ(Settings::Load(path).SecretKey(), SECRET_KEY) << "the repair keeps the keys";
+    EXPECT_TRUE(second.Lines().empty()) << ::testing::PrintToString(second.Lines());
   }
 }
 

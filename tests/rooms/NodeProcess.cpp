@@ -17,8 +17,8 @@
 
 namespace horde::rooms::test {
 
-NodeProcess::NodeProcess(const ServiceSettings& cluster, int node, const std::string& folder)
-    : port(TestRedis::FreePort()) {
+NodeProcess::NodeProcess(const ServiceSettings& cluster, int node, const std::string& folder, std::uint16_t onPort)
+    : port(onPort != 0 ? onPort : TestRedis::FreePort()) {
   const std::string config = folder + "/node" + std::to_string(node) + ".json";
   std::ofstream(config) << nlohmann::json{
       {"port", port},

@@ -14,9 +14,9 @@ namespace horde::rooms::test {
 class NodeProcess {
  public:
   /// Node `node` of the cluster (keys, Redis, ticket secret and pings of `cluster`), its
-  /// settings file in `folder`; waits until it answers its health probe with 200 (it holds its
-  /// lease).
-  NodeProcess(const ServiceSettings& cluster, int node, const std::string& folder);
+  /// settings file in `folder`, on `onPort` (0: a free one); waits until it answers its health
+  /// probe with 200 (it holds its lease).
+  NodeProcess(const ServiceSettings& cluster, int node, const std::string& folder, std::uint16_t onPort = 0);
   /// Ends it (SIGTERM), also when it was stopped or killed before.
   ~NodeProcess();
   NodeProcess(const NodeProcess&) = delete;

@@ -54,15 +54,15 @@ class TakeOverTest : public ::testing::Test {
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
   }
 
-  // A fair player's client on `node` that comes back through `others` when it must.
+  // A fair player's client on `node` that comes back (to it, or through `others`) when it must.
   std::unique_ptr<PolledClient> Player(const NodeProcess& node, const std::string& user,
-                                       std::vector<std::string> others) {
+                                       std::vector<std::string> others, bool comesBack = true) {
     RoomClientSettings settings;
     settings.port = node.port;
     settings.appKey = cluster.appKey;
     settings.secretKey = cluster.secretKey;
     settings.protocol = FAIR_PLAY_SINCE;
-    settings.comeBackForMs = others.empty() ? 0 : 30000;
+    settings.comeBackForMs = comesBack ? 30000 : 0;
     settings.comeBackThrough = std::move(others);
     auto player = std::make_unique<PolledClient>(settings);
     EXPECT_TRUE(player->ReplyTo(player->Connect(user)).value().IsSuccess()) << user;
@@ -121,8 +121,8 @@ TEST_F(TakeOverTest, AMatchWhoseNodeIsKilledEndsAlikeOnAnotherNodeAndNothingElse
   auto ann = Player(one, "Ann#1", {two.Address()});
   auto bob = Player(one, "Bob#2", {two.Address()});
   // Another match of the same node, whose players do not come back.
-  auto cid = Player(one, "Cid#3", {});
-  auto dan = Player(one, "Dan#4", {});
+  auto cid = Player(one, "Cid#3", {}, false);
+  auto dan = Player(one, "Dan#4", {}, false);
   const auto [room, start] = OpenMatch(*ann, "Ann#1", *bob);
   const auto [theirRoom, theirStart] = OpenMatch(*cid, "Cid#3", *dan);
   Move(*ann, *bob, room, ANN_1);
@@ -147,7 +147,7 @@ TEST_F(TakeOverTest, AMatchWhoseNodeIsKilledEndsAlikeOnAnotherNodeAndNothingElse
 
   for (PolledClient* player : {ann.get(), bob.get()}) {
     ASSERT_TRUE(player->Next(ClientEventKind::Reconnected, 20s)) << "back in the match through node 2";
-    EXPECT_FALSE(player->Next(ClientEventKind::ConnectionLost, 0ms));
+    EXPECT_FALSE(player->Next(ClientEventKind::ConnectionLost, 100ms));
   }
   EXPECT_EQ(redis->Command({"GET", RedisDirectory::HolderKey(room)}).text, "2");
   EXPECT_NE(HttpRequest(two.port, "GET", "/metrics").find("\nhorde_rooms_playing 1\n"), std::string::npos)
@@ -172,10 +172,17 @@ TEST_F(TakeOverTest, AMatchWhoseNodeIsKilledEndsAlikeOnAnotherNodeAndNothingElse
   EXPECT_EQ(annEnd->fields.value("text", ""), "Bob#2 gave up.");
   // Every event after the way back is of their own match.
   for (PolledClient* player : players) {
-    EXPECT_FALSE(player->WaitFor([&](const ClientEvent& event) { return event.roomId == theirRoom; }, 0ms));
+    EXPECT_FALSE(player->WaitFor([&](const ClientEvent& event) { return event.roomId == theirRoom; }, 100ms));
   }
 
-  // The decided match's record is gone; the other match's is as its node left it, still its node's.
+  // The decided match's record is gone (a moment after the verdict: its node writes it from
+  // its Redis thread, all three keys at once); the other match's is as its node left it,
+  // still its node's.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (redis->Command({"EXISTS", RedisDirectory::RecordKey(room)}).integer != 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
   for (const auto& key :
        {RedisDirectory::RecordKey(room), RedisDirectory::HolderKey(room), RedisDirectory::SeatsKey(room)}) {
     EXPECT_EQ(redis->Command({"EXISTS", key}).integer, 0) << key;
@@ -189,6 +196,38 @@ TEST_F(TakeOverTest, AMatchWhoseNodeIsKilledEndsAlikeOnAnotherNodeAndNothingElse
   EXPECT_EQ(stranger.Code(made), static_cast<int>(ResultCode::NotPermitted));
   EXPECT_EQ(redis->Command({"GET", RedisDirectory::HolderKey(theirRoom)}).text, "1");
   EXPECT_EQ(Record(theirRoom), theirRecord);
+}
+
+// A node that is restarted at once under its id (as a service manager does) takes its own
+// matches back from their records when their players come back to it.
+TEST_F(TakeOverTest, ANodeRestartedUnderItsIdTakesItsOwnMatchBack) {
+  auto one = std::make_unique<NodeProcess>(cluster, 1, folder);
+  ASSERT_TRUE(one->Ready());
+  const std::uint16_t port = one->port;
+  auto ann = Player(*one, "Ann#1", {}), bob = Player(*one, "Bob#2", {});
+  const auto [room, start] = OpenMatch(*ann, "Ann#1", *bob);
+  Move(*ann, *bob, room, ANN_1);
+  ASSERT_TRUE(RecordReaches(room, ANN_1));
+
+  one->Signal(SIGKILL);
+  one.reset();
+  one = std::make_unique<NodeProcess>(cluster, 1, folder, port);
+  ASSERT_TRUE(one->Ready());
+  for (PolledClient* player : {ann.get(), bob.get()}) {
+    ASSERT_TRUE(player->Next(ClientEventKind::Reconnected, 20s)) << "back in the match on the node restarted";
+  }
+  Move(*bob, *ann, room, BOB_1);
+  ASSERT_TRUE(ann->ReplyTo(ann->StopGame(room)).value().IsSuccess());
+  const std::array<PolledClient*, 2> players = {ann.get(), bob.get()};
+  for (const int side : {LEFT, RIGHT}) {
+    ASSERT_TRUE(players[side]->Next(ClientEventKind::MatchEnding));
+    players[side]->OpenArmy(room, FairPlay::Hex(start.seeds[side]), start.pieces);
+  }
+  const auto annEnd = ann->Next(ClientEventKind::MatchEnded), bobEnd = bob->Next(ClientEventKind::MatchEnded);
+  ASSERT_TRUE(annEnd && bobEnd);
+  EXPECT_EQ(annEnd->fields, bobEnd->fields);
+  EXPECT_EQ(annEnd->fields.value("winner", ""), "Bob#2") << annEnd->fields.dump();
+  EXPECT_EQ(annEnd->fields.value("verdict", ""), "asPlayed");
 }
 
 std::uint64_t LastSeq(const WsTestClient& client) {

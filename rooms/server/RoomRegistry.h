@@ -13,8 +13,10 @@ namespace horde::rooms {
 
 class RoomRegistry {
  public:
-  /// Ids are prefix followed by a number: a node of a cluster names its rooms "n<id>-".
-  explicit RoomRegistry(std::string prefix = "") : prefix(std::move(prefix)) {}
+  /// Ids are prefix followed by a number, from firstNumber on: a node of a cluster names its
+  /// rooms "n<id>-".
+  explicit RoomRegistry(std::string prefix = "", std::uint64_t firstNumber = 1)
+      : prefix(std::move(prefix)), nextId(firstNumber) {}
 
   /// Makes a room with a fresh id and returns it; the reference lives until Remove.
   Room& Create(const std::string& name, const std::string& owner, int maxUsers, int turnTime, nlohmann::json properties,
@@ -41,7 +43,7 @@ class RoomRegistry {
   bool ParseId(const std::string& id, std::uint64_t& number) const;
 
   std::string prefix;
-  std::uint64_t nextId = 1;
+  std::uint64_t nextId;
   std::unordered_map<std::uint64_t, Room> rooms;
   std::unordered_map<std::string, std::size_t> ownedCount;
   std::unordered_map<std::string, Room> adopted;

@@ -25,6 +25,16 @@ std::string RoomPrefix(const ServiceSettings& settings) {
   return settings.redisAddress.empty() ? std::string() : "n" + std::to_string(settings.nodeId) + "-";
 }
 
+// A node of a cluster numbers its rooms from the time it started, in ms: restarted under its
+// id, it never gives a new room the id of a match of its earlier run that is still on record
+// and waits for its players. A standalone service counts from 1.
+std::uint64_t FirstRoomNumber(const ServiceSettings& settings) {
+  if (settings.redisAddress.empty()) return 1;
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count());
+}
+
 RoomListing ListingOf(const Room& room) {
   return {room.Id(),       room.Name(),     room.Owner(),
           room.MaxUsers(), room.TurnTime(), static_cast<int>(room.Users().size()),
@@ -56,7 +66,11 @@ RoomService::Connection::Connection(SessionId id, const ServiceSettings& setting
     : id(id), openedAt(now), limiter(settings.requestsPerSecond, settings.requestBurst, now) {}
 
 RoomService::RoomService(const ServiceSettings& settings, Outbox& outbox, LogSink log)
-    : settings(settings), outbox(outbox), log(std::move(log)), authenticator(settings), rooms(RoomPrefix(settings)) {
+    : settings(settings),
+      outbox(outbox),
+      log(std::move(log)),
+      authenticator(settings),
+      rooms(RoomPrefix(settings), FirstRoomNumber(settings)) {
   const std::string piecesFile = settings.piecesFile.empty() ? PieceTable::FindFile() : settings.piecesFile;
   std::string problem = "no piece templates found beside the program";
   if (!piecesFile.empty()) catalog = PieceTable::Read(piecesFile, problem);

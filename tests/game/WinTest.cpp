@@ -93,6 +93,17 @@ TEST_F(Win, ASideThatCannotMoveLosesAtTheDeathCheckButNotWithoutADeath) {
   EXPECT_EQ(win->how, "no movable zombie");
 }
 
+// A reset after a win is a new match: the old end does not refuse its take back.
+TEST_F(Win, AMatchResetAfterAWinIsNotOver) {
+  ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == LocalSide(); }));
+  Manager().WinGame(LocalSide());
+  ASSERT_TRUE(Manager().IsGameOver());
+  EXPECT_STREQ(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_DECIDED);
+  Manager().ResetMatch();
+  EXPECT_FALSE(Manager().IsDecided());
+  EXPECT_STRNE(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_DECIDED);
+}
+
 TEST_F(Win, ResetAfterAWinPlaysTheSavedArmyAgainstAFreshComputerArmy) {
   ASSERT_TRUE(StartMatch(8));
   std::vector<SceneObject*> oldEnemy;

@@ -24,6 +24,7 @@
 #include "rooms/client/RoomClient.h"
 #include "rooms/protocol/ConnectSignature.h"
 #include "rooms/server/RedisDirectory.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde::rooms::test {
 namespace {
@@ -112,8 +113,8 @@ TEST_F(DirectoryTest, TheLobbySpansEveryNodeAndAFullRoomLeavesIt) {
   auto cid = Connected(*three, "Cid#3");
   const std::string annRoom = OpenRoom(*ann, "Ann#1");
   const std::string bobRoom = OpenRoom(*bob, "Bob#2");
-  EXPECT_EQ(annRoom, "n1-1") << "a room is named by its node";
-  EXPECT_EQ(bobRoom, "n2-1");
+  EXPECT_EQ(annRoom.rfind("n1-", 0), 0u) << "a room is named by its node: " << annRoom;
+  EXPECT_EQ(bobRoom.rfind("n2-", 0), 0u) << bobRoom;
 
   EXPECT_EQ(LobbyOnceItIs(*cid, {{annRoom, 1}, {bobRoom, 1}}), (Rooms{{annRoom, 1}, {bobRoom, 1}}));
   EXPECT_EQ(LobbyOnceItIs(*ann, {{annRoom, 1}, {bobRoom, 1}}), (Rooms{{annRoom, 1}, {bobRoom, 1}}));
@@ -128,7 +129,7 @@ TEST_F(DirectoryTest, TheLobbySpansEveryNodeAndAFullRoomLeavesIt) {
 
   // Replies keep the order of the requests while a search waits for Redis.
   cid->SendText(R"({"op":"getRooms","id":50,"minUsers":0,"maxUsers":2})");
-  cid->SendText(R"({"op":"getRoomInfo","id":51,"room":"n2-1"})");
+  cid->SendText(json{{"op", "getRoomInfo"}, {"id", 51}, {"room", bobRoom}}.dump());
   cid->SendText(R"({"op":"getRooms","id":52,"minUsers":0,"maxUsers":2})");
   for (const int id : {50, 51, 52}) EXPECT_EQ(cid->NextReply().value("id", -1), id);
 
@@ -321,10 +322,9 @@ TEST_F(DirectoryTest, TheGamesClientFollowsARedirectWithoutTheGameNoticing) {
 }
 
 TEST_F(DirectoryTest, ANodeStoppedForAFewSecondsLosesNothingAndDuplicatesNothing) {
-  char folder[] = "/tmp/horde-node-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const ScratchFolder folder("horde-node");
   {
-    NodeProcess one(base, 1, folder);
+    NodeProcess one(base, 1, folder.Path().string());
     ASSERT_TRUE(one.Ready());
     auto two = Node(2);
     WsTestClient ann(one.port);
@@ -344,7 +344,6 @@ TEST_F(DirectoryTest, ANodeStoppedForAFewSecondsLosesNothingAndDuplicatesNothing
     EXPECT_EQ(Lobby(*cid), (Rooms{{room, 1}}));
     EXPECT_EQ(redis->Command({"ZCARD", RedisDirectory::OPEN_ROOMS_KEY}).integer, 1) << "listed once";
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -320,7 +320,9 @@ void GameManager::ShowTurnSecondsLeft(std::int32_t secondsLeft) {
 const char* GameManager::TakeBackRefusal() const {
   if (!Globals::IS_SINGLE_PLAYER) return TAKE_BACK_ONLINE;
   const MatchPosition* rules = BoardMatch();
-  if (!rules || rules->IsDecided() || isGameOver) return TAKE_BACK_DECIDED;
+  // A flag taken ends the match once its capture has been shown; isGameOver would refuse the
+  // next match too, since a reset keeps it set.
+  if (!rules || rules->IsDecided() || rules->Position().FlagTakenBy()) return TAKE_BACK_DECIDED;
   if (isPaused) return TAKE_BACK_PAUSED;
   const rules::Match& match = rules->Match();
   for (std::size_t i = 0; i < match.Record().size(); ++i)

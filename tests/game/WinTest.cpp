@@ -93,6 +93,24 @@ TEST_F(Win, ASideThatCannotMoveLosesAtTheDeathCheckButNotWithoutADeath) {
   EXPECT_EQ(win->how, "no movable zombie");
 }
 
+// A reset after a win is a new match: the old end does not refuse its take back.
+TEST_F(Win, AMatchResetAfterAWinIsNotOver) {
+  ASSERT_TRUE(StartMatchWhere([&] { return GameManager::CURRENT_TURN == LocalSide(); }));
+  Manager().WinGame(LocalSide());
+  ASSERT_TRUE(Manager().IsGameOver());
+  EXPECT_STREQ(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_DECIDED);
+  Manager().ResetMatch();
+  EXPECT_FALSE(Manager().IsDecided());
+  EXPECT_STRNE(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_DECIDED);
+  // A flag taken refuses it from the move on, while its capture is shown and the match is
+  // not decided yet.
+  PlayTheLastFight(LocalSide(), true);
+  game->AdvanceSeconds(1);
+  EXPECT_FALSE(Manager().IsDecided());
+  EXPECT_STREQ(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_DECIDED);
+  ASSERT_TRUE(game->StepUntil(200, [&] { return Manager().IsDecided(); }));
+}
+
 TEST_F(Win, ResetAfterAWinPlaysTheSavedArmyAgainstAFreshComputerArmy) {
   ASSERT_TRUE(StartMatch(8));
   std::vector<SceneObject*> oldEnemy;

@@ -5,6 +5,7 @@
 
 #include "platform/net/EmbeddedRoomService.h"
 #include "platform/net/FairArmyKeeper.h"
+#include "platform/net/FairOpeningCheck.h"
 #include "platform/services/Log.h"
 #include "platform/services/RoomLink.h"
 #include "platform/services/Settings.h"
@@ -219,6 +220,10 @@ class NetworkRoomLink : public RoomLink {
         if (event.kind == rooms::ClientEventKind::MatchEnded && keeper) ForgetMatch(event.roomId);
         events.push_back(EventOf(event));
         KeepSeat(events.back());
+        // This game checks the service's openings itself against what each side committed to.
+        if (event.kind == rooms::ClientEventKind::GameStarted) openings.Started(event.fields);
+        if (event.kind == rooms::ClientEventKind::FightOpened)
+          events.back().openingsHold = openings.Holds(event.fields);
         const bool connectReply = event.kind == rooms::ClientEventKind::Reply && event.op == "connect";
         if (connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
           // An older service would pair this game with players whose games see its army.
@@ -299,6 +304,7 @@ class NetworkRoomLink : public RoomLink {
 
   RoomLinkTarget target;
   std::unique_ptr<rooms::RoomClient> client;
+  FairOpeningCheck openings;
   // This side's secret of the fair match being played, from its commit to its verdict.
   std::optional<FairArmyKeeper> keeper;
   // The room, user and latest resume token of this link's seat in a fair room.

@@ -22,6 +22,7 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Widget.h"
 #include "presentation/SoundManager.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde {
 namespace {
@@ -330,9 +331,8 @@ TEST(GameScreenPosition, IsThePositionOnTheCanvasRelativeToItsCentre) {
 
 TEST(GameScreenReplay, AMatchSceneClosedBeforeItsMatchBeganKeepsNoReplay) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("horde-unbegun-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  ReplayShelf::UseFolder(folder.string());
+  const ScratchFolder folder("horde-unbegun");
+  ReplayShelf::UseFolder(folder.Path().string());
   {
     HeadlessGame game;  // the match scene alone, with no armies brought from the menu
     ASSERT_TRUE(game.LoadScene("Game_Scene"));
@@ -340,9 +340,7 @@ TEST(GameScreenReplay, AMatchSceneClosedBeforeItsMatchBeganKeepsNoReplay) {
   }
   ReplayShelf::WaitAll();
   ReplayShelf::UseFolder("");
-  const bool empty = !fs::exists(folder) || fs::is_empty(folder);
-  fs::remove_all(folder);
-  EXPECT_TRUE(empty) << "a replay without armies or date was kept";
+  EXPECT_TRUE(fs::is_empty(folder.Path())) << "a replay without armies or date was kept";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/services/ReplayShelf.h"
 #include "rules/Replay.h"
 #include "rules/ReplayCheck.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde {
 namespace {
@@ -188,9 +189,8 @@ TEST_F(TakeBackTest, ADecidedMatchRefusesAndSaysWhy) {
 }
 
 TEST_F(TakeBackTest, TheReplayOfAMatchWithTakeBacksChecksAsWhatWasPlayedInTheEnd) {
-  const fs::path folder = fs::temp_directory_path() / ("horde-takeback-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  ReplayShelf::UseFolder(folder.string());
+  const ScratchFolder folder("horde-takeback");
+  ReplayShelf::UseFolder(folder.Path().string());
   ASSERT_TRUE(StartMatch(3));
   ASSERT_TRUE(game->StepUntil(600, [&] { return AtRestOnPlayersTurn(); }));
   int duringADeath = 0;
@@ -215,7 +215,7 @@ TEST_F(TakeBackTest, TheReplayOfAMatchWithTakeBacksChecksAsWhatWasPlayedInTheEnd
   ReplayShelf::WaitAll();
   ReplayShelf::UseFolder("");
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(folder.Path())) files.push_back(entry.path());
   ASSERT_EQ(files.size(), 1u);
   std::ifstream in(files.front(), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -229,7 +229,6 @@ TEST_F(TakeBackTest, TheReplayOfAMatchWithTakeBacksChecksAsWhatWasPlayedInTheEnd
   for (const rules::ReplayLine& line : replay->lines)
     if (line.kind == rules::ReplayLineKind::Move) recorded.push_back({line.move, line.draw});
   EXPECT_EQ(recorded, played);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "rooms/client/RoomClient.h"
 #include "rooms/protocol/ConnectSignature.h"
 #include "rooms/server/RedisDirectory.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde::rooms::test {
 namespace {
@@ -321,10 +322,9 @@ TEST_F(DirectoryTest, TheGamesClientFollowsARedirectWithoutTheGameNoticing) {
 }
 
 TEST_F(DirectoryTest, ANodeStoppedForAFewSecondsLosesNothingAndDuplicatesNothing) {
-  char folder[] = "/tmp/horde-node-XXXXXX";
-  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const ScratchFolder folder("horde-node");
   {
-    NodeProcess one(base, 1, folder);
+    NodeProcess one(base, 1, folder.Path().string());
     ASSERT_TRUE(one.Ready());
     auto two = Node(2);
     WsTestClient ann(one.port);
@@ -344,7 +344,6 @@ TEST_F(DirectoryTest, ANodeStoppedForAFewSecondsLosesNothingAndDuplicatesNothing
     EXPECT_EQ(Lobby(*cid), (Rooms{{room, 1}}));
     EXPECT_EQ(redis->Command({"ZCARD", RedisDirectory::OPEN_ROOMS_KEY}).integer, 1) << "listed once";
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -154,8 +154,8 @@ class TakenPort {
 };
 
 TEST(ProgramTest, FirstRunMakesKeysServesAndStopsOnSigterm) {
-  const auto folder = std::filesystem::temp_directory_path() / ("horde-rooms-" + ConnectSignature::RandomHex(4));
-  const std::string config = (folder / "nested" / "settings.json").string();
+  const TempFolder folder;
+  const std::string config = (folder.path / "nested" / "settings.json").string();
   RunningProgram program({HORDE_ROOMS_PROGRAM, "--config", config, "--listen", "127.0.0.1", "--port", "0"});
   ASSERT_NE(program.WaitFor("created .*with new keys"), "");
   const std::string port = program.WaitFor(R"(listening on 127\.0\.0\.1:(\d+))");
@@ -182,7 +182,6 @@ TEST(ProgramTest, FirstRunMakesKeysServesAndStopsOnSigterm) {
     EXPECT_TRUE(ConnectSignature::IsKeyText(keys.value(key, ""))) << key;
     EXPECT_EQ(program.lines.find(keys.value(key, "")), std::string::npos) << "no key in the log";
   }
-  std::filesystem::remove_all(folder);
 }
 
 // However its connections stand (connected and idle, half-closed, never shaken hands, in the
@@ -190,8 +189,8 @@ TEST(ProgramTest, FirstRunMakesKeysServesAndStopsOnSigterm) {
 // program ends within a second of SIGTERM or SIGINT.
 TEST(ProgramTest, StopsWithinASecondWhateverItsConnectionsDo) {
   for (const int signal : {SIGTERM, SIGINT}) {
-    const auto folder = std::filesystem::temp_directory_path() / ("horde-rooms-" + ConnectSignature::RandomHex(4));
-    const std::string config = (folder / "settings.json").string();
+    const TempFolder folder;
+    const std::string config = folder / "settings.json";
     RunningProgram program({HORDE_ROOMS_PROGRAM, "--config", config, "--listen", "127.0.0.1", "--port", "0"});
     const std::string portText = program.WaitFor(R"(listening on 127\.0\.0\.1:(\d+))");
     ASSERT_NE(portText, "") << program.lines;
@@ -237,7 +236,6 @@ TEST(ProgramTest, StopsWithinASecondWhateverItsConnectionsDo) {
     // machine busy with other tests, so the check cannot fail on a slow neighbour.
     const int status = program.StopWithin(signal, std::chrono::milliseconds(1500));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal << ": " << program.lines;
-    std::filesystem::remove_all(folder);
   }
 }
 

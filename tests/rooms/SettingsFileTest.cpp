@@ -8,6 +8,7 @@
 
 #include "rooms/protocol/ConnectSignature.h"
 #include "rooms/server/SettingsFile.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace horde::rooms::test {
 namespace {
@@ -84,9 +85,8 @@ TEST(SettingsFileTest, ANodeOfAClusterNamesItsRedisItsIdAndWhereItIsReached) {
 }
 
 TEST(SettingsFileTest, AFirstRunFileHasFreshKeysForItsOwnerOnly) {
-  const auto folder = std::filesystem::temp_directory_path() / ("horde-rooms-test-" + ConnectSignature::RandomHex(4));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "settings.json").string();
+  const ScratchFolder folder;
+  const std::string path = folder / "settings.json";
   std::string error;
   ASSERT_TRUE(SettingsFile::CreateWithNewKeys(path, error)) << error;
   EXPECT_FALSE(SettingsFile::CreateWithNewKeys(path, error)) << "never overwrites";
@@ -98,12 +98,11 @@ TEST(SettingsFileTest, AFirstRunFileHasFreshKeysForItsOwnerOnly) {
   ASSERT_TRUE(SettingsFile::Read(path, settings, error)) << error;
   EXPECT_EQ(settings.Problem(), "");
 
-  const std::string other = (folder / "other.json").string();
+  const std::string other = folder / "other.json";
   ASSERT_TRUE(SettingsFile::CreateWithNewKeys(other, error));
   ServiceSettings second;
   ASSERT_TRUE(SettingsFile::Read(other, second, error));
   EXPECT_NE(second.appKey, settings.appKey);
-  std::filesystem::remove_all(folder);
 }
 
 TEST(SettingsFileTest, TheExampleFileMustBeGivenRealKeys) {

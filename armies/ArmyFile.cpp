@@ -1,5 +1,6 @@
 #include "armies/ArmyFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -9,6 +10,28 @@
 #include "rules/ArmyText.h"
 
 namespace horde {
+
+bool ArmyFile::ReadFolder(const std::string& folder, std::vector<rules::Army>& armies, std::string& error) {
+  armies.clear();
+  std::error_code failed;
+  std::vector<std::string> paths;
+  for (std::filesystem::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed))
+    if (it->path().extension() == ".txt") paths.push_back(it->path().string());
+  if (failed) {
+    error = "cannot list " + folder;
+    return false;
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& path : paths) {
+    rules::Army army;
+    if (!Read(path, army.entries, error)) {
+      armies.clear();
+      return false;
+    }
+    armies.push_back(std::move(army));
+  }
+  return true;
+}
 
 std::string ArmyFile::StrategyKey(int row, int column) { return SavedStrategy::Key(row, column); }
 

@@ -18,6 +18,8 @@ class ArmyFile {
  public:
   /// Where the built-in army lives, relative to the assets folder.
   static constexpr const char* DEFAULT_ARMY = "armies/default.txt";
+  /// Where the Hard computer's plans live, relative to the assets folder: one army file each.
+  static constexpr const char* HARD_PLANS = "armies/hard";
   /// The largest army file read: an army is at most 36 short lines, so anything bigger is
   /// the wrong file (a device, a picture, a log).
   static constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
@@ -35,6 +37,10 @@ class ArmyFile {
   static bool Parse(const std::string& text, std::vector<ArmyEntry>& entries, std::string& error);
   /// Parse on the contents of the file at `path` (ReadText); a fault of a line names the file.
   static bool Read(const std::string& path, std::vector<ArmyEntry>& entries, std::string& error);
+  /// Every "*.txt" army file of `folder`, in the order of their names. False with `error` and
+  /// no armies at the first that cannot be read (Read's faults) or if the folder cannot be
+  /// listed: "cannot list FOLDER".
+  static bool ReadFolder(const std::string& folder, std::vector<rules::Army>& armies, std::string& error);
   /// The preference key of a home tile in the saved strategy: "row,column".
   static std::string StrategyKey(int row, int column);
   /// Whether the saved strategy holds any piece.

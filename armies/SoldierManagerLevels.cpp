@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "armies/ArmyFile.h"
 #include "armies/ComputerThinker.h"
 #include "armies/GameChance.h"
 #include "armies/OutsideComputer.h"
@@ -14,6 +15,7 @@
 #include "pieces/MatchState.h"
 #include "pieces/Zombie.h"
 #include "platform/Runtime.h"
+#include "platform/services/AssetsFolder.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 #include "rules/computer/ArmyLimits.h"
@@ -36,6 +38,20 @@ computer::PlayerView ComputerView(const TileManager& board, GameSide pcSide) {
 bool CanPlayNow(const TileManager& board, rules::Move move) {
   const Tile* from = board.TileAt(move.from.row, move.from.column);
   return from && board.TileAt(move.to.row, move.to.column) && board.Match().StepsFrom(*from).Contains(move.to);
+}
+
+// Hard's plans from the game's assets; none (and a log line) if they cannot be read, so Hard
+// plays Normal's kind of army.
+std::vector<rules::Army> HardPlans() {
+  const std::string folder =
+      (Engine::HasCurrent() ? Engine::Current().AssetsDir() : AssetsFolder::Find()) + "/" + ArmyFile::HARD_PLANS;
+  std::vector<rules::Army> plans;
+  std::string error;
+  if (!ArmyFile::ReadFolder(folder, plans, error)) {
+    Log::Write("Hard's plans: " + error);
+    plans.clear();
+  }
+  return plans;
 }
 
 // The longest the computer waits for a fight on its way to be shown; longer means something
@@ -64,6 +80,8 @@ void SoldierManager::PlacePlannedArmy() {
     // An army file's form, its back on column 0: the computer's back is column 11.
     army = *own;
     for (rules::ArmyEntry& entry : army.entries) entry.column = rules::COLUMNS - 1 - entry.column;
+  } else if (pcLevel == computer::Level::Hard) {
+    army = computer::ComputerSetup::FromPlans(HardPlans(), Catalog(), chance, enemyFlagPrototype->Object().Name());
   } else {
     army = computer::ComputerSetup::Plan(Catalog(), chance, enemyFlagPrototype->Object().Name());
   }

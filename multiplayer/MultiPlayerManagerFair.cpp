@@ -29,6 +29,8 @@ namespace {
 
 constexpr const char* BAD_LAYOUT_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_FIGHT_TEXT = "The room service opened a fight this game cannot play.";
+constexpr const char* FORGED_FIGHT_TEXT =
+    "The room service opened a piece its player never committed to: the match was cut off.";
 // The local player's turn ran out on the service's clock.
 constexpr const char* TURN_TIME_OVER_TEXT = "You didn't make a move!";
 
@@ -279,6 +281,14 @@ void MultiPlayerManager::ApplyFairEvent(const RoomEvent& event) {
   if (!match) return;
   if (event.kind == RoomEventKind::MatchEnded) return ShowVerdict(event.fields);
   if (match->IsGameOver()) return;
+  if (event.kind == RoomEventKind::FightOpened && !event.openingsHold) {
+    // Neither player can be held to a fight the service made up: the match has no winner.
+    Log::Write("The room service opened a piece that its side never committed to");
+    match->CutOff(FORGED_FIGHT_TEXT);
+    phase = Phase::Over;
+    if (link) link->Disconnect();
+    return;
+  }
   if (event.kind == RoomEventKind::FightOpened) return PlayOpenedFight(event.fields);
 }
 

@@ -5,10 +5,10 @@
 //
 //   level_tournament [--pairs normal-easy,hard-normal,hard-easy] [--matches 400] [--seed 1]
 //                    [--jobs 8] [--playouts N] [--threads N] [--timing MATCHES] [--memory]
-//                    [--second-army FILE]
+//                    [--first-army FILE] [--second-army FILE]
 //
 // --second-army FILE has the second level of each pair play that army file, as a player
-// brings one, instead of its own army.
+// brings one, instead of its own army; --first-army FILE does the same for the first level.
 // --threads N gives Hard that many threads and, without --playouts, the default budget of
 // that many; --timing then times each decision by the clock, as the player waits for it.
 
@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -73,6 +74,38 @@ std::pair<double, double> Wilson(int wins, int n) {
   return {centre - half, centre + half};
 }
 
+bool ReadArmy(const std::string& path, horde::rules::Army& army) {
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  if (!file || !horde::rules::ParseArmyText(text, army, error)) {
+    std::cerr << "level_tournament: " << path << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Has `player` play the army file at `path` as a player brings one; Hard without one plays
+// its plans of the game's assets, as in the game.
+bool UseArmyFile(const std::string& path, ComputerPlayer& player) {
+  if (!path.empty()) {
+    horde::rules::Army army;
+    if (!ReadArmy(path, army)) return false;
+    player.UseArmy(army);
+    return true;
+  }
+  if (player.GetLevel() != Level::Hard) return true;
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(HORDE_ASSETS_DIR) + "/armies/hard"))
+    if (entry.path().extension() == ".txt") paths.push_back(entry.path().string());
+  std::sort(paths.begin(), paths.end());
+  std::vector<horde::rules::Army> plans(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    if (!ReadArmy(paths[i], plans[i])) return false;
+  player.UsePlans(std::move(plans));
+  return true;
+}
+
 long PeakKilobytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -88,7 +121,7 @@ int main(int argc, char** argv) {
   int matches = 400, jobs = 8, timing = 0, playouts = -1, threads = 1;
   std::uint64_t seed = 1;
   bool memory = false;
-  std::string secondArmy;
+  std::string firstArmy, secondArmy;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool more = i + 1 < argc;
@@ -106,6 +139,8 @@ int main(int argc, char** argv) {
       threads = std::clamp(std::stoi(argv[++i]), 1, HardSettings::MAX_THREADS);
     else if (arg == "--timing" && more)
       timing = std::stoi(argv[++i]);
+    else if (arg == "--first-army" && more)
+      firstArmy = argv[++i];
     else if (arg == "--second-army" && more)
       secondArmy = argv[++i];
     else if (arg == "--memory")
@@ -122,7 +157,8 @@ int main(int argc, char** argv) {
   hard.timeCapMs = 0;  // a benchmark measures the budget, not the safety cap
 
   if (memory) {
-    const ComputerPlayer a(Level::Hard, catalog, hard), b(Level::Normal, catalog, hard);
+    ComputerPlayer a(Level::Hard, catalog, hard), b(Level::Normal, catalog, hard);
+    if (!UseArmyFile(firstArmy, a) || !UseArmyFile(secondArmy, b)) return 2;
     const long before = PeakKilobytes();
     const auto result = LevelMatch::Play(a, b, catalog, seed);
     std::printf("{\"memory\":{\"moves\":%d,\"peakKilobytesBefore\":%ld,\"peakKilobytes\":%ld}}\n", result.moves, before,
@@ -133,7 +169,8 @@ int main(int argc, char** argv) {
   if (timing > 0) {
     // Each of Hard's decisions timed: processor time on one thread, the time it took on
     // several (what the player waits).
-    const ComputerPlayer a(Level::Hard, catalog, hard), b(Level::Normal, catalog, hard);
+    ComputerPlayer a(Level::Hard, catalog, hard), b(Level::Normal, catalog, hard);
+    if (!UseArmyFile(firstArmy, a) || !UseArmyFile(secondArmy, b)) return 2;
     std::vector<double> times;
     int cut = 0;
     for (int m = 0; m < timing; ++m) {
@@ -165,19 +202,8 @@ int main(int argc, char** argv) {
       std::cerr << "level_tournament: bad pair " << pair << "\n";
       return 2;
     }
-    const ComputerPlayer a(*first, catalog, hard);
-    ComputerPlayer b(*second, catalog, hard);
-    if (!secondArmy.empty()) {
-      std::ifstream file(secondArmy);
-      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      horde::rules::Army army;
-      std::string error;
-      if (!file || !horde::rules::ParseArmyText(text, army, error)) {
-        std::cerr << "level_tournament: " << secondArmy << ": " << error << "\n";
-        return 2;
-      }
-      b.UseArmy(army);
-    }
+    ComputerPlayer a(*first, catalog, hard), b(*second, catalog, hard);
+    if (!UseArmyFile(firstArmy, a) || !UseArmyFile(secondArmy, b)) return 2;
     Tally tally;
     std::mutex lock;
     std::atomic<int> next{0};

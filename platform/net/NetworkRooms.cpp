@@ -5,6 +5,7 @@
 
 #include "platform/net/EmbeddedRoomService.h"
 #include "platform/net/FairArmyKeeper.h"
+#include "platform/net/FairOpeningCheck.h"
 #include "platform/services/Log.h"
 #include "platform/services/RoomLink.h"
 #include "platform/services/Settings.h"
@@ -197,6 +198,10 @@ class NetworkRoomLink : public RoomLink {
         // The verdict is in: nothing of the match needs opening any more.
         if (event.kind == rooms::ClientEventKind::MatchEnded && keeper) ForgetMatch(event.roomId);
         events.push_back(EventOf(event));
+        // This game checks the service's openings itself against what each side committed to.
+        if (event.kind == rooms::ClientEventKind::GameStarted) openings.Started(event.fields);
+        if (event.kind == rooms::ClientEventKind::FightOpened)
+          events.back().openingsHold = openings.Holds(event.fields);
         const bool connectReply = event.kind == rooms::ClientEventKind::Reply && event.op == "connect";
         if (connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
           // An older service would pair this game with players whose games see its army.
@@ -261,6 +266,7 @@ class NetworkRoomLink : public RoomLink {
 
   RoomLinkTarget target;
   std::unique_ptr<rooms::RoomClient> client;
+  FairOpeningCheck openings;
   // This side's secret of the fair match being played, from its commit to its verdict.
   std::optional<FairArmyKeeper> keeper;
   // Why the embedded service cannot serve this link's port; empty when it can (or is not used).

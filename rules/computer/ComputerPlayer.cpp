@@ -34,16 +34,9 @@ Decision ComputerPlayer::Decide(const PlayerView& view, const Roster& roster, Ch
 }
 
 rules::Army ComputerPlayer::Setup(Chance& chance, const std::string& flagName) const {
-  if (army_) {
-    // Turned onto columns 8 to 11, its back on 11, its flag under the name this side's takes.
-    rules::Army army = *army_;
-    for (rules::ArmyEntry& entry : army.entries) {
-      entry.column = ComputerSetup::BACK_COLUMN - entry.column;
-      if (const rules::PieceType* type = catalog_.Find(entry.name); type && type->kind == rules::PieceKind::Flag)
-        entry.name = flagName;
-    }
-    return army;
-  }
+  // A player's army is turned onto columns 8 to 11, its back on 11.
+  if (army_) return ComputerSetup::OnComputerColumns(*army_, catalog_, flagName);
+  if (level_ == Level::Hard) return ComputerSetup::FromPlans(plans_, catalog_, chance, flagName);
   return level_ == Level::Easy ? ComputerSetup::Random(catalog_, chance, flagName)
                                : ComputerSetup::Plan(catalog_, chance, flagName);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rules/Army.h"
 #include "rules/PieceCatalog.h"
@@ -37,13 +38,16 @@ class ComputerPlayer {
   /// Easy's move in the match scene, drawn from `roster` (the army's order, the steps open
   /// now) with `chance`, the game's generator; the other levels decide on `view` alone.
   Decision Decide(const PlayerView& view, const Roster& roster, Chance& chance) const;
-  /// This level's army on columns 8 to 11: Easy's random one, the planned one otherwise.
+  /// This level's army on columns 8 to 11: Easy's random one, Normal's planned one, one of
+  /// Hard's plans (UsePlans; Normal's kind of army while it has none).
   rules::Army Setup(Chance& chance, const std::string& flagName) const;
   /// What an opponent knows of how this level's army was made.
   ArmyLimits OwnArmyLimits() const;
   /// Plays `army` instead of its level's own, as a player brings one: an army file's form
   /// (columns 0 to 3, column 0 the back). Its opponent then knows only a player's limits.
   void UseArmy(rules::Army army) { army_ = std::move(army); }
+  /// Hard's plans, army files' form, one drawn for each match (the game's assets/armies/hard).
+  void UsePlans(std::vector<rules::Army> plans) { plans_ = std::move(plans); }
 
  private:
   Level level_;
@@ -51,6 +55,7 @@ class ComputerPlayer {
   rules::PieceCatalog catalog_;
   HardSettings hard_;
   std::optional<rules::Army> army_;
+  std::vector<rules::Army> plans_;
 };
 
 }  // namespace horde::computer

@@ -172,4 +172,22 @@ rules::Army ComputerSetup::Plan(const rules::PieceCatalog& catalog, Chance& chan
   return army;
 }
 
+rules::Army ComputerSetup::FromPlans(const std::vector<rules::Army>& plans, const rules::PieceCatalog& catalog,
+                                     Chance& chance, const std::string& flagName) {
+  if (plans.empty()) return Plan(catalog, chance, flagName);
+  const rules::Army& plan = plans[chance.Range(0, static_cast<int>(plans.size()))];
+  return OnComputerColumns(plan, catalog, flagName, chance.Range(0, 2) == 1);
+}
+
+rules::Army ComputerSetup::OnComputerColumns(rules::Army army, const rules::PieceCatalog& catalog,
+                                             const std::string& flagName, bool upsideDown) {
+  for (rules::ArmyEntry& entry : army.entries) {
+    entry.column = BACK_COLUMN - entry.column;
+    if (upsideDown) entry.row = rules::ROWS - 1 - entry.row;
+    if (const rules::PieceType* type = catalog.Find(entry.name); type && type->kind == PieceKind::Flag)
+      entry.name = flagName;
+  }
+  return army;
+}
+
 }  // namespace horde::computer

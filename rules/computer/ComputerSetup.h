@@ -1,10 +1,12 @@
 #pragma once
 // The computer's army, built on its home columns 8 to 11 as the board lies before any
-// mirroring. Easy buys at random as the game always has; Normal and Hard build to a plan:
-// the flag on the back column behind bombs, sappers and strong zombies spread over the
-// rows, a few cheap scouts in front, varied from match to match by the generator.
+// mirroring. Easy buys at random as the game always has; Normal builds to a plan: the flag on
+// the back column behind bombs, sappers and strong zombies spread over the rows, a few cheap
+// scouts in front, varied from match to match by the generator. Hard plays one of its own
+// plans, army files of the game's assets, drawn and turned upside down at random.
 
 #include <string>
+#include <vector>
 
 #include "rules/Army.h"
 #include "rules/PieceCatalog.h"
@@ -21,6 +23,15 @@ class ComputerSetup {
   /// The planned army of Normal and Hard; it always passes the army check of a player's
   /// army on RightSide (sapper limit included) and is playable.
   static rules::Army Plan(const rules::PieceCatalog& catalog, Chance& chance, const std::string& flagName);
+  /// One of `plans` (army files' form: columns 0 to 3, column 0 the back), drawn with
+  /// `chance` and, every other time, with its rows in the opposite order; set on columns 8 to
+  /// 11 with its flag under `flagName`. Plan's army when there is no plan.
+  /// `army` in an army file's form set on columns 8 to 11, its back on 11, its rows turned
+  /// upside down if asked, its flag under `flagName`.
+  static rules::Army OnComputerColumns(rules::Army army, const rules::PieceCatalog& catalog,
+                                       const std::string& flagName, bool upsideDown = false);
+  static rules::Army FromPlans(const std::vector<rules::Army>& plans, const rules::PieceCatalog& catalog,
+                               Chance& chance, const std::string& flagName);
 
   /// The first column of the computer's area and its back column.
   static constexpr int FRONT_COLUMN = 8;

@@ -54,7 +54,8 @@ std::optional<std::string> LevelBot::Hear(const std::string& line, std::string& 
   if (head == "army?" && words.size() == 2) {
     // The level's own army, built on the computer's columns 8 to 11, sent in an army file's
     // form: column 0 the back.
-    const ComputerPlayer player(level_, catalog_, hard_);
+    ComputerPlayer player(level_, catalog_, hard_);
+    player.UsePlans(plans_);
     std::string answer = "army";
     for (rules::ArmyEntry entry : player.Setup(chance_, words[1]).entries) {
       entry.column = ComputerSetup::BACK_COLUMN - entry.column;

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/GameSide.h"
+#include "rules/Army.h"
 #include "rules/PieceCatalog.h"
 #include "rules/computer/ArmyLimits.h"
 #include "rules/computer/HardSettings.h"
@@ -19,6 +22,8 @@ namespace horde::computer {
 class LevelBot {
  public:
   LevelBot(Level level, std::uint64_t seed, HardSettings hard);
+  /// Hard's plans (ComputerPlayer::UsePlans), which its answer to "army?" draws from.
+  void UsePlans(std::vector<rules::Army> plans) { plans_ = std::move(plans); }
 
   /// The answer to `line`, if it asks for one ("hordebot", "army?", "go"); none for the lines
   /// that only tell. `error` is set, and none answered, for a line that should have held
@@ -34,6 +39,7 @@ class LevelBot {
   SeededChance chance_;
   HardSettings hard_;
   rules::PieceCatalog catalog_;
+  std::vector<rules::Army> plans_;
   GameSide side_ = GameSide::LeftSide;
   ArmyLimits opponent_ = ArmyLimits::OfPlayer();
   std::string view_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "LevelFixtures.h"
 #include "rules/ArmyCheck.h"
 #include "rules/ArmyText.h"
@@ -69,6 +71,29 @@ TEST(LevelBot, EachLevelAnswersTheHandshakeAnArmyAndTheLevelsOwnMove) {
     EXPECT_FALSE(bot.Hear("end win flag", error));
     EXPECT_TRUE(bot.Ended());
   }
+}
+
+TEST(LevelBot, HardAnswersArmyWithOneOfItsPlans) {
+  const auto catalog = GameCatalog();
+  // One plan in an army file's form; the answer is in that form too, either way up.
+  const rules::Army plan{{{1, 0, "BlueFlag"}, {0, 0, "Bomb"}, {2, 0, "Bomb"}, {1, 1, "Bomb"}, {4, 3, "Zombie15"}}};
+  std::set<std::string> ways;
+  for (bool upsideDown : {false, true}) {
+    std::string line = "army";
+    for (rules::ArmyEntry entry : plan.entries) {
+      if (upsideDown) entry.row = rules::ROWS - 1 - entry.row;
+      if (entry.name == "BlueFlag") entry.name = "RedFlag";
+      line += " " + rules::ToText(entry);
+    }
+    ways.insert(line);
+  }
+  std::set<std::string> answers;
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    LevelBot bot(Level::Hard, seed, QuickHard());
+    bot.UsePlans({plan});
+    answers.insert(Introduce(bot, catalog).second);
+  }
+  EXPECT_EQ(answers, ways);
 }
 
 TEST(LevelBot, AViewThatIsNoViewIsAnError) {

@@ -3,12 +3,16 @@
 // thread while the frames go on.
 
 #include <algorithm>
+#include <set>
 
 #include "MatchFixture.h"
+#include "armies/ArmyFile.h"
 #include "pieces/Flag.h"
 #include "pieces/MatchEvents.h"
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
+#include "rules/ArmyCheck.h"
+#include "rules/computer/ComputerSetup.h"
 #include "rules/computer/HardLevel.h"
 #include "rules/computer/NormalLevel.h"
 #include "rules/computer/SeededChance.h"
@@ -70,6 +74,48 @@ TEST_F(ComputerLevelsTest, TheTitleAndTheComputersArmyFollowTheChosenLevel) {
       }
     EXPECT_EQ(flags, 1) << c.stored;
     EXPECT_EQ(EnemyZombiesOfRank(Globals::RANK_OF_SAPPER), Globals::MAX_SAPPERS) << c.stored;
+  }
+}
+
+TEST_F(ComputerLevelsTest, HardPlaysOneOfItsPlayablePlansEitherWayUp) {
+  std::vector<rules::Army> plans;
+  std::string error;
+  ASSERT_TRUE(ArmyFile::ReadFolder(std::string(HORDE_ASSETS_DIR) + "/" + ArmyFile::HARD_PLANS, plans, error)) << error;
+  ASSERT_FALSE(plans.empty());
+  Choose("Hard");
+  ASSERT_TRUE(StartMatch(1));
+  const rules::PieceCatalog catalog = Soldiers().Catalog();
+  // Each plan, either way up, as "row,column,rank" on columns 8 to 11 (flag "F", bomb "B").
+  auto kindOf = [&](const std::string& name) {
+    const rules::PieceType* type = catalog.Find(name);
+    if (!type) return std::string("?");
+    if (type->kind == rules::PieceKind::Flag) return std::string("F");
+    return type->kind == rules::PieceKind::Bomb ? std::string("B") : std::to_string(type->rank);
+  };
+  std::set<std::set<std::string>> ways;
+  for (const rules::Army& plan : plans) {
+    const auto verdict = rules::CheckArmy(computer::ComputerSetup::OnComputerColumns(plan, catalog, "RedFlag"), catalog,
+                                          {GameSide::RightSide, true});
+    EXPECT_TRUE(verdict.playable) << verdict.fault;
+    for (bool upsideDown : {false, true}) {
+      std::set<std::string> tiles;
+      for (const auto& entry : computer::ComputerSetup::OnComputerColumns(plan, catalog, "RedFlag", upsideDown).entries)
+        tiles.insert(std::to_string(entry.row) + "," + std::to_string(entry.column) + "," + kindOf(entry.name));
+      ways.insert(tiles);
+    }
+  }
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    ASSERT_TRUE(seed == 1 || StartMatch(seed)) << seed;
+    const bool flipped = Manager().PcSide() == GameSide::LeftSide;
+    std::set<std::string> tiles;
+    for (auto& piece : Soldiers().EnemyList()) {
+      const Tile* tile = piece->CurrentTile();
+      const int column = flipped ? Globals::COLUMNS - 1 - tile->Column() : tile->Column();
+      std::string kind = dynamic_cast<Flag*>(piece.Get()) ? "F" : "B";
+      if (auto* zombie = dynamic_cast<Zombie*>(piece.Get())) kind = std::to_string(zombie->Rank());
+      tiles.insert(std::to_string(tile->Row()) + "," + std::to_string(column) + "," + kind);
+    }
+    EXPECT_TRUE(ways.count(tiles)) << "seed " << seed << ": not one of Hard's plans";
   }
 }
 

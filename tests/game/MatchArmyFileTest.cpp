@@ -145,6 +145,25 @@ TEST(MatchArmyFile, StoringWritesAllThirtySixKeysAndClearsTheRest) {
   EXPECT_FALSE(store.HasKey("0,4"));
 }
 
+TEST(MatchArmyFile, AFolderReadsAsItsArmyFilesInTheOrderOfTheirNames) {
+  ScratchFolder folder;
+  WriteWholeFile(folder / "b.txt", "0,0,BlueFlag\n");
+  WriteWholeFile(folder / "a.txt", "# first\n4,0,BlueFlag\n4,1,Bomb\n");
+  WriteWholeFile(folder / "notes.md", "not an army\n");
+  std::vector<rules::Army> armies;
+  std::string error;
+  ASSERT_TRUE(ArmyFile::ReadFolder(folder.Path().string(), armies, error)) << error;
+  EXPECT_EQ(armies, (std::vector<rules::Army>{{{{4, 0, "BlueFlag"}, {4, 1, "Bomb"}}}, {{{0, 0, "BlueFlag"}}}}));
+
+  // A bad file or a folder that is not there reads as nothing, with the fault named.
+  WriteWholeFile(folder / "c.txt", "0,9,Bomb\n");
+  EXPECT_FALSE(ArmyFile::ReadFolder(folder.Path().string(), armies, error));
+  EXPECT_EQ(error.rfind(folder / "c.txt" + ": ", 0), 0u) << error;
+  EXPECT_TRUE(armies.empty());
+  EXPECT_FALSE(ArmyFile::ReadFolder(folder / "missing", armies, error));
+  EXPECT_EQ(error, "cannot list " + folder / "missing");
+}
+
 TEST(MatchArmyFile, TheBuiltInArmyReads) {
   std::vector<ArmyEntry> entries;
   std::string error;

@@ -87,16 +87,22 @@ class MatchFixture : public ::testing::Test {
 
   /// Puts a board of two zombies face to face in place of the armies, `winner`'s 5 to move
   /// beside the other side's 4 (each side with its flag), and plays the 5's attack: the
-  /// loser's last movable zombie dies in it. Returns once the attack has begun.
-  void PlayTheLastFight(GameSide winner) {
+  /// loser's last movable zombie dies in it. With `onTheFlag` the loser's flag stands where
+  /// its 4 would, and the 5 takes it. Returns once the attack has begun.
+  void PlayTheLastFight(GameSide winner, bool onTheFlag = false) {
     Manager().StopAllSequences();
     Manager().isPcPlaying = false;
     rules::Position position;
     position.Turn(winner);
     position.Put(rules::Square{4, 5}, rules::Cell::Zombie(5, winner));
-    position.Put(rules::Square{4, 6}, rules::Cell::Zombie(4, Opposite(winner)));
     position.Put(rules::Square{0, 0}, rules::Cell::Flag(winner));
-    position.Put(rules::Square{8, 11}, rules::Cell::Flag(Opposite(winner)));
+    if (onTheFlag) {
+      position.Put(rules::Square{4, 6}, rules::Cell::Flag(Opposite(winner)));
+      position.Put(rules::Square{8, 11}, rules::Cell::Zombie(4, Opposite(winner)));
+    } else {
+      position.Put(rules::Square{4, 6}, rules::Cell::Zombie(4, Opposite(winner)));
+      position.Put(rules::Square{8, 11}, rules::Cell::Flag(Opposite(winner)));
+    }
     TileManager& board = *TileManager::Instance();
     board.Match().Reset(position);
     Soldiers().ShowPosition(position, Manager().PcSide());

@@ -560,6 +560,26 @@ TEST_F(OnlinePairing, AMoveTheGameCannotPlayEndsTheMatchAndLeavesTheBoardAsItWas
   }
 }
 
+// A fight whose openings the link found untrue to the start's commitments (a service that
+// made up a piece) is not played: neither player can be held to it, and the match is cut off.
+TEST_F(OnlinePairing, AFightTheServiceMadeUpCutsTheMatchOff) {
+  ASSERT_NO_FATAL_FAILURE(PlayWithBobFirst());
+  const auto before = Snapshot();
+  RoomEvent fight;
+  fight.kind = RoomEventKind::FightOpened;
+  fight.roomId = "7";
+  fight.fields = nlohmann::json::object({{"fight", 0}, {"drawnRank", -1}, {"nextTurn", BOB}});
+  fight.openingsHold = false;
+  Link().Push(fight);
+  game->Advance();
+  ASSERT_TRUE(GameManager::Instance()->IsGameOver());
+  auto text = [](const char* name) { return Globals::Instance()->StageObject(name)->GetComponent<Text>()->GetText(); };
+  EXPECT_EQ(text("TitleWinner"), "Match Cut Off");
+  EXPECT_EQ(text("MsgWinner"), "The room service opened a piece its player never committed to: the match was cut off.");
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(Link().Of("disconnect").size(), 1u);
+}
+
 // What is no move is not played, nor shown: the match goes on as it stands. Nor does a text
 // written by the opponent's game end it.
 TEST_F(OnlinePairing, AMessageThatIsNoMoveIsIgnored) {

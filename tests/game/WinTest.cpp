@@ -102,6 +102,13 @@ TEST_F(Win, AMatchResetAfterAWinIsNotOver) {
   Manager().ResetMatch();
   EXPECT_FALSE(Manager().IsDecided());
   EXPECT_STRNE(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_DECIDED);
+  // A flag taken refuses it from the move on, while its capture is shown and the match is
+  // not decided yet.
+  PlayTheLastFight(LocalSide(), true);
+  game->AdvanceSeconds(1);
+  EXPECT_FALSE(Manager().IsDecided());
+  EXPECT_STREQ(Manager().TakeBackRefusal(), GameManager::TAKE_BACK_DECIDED);
+  ASSERT_TRUE(game->StepUntil(200, [&] { return Manager().IsDecided(); }));
 }
 
 TEST_F(Win, ResetAfterAWinPlaysTheSavedArmyAgainstAFreshComputerArmy) {

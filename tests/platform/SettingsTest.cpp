@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/services/Log.h"
+#include "platform/services/RoomLink.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace horde {
@@ -198,6 +200,32 @@ TEST_F(SettingsTest, ServerNamesOneHostOrTheNodesOfACluster) {
     EXPECT_EQ(read, c.servers.value_or(Servers{})) << c.server;
     EXPECT_EQ(settings.IsEmbeddedServer(), !c.servers) << c.server;
   }
+}
+
+// A game connects to one node of its cluster and keeps the others, in the order of its list
+// after that one, for coming back into a match when its node is gone: the players of a match
+// go round the nodes in the same order and meet on the same node.
+TEST_F(SettingsTest, AGameOfAClusterKeepsTheOtherNodesInTheListsOrderAfterItsOwn) {
+  const std::vector<std::string> nodes = {"10.0.0.1:7201", "10.0.0.2:7202", "h3:9000"};
+  json file = ValidFile();
+  file["server"] = "10.0.0.1:7201,10.0.0.2:7202,h3";
+  WriteWholeFile(path, file.dump());
+  chmod(path.c_str(), 0600);
+  Settings::UseFile(path);
+  for (int draw = 0; draw < 20; ++draw) {
+    const RoomLinkTarget target = RoomLinks::FromSettings();
+    const std::string chosen = target.host + ":" + std::to_string(target.port);
+    const auto at = std::find(nodes.begin(), nodes.end(), chosen);
+    ASSERT_NE(at, nodes.end()) << chosen;
+    std::vector<std::string> round;
+    for (std::size_t i = 1; i < nodes.size(); ++i) round.push_back(nodes[(at - nodes.begin() + i) % nodes.size()]);
+    EXPECT_EQ(target.otherNodes, round) << "chosen " << chosen;
+  }
+  file["server"] = "rooms.example.org";
+  WriteWholeFile(path, file.dump());
+  Settings::UseFile(path);
+  EXPECT_TRUE(RoomLinks::FromSettings().otherNodes.empty()) << "one server: nowhere else to go";
+  Settings::UseGenerated();
 }
 
 // The Hard computer's budget and threads came after the other settings, so a file without

@@ -28,7 +28,17 @@ chmod 600 "$XDG_CONFIG_HOME/hidden-horde/settings.json"
 # The first window serves, so it outlives the second.
 "$game" --verbose --online --autoplay 1 --frames 1500 --screenshot "$out/online_first.bmp" 2> "$out/online_first.log" &
 first=$!
-sleep 1
+# The second starts once the first one's service listens: on a loaded machine the first can
+# take longer than the second to get there, and the two would swap roles.
+tries=0
+# (Read from /proc/net, which every Linux has, for a listening socket on the port.)
+hex=$(printf '%04X' "$port")
+until awk -v p=":$hex" '$4 == "0A" && substr($2, length($2) - 4) == p { found = 1 } END { exit !found }' \
+  /proc/net/tcp /proc/net/tcp6 2>/dev/null; do
+  tries=$((tries + 1))
+  [ "$tries" -le 600 ] && kill -0 "$first" 2>/dev/null || { echo "the first window's service never listened"; exit 1; }
+  sleep 0.1
+done
 "$game" --verbose --online --autoplay 2 --frames 1100 --screenshot "$out/online_second.bmp" 2> "$out/online_second.log" &
 second=$!
 wait "$second"

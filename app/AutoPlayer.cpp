@@ -17,12 +17,6 @@ namespace horde {
 
 namespace {
 
-bool AtRest(Engine& engine) {
-  for (Zombie* zombie : engine.FindObjectsOfType<Zombie>())
-    if (zombie->IsWalking() || zombie->IsDying() || zombie->IsFightUndecided()) return false;
-  return true;
-}
-
 struct Player {
   std::mt19937 random;
   double readyAt = 0;
@@ -35,7 +29,7 @@ void Play(Engine& engine, Player& player) {
   TileManager* board = TileManager::Instance();
   if (!online || !match || !soldiers || !board || !Globals::IS_IN_GAME || match->IsGameOver()) return;
   const double now = engine.Time().unscaledTime;
-  if (!online->IsMyTurn() || !AtRest(engine)) {
+  if (!online->IsMyTurn() || !soldiers->IsBoardAtRest()) {
     player.readyAt = now + AutoPlayer::PAUSE_SECONDS;
     return;
   }

@@ -18,7 +18,6 @@
 #include "match/ReplayRecorder.h"
 #include "multiplayer/MultiPlayerManager.h"
 #include "pieces/MatchEvents.h"
-#include "pieces/Zombie.h"
 #include "platform/Runtime.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/services/Log.h"
@@ -62,13 +61,6 @@ std::string TextOf(const std::string& element) {
   auto* object = globals ? globals->StageObject(element) : nullptr;
   auto* text = object ? object->GetComponent<Text>() : nullptr;
   return text ? text->GetText() : "";
-}
-
-// Nothing walks, fights or dies: a move has played out (the turn clock may still run).
-bool AtRest(Engine& engine) {
-  for (Zombie* zombie : engine.FindObjectsOfType<Zombie>())
-    if (zombie->IsWalking() || zombie->IsDying() || zombie->IsFightUndecided()) return false;
-  return true;
 }
 
 // The pairing phase's name, so that a match that never started says where it stopped.
@@ -243,7 +235,10 @@ bool Step(OnlinePlay& match, const OnlineOptions& options) {
   }
   // The board is set and no move is made yet: the replay takes the armies now.
   if (match.recorder) match.recorder->Begin();
-  const bool atRest = AtRest(engine);
+  // Every event the match decided has been shown: a move has played out (the turn clock may
+  // still run).
+  const SoldierManager* soldiers = SoldierManager::Instance();
+  const bool atRest = !soldiers || soldiers->IsBoardAtRest();
   // A resumed match plays its events again first: the stand-in waits for the board to stand
   // where the service's does.
   if (multi->IsMyTurn() && atRest && !multi->IsRebuilding()) {

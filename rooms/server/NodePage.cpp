@@ -65,7 +65,7 @@ std::string NodePage::Metrics(const NodeStatus& status) {
   std::string out;
   Metric(out, "horde_ready", "gauge", "1 when the node takes players (serving, and holding its lease in a cluster)");
   Value(out, "horde_ready", status.Ready() ? 1 : 0);
-  Metric(out, "horde_connections", "gauge", "open WebSocket connections");
+  Metric(out, "horde_connections", "gauge", "open connections (players, and this scrape)");
   Value(out, "horde_connections", static_cast<double>(status.connections));
   Metric(out, "horde_rooms_open", "gauge", "rooms whose game is not running");
   Value(out, "horde_rooms_open", static_cast<double>(status.roomsOpen));

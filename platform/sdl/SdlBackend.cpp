@@ -86,10 +86,30 @@ bool Repeats(Key key) {
          key == Key::Down;
 }
 
+/// Starts SDL's video. When SDL cannot open the display it falls back to its offscreen driver,
+/// which shows nothing: unless that driver was asked for by name (SDL_VIDEODRIVER), it is no
+/// window. A busy X server refuses a connection now and then (EAGAIN), so the display is tried
+/// a few times before the game says it has none.
+bool StartVideo() {
+  constexpr int TRIES = 5;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && *asked;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      const char* driver = SDL_GetCurrentVideoDriver();
+      if (driverAsked || !driver || SDL_strcmp(driver, "offscreen") != 0) return true;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      SDL_SetError("no display could be opened");
+    }
+    if (attempt == TRIES) return false;
+    SDL_Delay(static_cast<Uint32>(20 * attempt));
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const std::string& assetsDir, SdlBackendOptions options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (!StartVideo()) {
     Log::Write(std::string("No window: SDL video did not start (") + SDL_GetError() + ")");
     return nullptr;
   }

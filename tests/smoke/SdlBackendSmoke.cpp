@@ -475,6 +475,20 @@ TEST_F(SdlBackendSmoke, SoundPlaysOrStaysSilent) {
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+// Without a display SDL falls back to its offscreen driver, which shows nothing: the game has
+// no window then, and says so, rather than a window nobody can see. (Run with DISPLAY empty and
+// no SDL_VIDEODRIVER: smoke.backend.no_display.)
+TEST(SdlBackendNoDisplay, NoDisplayIsNoWindowRatherThanAnInvisibleOne) {
+  if (!std::getenv("HORDE_SMOKE_NO_DISPLAY")) GTEST_SKIP() << "runs as smoke.backend.no_display";
+  LogCapture log;
+  const auto backend = SdlBackend::Create(HORDE_ASSETS_DIR);
+  if (backend) {
+    EXPECT_STRNE(SDL_GetCurrentVideoDriver(), "offscreen");
+  } else {
+    EXPECT_TRUE(log.Contains("No window")) << "the game says why it has no window";
+  }
+}
+
 TEST(SdlBackendArt, EveryShippedPictureRasterises) {
   auto backend = SdlBackend::Create(HORDE_ASSETS_DIR);
   ASSERT_NE(backend, nullptr);

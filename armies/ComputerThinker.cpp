@@ -17,7 +17,7 @@ void ComputerThinker::Start(const computer::PlayerView& view, const computer::Co
   auto state = std::make_shared<State>();
   state_ = state;
   worker_ = std::thread([state, view, player, seed] {
-    state->decision = player.Decide(view, seed);
+    state->decision = player.ChooseMove(view, seed);
     state->done.store(true, std::memory_order_release);
   });
 }

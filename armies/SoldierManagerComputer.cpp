@@ -142,7 +142,7 @@ Sequence SoldierManager::MakeRandomMove() {
   const computer::ComputerPlayer player(pcLevel, Catalog());
   const computer::PlayerView view(board->Match().Position(), manager->PcSide(), computer::ArmyLimits::OfPlayer());
   GameChance chance;
-  const computer::Decision decision = player.Decide(view, roster, chance);
+  const computer::Decision decision = player.ChooseMove(view, roster, chance);
   if (decision.found) PlayPcStep(*board, decision.move);
   co_await NextFrame();
 }

@@ -129,7 +129,7 @@ Sequence SoldierManager::MakeLevelMove() {
       Log::Write("computer: the search was cut by its time cap after " + std::to_string(decision.playouts) +
                  " playouts");
   } else {
-    decision = player.Decide(ComputerView(*board, side), seed);
+    decision = player.ChooseMove(ComputerView(*board, side), seed);
   }
   if (!decision.found) {
     co_await NextFrame();

@@ -108,7 +108,7 @@ void GameManager::Start() {
   if (auto* element = Element("Stars")) stars = element->GetComponent<ParticleEffect>();
   // Single-player matches have no turn clock and no time limit.
   if (Globals::IS_SINGLE_PLAYER) SetElementActive("ClockDisplay", false);
-  if (MatchPosition* rules = BoardMatch()) rules->turnKeeper = this;
+  if (MatchPosition* boardMatch = BoardMatch()) boardMatch->turnKeeper = this;
   if (auto* soldiers = SoldierManager::Instance()) soldiers->RememberStartingArmy();
   // Listening before the match begins: a single-player match's first turn comes in InitGame.
   if (!ReplayShelf::Folder().empty()) replay = std::make_shared<ReplayRecorder>();
@@ -118,7 +118,8 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-  if (MatchPosition* rules = BoardMatch(); rules && rules->turnKeeper == this) rules->turnKeeper = nullptr;
+  if (MatchPosition* boardMatch = BoardMatch(); boardMatch && boardMatch->turnKeeper == this)
+    boardMatch->turnKeeper = nullptr;
   // A match left before its end is kept too, up to where it stopped.
   if (replay && !replay->HasEnded()) KeepReplay(IsDecided());
 }
@@ -204,7 +205,7 @@ void GameManager::InitGame() {
     soldiers->HideAllSoldiers();
     // The match: the pieces as they now stand, the sides drawn.
     soldiers->BuildPosition(Opposite(waiting));
-    if (MatchPosition* rules = BoardMatch()) rules->drawRule = rules::DrawRule::OnZombie;
+    if (MatchPosition* boardMatch = BoardMatch()) boardMatch->drawRule = rules::DrawRule::OnZombie;
     CountStartingArmies();
     UpdateStats();
     BeginTurn();
@@ -212,7 +213,7 @@ void GameManager::InitGame() {
     // The side that created the room moves first.
     soldiers->BuildPosition(GameSide::LeftSide);
     // Online the mover's device draws for every attack of a copycat and sends the rank.
-    if (MatchPosition* rules = BoardMatch()) rules->drawRule = rules::DrawRule::OnAnyAttack;
+    if (MatchPosition* boardMatch = BoardMatch()) boardMatch->drawRule = rules::DrawRule::OnAnyAttack;
     CountStartingArmies();
     UpdateStats();
     // An online match cannot be restarted, nor a move taken back.
@@ -227,7 +228,7 @@ void GameManager::InitGame() {
 }
 
 void GameManager::PassTurn(Tile* oldTile, Tile* newTile) {
-  if (MatchPosition* rules = BoardMatch()) rules->Turn(Opposite(rules->Turn()));
+  if (MatchPosition* boardMatch = BoardMatch()) boardMatch->Turn(Opposite(boardMatch->Turn()));
   BeginTurn(oldTile, newTile);
 }
 
@@ -319,12 +320,12 @@ void GameManager::ShowTurnSecondsLeft(std::int32_t secondsLeft) {
 
 const char* GameManager::TakeBackRefusal() const {
   if (!Globals::IS_SINGLE_PLAYER) return TAKE_BACK_ONLINE;
-  const MatchPosition* rules = BoardMatch();
+  const MatchPosition* boardMatch = BoardMatch();
   // A flag taken ends the match once its capture has been shown; isGameOver would refuse the
   // next match too, since a reset keeps it set.
-  if (!rules || rules->IsDecided() || rules->Position().FlagTakenBy()) return TAKE_BACK_DECIDED;
+  if (!boardMatch || boardMatch->IsDecided() || boardMatch->Position().FlagTakenBy()) return TAKE_BACK_DECIDED;
   if (isPaused) return TAKE_BACK_PAUSED;
-  const rules::Match& match = rules->Match();
+  const rules::Match& match = boardMatch->Match();
   for (std::size_t i = 0; i < match.Record().size(); ++i)
     if (match.MoverOf(i) != pcSide) return nullptr;
   return TAKE_BACK_NOTHING;
@@ -332,19 +333,19 @@ const char* GameManager::TakeBackRefusal() const {
 
 bool GameManager::TakeBack() {
   if (TakeBackRefusal()) return false;
-  MatchPosition* rules = BoardMatch();
+  MatchPosition* boardMatch = BoardMatch();
   auto* soldiers = SoldierManager::Instance();
-  if (!rules || !soldiers) return false;
+  if (!boardMatch || !soldiers) return false;
   // The computer's turn, if it is thinking, is over: its choice is never played.
   StopAllSequences();
   isPcPlaying = false;
   CloseInfo();
   // Back over the computer's replies to the player's last move, then that move.
-  while (rules->Match().MoverOf(rules->Match().Record().size() - 1) == pcSide) rules->TakeBack();
-  rules->TakeBack();
-  soldiers->ShowPosition(rules->Position(), pcSide);
+  while (boardMatch->Match().MoverOf(boardMatch->Match().Record().size() - 1) == pcSide) boardMatch->TakeBack();
+  boardMatch->TakeBack();
+  soldiers->ShowPosition(boardMatch->Position(), pcSide);
   if (replay)
-    replay->TakeBack(static_cast<int>(rules->Match().Record().size()), rules::ToMillis(Time().time),
+    replay->TakeBack(static_cast<int>(boardMatch->Match().Record().size()), rules::ToMillis(Time().time),
                      soldiers->Catalog());
   UpdateStats();
   BeginTurn();
@@ -373,14 +374,14 @@ void GameManager::WinGame(GameSide winSide, std::optional<std::string> msg) {
 
 void GameManager::Finish(GameSide winSide, std::optional<std::string> msg, const std::string& how) {
   // Two deaths that finish in one frame each ask for the end: the first one decides.
-  MatchPosition* rules = BoardMatch();
-  if (!rules || rules->IsDecided()) return;
+  MatchPosition* boardMatch = BoardMatch();
+  if (!boardMatch || boardMatch->IsDecided()) return;
   if (auto* multi = Globals::IS_SINGLE_PLAYER ? nullptr : OnlineMatch::Instance();
       multi && multi->EndsFromService() && !showingVerdict) {
     multi->SawEnd(winSide, how);
     return;
   }
-  rules->Finish(winSide, how);
+  boardMatch->Finish(winSide, how);
   ReportMatch(MatchEventKind::Win, winSide, how);
   bool won = false;
   if (Globals::IS_SINGLE_PLAYER) {
@@ -410,9 +411,9 @@ void GameManager::KeepOpenedArmy(GameSide opponent, const std::vector<std::strin
 }
 
 void GameManager::CutOff(const std::string& msg) {
-  MatchPosition* rules = BoardMatch();
-  if (!rules || rules->IsDecided()) return;
-  rules->Finish(std::nullopt, msg);
+  MatchPosition* boardMatch = BoardMatch();
+  if (!boardMatch || boardMatch->IsDecided()) return;
+  boardMatch->Finish(std::nullopt, msg);
   ShowEnd(CUT_OFF_TITLE, msg, "");
 }
 
@@ -441,33 +442,33 @@ void GameManager::ShowEnd(const std::string& title, const std::optional<std::str
 }
 
 bool GameManager::IsDecided() const {
-  const MatchPosition* rules = BoardMatch();
-  return rules && rules->IsDecided();
+  const MatchPosition* boardMatch = BoardMatch();
+  return boardMatch && boardMatch->IsDecided();
 }
 
 void GameManager::ShowDecidedEnd() {
-  const MatchPosition* rules = BoardMatch();
-  if (!rules) return;
-  if (const auto end = rules->EndToShow(); end && end->winner) Finish(*end->winner, std::nullopt, end->how);
+  const MatchPosition* boardMatch = BoardMatch();
+  if (!boardMatch) return;
+  if (const auto end = boardMatch->EndToShow(); end && end->winner) Finish(*end->winner, std::nullopt, end->how);
 }
 
 GameSide GameManager::LocalSide() const { return LocalPlaysLeft(pcSide) ? GameSide::LeftSide : GameSide::RightSide; }
 
 void GameManager::CountStartingArmies() {
-  const MatchPosition* rules = BoardMatch();
-  if (!rules) return;
-  const rules::Position& start = rules->Match().Start();
+  const MatchPosition* boardMatch = BoardMatch();
+  if (!boardMatch) return;
+  const rules::Position& start = boardMatch->Match().Start();
   totalSoldiersLocalSide = start.Soldiers(LocalSide());
   totalSoldiersEnemySide = start.Soldiers(Opposite(LocalSide()));
 }
 
 void GameManager::UpdateStats() {
-  const MatchPosition* rules = BoardMatch();
-  if (!rules) return;
+  const MatchPosition* boardMatch = BoardMatch();
+  if (!boardMatch) return;
   const std::string local =
-      std::to_string(rules->ShownSoldiers(LocalSide())) + " / " + std::to_string(totalSoldiersLocalSide);
+      std::to_string(boardMatch->ShownSoldiers(LocalSide())) + " / " + std::to_string(totalSoldiersLocalSide);
   const std::string enemy =
-      std::to_string(rules->ShownSoldiers(Opposite(LocalSide()))) + " / " + std::to_string(totalSoldiersEnemySide);
+      std::to_string(boardMatch->ShownSoldiers(Opposite(LocalSide()))) + " / " + std::to_string(totalSoldiersEnemySide);
   const bool localLeft = LocalPlaysLeft(pcSide);
   GameView::SetText("ZombiesLeftText", localLeft ? local : enemy);
   GameView::SetText("ZombiesRightText", localLeft ? enemy : local);

@@ -84,15 +84,15 @@ bool LocalStandIn::ChooseByLevel(GameSide local, Choice& choice) {
     decision.found = move.has_value();
     if (move) decision.move = *move;
   } else if (play_ == StandInPlay::Hard) {
-    decision = computer::HardLevel::Decide(view, *values_, chance, hardSettings);
+    decision = computer::HardLevel::ChooseMove(view, *values_, chance, hardSettings);
     // Only a cut search can make two runs of a seed differ: say so in the match's log.
     if (decision.cutByTime)
       Log::Write("stand-in: the search was cut by its time cap after " + std::to_string(decision.playouts) +
                  " playouts");
   } else if (play_ == StandInPlay::Normal) {
-    decision = computer::NormalLevel::Decide(view, *values_, chance);
+    decision = computer::NormalLevel::ChooseMove(view, *values_, chance);
   } else {
-    decision = computer::EasyLevel::Decide(view, chance);
+    decision = computer::EasyLevel::ChooseMove(view, chance);
   }
   if (!decision.found) return false;
   Tile* from = board->TileAt(decision.move.from.row, decision.move.from.column);

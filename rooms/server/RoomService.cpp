@@ -535,7 +535,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const StopGameRe
     if (!match || match->State() == FairMatch::Phase::Ending) return {ResultCode::InvalidState};
     const Referee::Trigger resign{FairEnd::Resigned, side};
     if (match->State() == FairMatch::Phase::Committing) {
-      Decide(*room, match->Finish({FairEnd::Resigned, Opponent(side), std::nullopt, ""}));
+      AnnounceVerdict(*room, match->Finish({FairEnd::Resigned, Opponent(side), std::nullopt, ""}));
     } else {
       match->BeginEnd(resign, Clock::now());
       BeginEnd(*room, resign);

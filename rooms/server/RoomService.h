@@ -136,7 +136,7 @@ class RoomService {
   /// Play is over for `trigger`: both players are asked for their seeds.
   void BeginEnd(Room& room, Referee::Trigger trigger);
   /// Tells both players the verdict and stops the room's game.
-  void Decide(Room& room, const FairVerdict& verdict);
+  void AnnounceVerdict(Room& room, const FairVerdict& verdict);
   /// A player leaves a running match: it gives the match up.
   void ForfeitOnLeave(Connection& connection, Room& room);
   void TickMatches();

@@ -254,7 +254,7 @@ RoomService::Answer RoomService::Handle(Connection& connection, const OpenPieceR
 
   // Both openings are in: only now does either leave the service.
   if (const auto verdict = match.ResolveFight(Clock::now())) {
-    Decide(*room, *verdict);
+    AnnounceVerdict(*room, *verdict);
     return {ResultCode::Success};
   }
   const FairFight& fight = match.LastFight();
@@ -307,11 +307,11 @@ RoomService::Answer RoomService::Handle(Connection& connection, const OpenArmyRe
   FairMatch& match = *room->Match();
   const ResultCode code = match.OpenArmy(side, *FairPlay::FromHex(request.seed), std::move(pieces));
   if (code == ResultCode::Success) Record(*room, MatchRecord::Army(side, match.Record().sides[side]));
-  if (code == ResultCode::Success && match.ArmiesOpen()) Decide(*room, match.Judge(*catalog));
+  if (code == ResultCode::Success && match.ArmiesOpen()) AnnounceVerdict(*room, match.Judge(*catalog));
   return {code};
 }
 
-void RoomService::Decide(Room& room, const FairVerdict& verdict) {
+void RoomService::AnnounceVerdict(Room& room, const FairVerdict& verdict) {
   const FairMatch& match = *room.Match();
   const std::string winner = verdict.winner ? room.Seat(*verdict.winner).user : "";
   const std::string loser = verdict.winner ? room.Seat(Opponent(*verdict.winner)).user : "";
@@ -351,7 +351,7 @@ void RoomService::ForfeitOnLeave(Connection& connection, Room& room) {
   FairMatch* match = room.Match();
   const int side = room.SeatOf(connection.id);
   if (!match || side < 0) return;
-  Decide(room, match->Finish({FairEnd::Forfeit, Opponent(side), std::nullopt, "left the match"}));
+  AnnounceVerdict(room, match->Finish({FairEnd::Forfeit, Opponent(side), std::nullopt, "left the match"}));
 }
 
 void RoomService::TickMatches() {
@@ -371,7 +371,7 @@ void RoomService::TickMatches() {
 void RoomService::TickMatch(Room& room, Clock::time_point now) {
   bool endBegun = false;
   if (const auto verdict = room.Match()->Check(now, endBegun)) {
-    Decide(room, *verdict);
+    AnnounceVerdict(room, *verdict);
   } else if (endBegun) {
     BeginEnd(room, room.Match()->EndTrigger());
   }

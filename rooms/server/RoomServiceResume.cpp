@@ -58,7 +58,8 @@ bool RoomService::TickAbsences(Room& room, Clock::time_point now) {
     }
     const RoomMember gone = room.Seat(side);
     Log("room " + room.Id() + ": " + gone.user + " did not come back");
-    if (FairMatch* match = room.Match()) Decide(room, match->Finish({FairEnd::Absent, Opponent(side), {}, ""}));
+    if (FairMatch* match = room.Match())
+      AnnounceVerdict(room, match->Finish({FairEnd::Absent, Opponent(side), {}, ""}));
     room.Leave(gone.session);
     Notify(room,
            ServiceMessages::Event(

@@ -11,26 +11,26 @@ namespace horde::computer {
 ComputerPlayer::ComputerPlayer(Level level, const rules::PieceCatalog& catalog, HardSettings hard)
     : level_(level), values_(catalog), catalog_(catalog), hard_(hard) {}
 
-Decision ComputerPlayer::Decide(const PlayerView& view, Chance& chance) const {
+Decision ComputerPlayer::ChooseMove(const PlayerView& view, Chance& chance) const {
   switch (level_) {
     case Level::Normal:
-      return NormalLevel::Decide(view, values_, chance);
+      return NormalLevel::ChooseMove(view, values_, chance);
     case Level::Hard:
-      return HardLevel::Decide(view, values_, chance, hard_);
+      return HardLevel::ChooseMove(view, values_, chance, hard_);
     default:
-      return EasyLevel::Decide(view, chance);
+      return EasyLevel::ChooseMove(view, chance);
   }
 }
 
-Decision ComputerPlayer::Decide(const PlayerView& view, std::uint64_t seed) const {
+Decision ComputerPlayer::ChooseMove(const PlayerView& view, std::uint64_t seed) const {
   if (level_ == Level::Hard) return HardLevel::Search(view, values_, seed, hard_);
   SeededChance chance(seed);
-  return Decide(view, chance);
+  return ChooseMove(view, chance);
 }
 
-Decision ComputerPlayer::Decide(const PlayerView& view, const Roster& roster, Chance& chance) const {
-  if (level_ == Level::Easy) return EasyLevel::Decide(roster, chance);
-  return Decide(view, chance);
+Decision ComputerPlayer::ChooseMove(const PlayerView& view, const Roster& roster, Chance& chance) const {
+  if (level_ == Level::Easy) return EasyLevel::ChooseMove(roster, chance);
+  return ChooseMove(view, chance);
 }
 
 rules::Army ComputerPlayer::Setup(Chance& chance, const std::string& flagName) const {

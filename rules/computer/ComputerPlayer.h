@@ -31,13 +31,13 @@ class ComputerPlayer {
 
   /// The move of this level on `view`, its draws from `chance`; none when no zombie of the
   /// viewer can step.
-  Decision Decide(const PlayerView& view, Chance& chance) const;
+  Decision ChooseMove(const PlayerView& view, Chance& chance) const;
   /// The move of this level from a seed of its own (Normal's draws, Hard's search; Hard may
   /// run it on a worker thread), so the model repeats the scene's choice given the seed.
-  Decision Decide(const PlayerView& view, std::uint64_t seed) const;
+  Decision ChooseMove(const PlayerView& view, std::uint64_t seed) const;
   /// Easy's move in the match scene, drawn from `roster` (the army's order, the steps open
   /// now) with `chance`, the game's generator; the other levels decide on `view` alone.
-  Decision Decide(const PlayerView& view, const Roster& roster, Chance& chance) const;
+  Decision ChooseMove(const PlayerView& view, const Roster& roster, Chance& chance) const;
   /// This level's army on columns 8 to 11: Easy's random one, Normal's planned one, one of
   /// Hard's plans (UsePlans; Normal's kind of army while it has none).
   rules::Army Setup(Chance& chance, const std::string& flagName) const;

@@ -2,7 +2,7 @@
 
 namespace horde::computer {
 
-Decision EasyLevel::Decide(const PlayerView& view, Chance& chance) {
+Decision EasyLevel::ChooseMove(const PlayerView& view, Chance& chance) {
   rules::MoveList moves;
   view.Moves(moves);
   Decision decision;
@@ -20,7 +20,7 @@ Decision EasyLevel::Decide(const PlayerView& view, Chance& chance) {
   return decision;
 }
 
-Decision EasyLevel::Decide(const Roster& roster, Chance& chance) {
+Decision EasyLevel::ChooseMove(const Roster& roster, Chance& chance) {
   Decision decision;
   bool any = false;
   for (const RosterPiece& piece : roster) any = any || !piece.steps.empty();

@@ -12,11 +12,11 @@ namespace horde::computer {
 class EasyLevel {
  public:
   /// A zombie drawn among those that can step, then one of its tiles, both from `chance`.
-  static Decision Decide(const PlayerView& view, Chance& chance);
+  static Decision ChooseMove(const PlayerView& view, Chance& chance);
   /// The same rule over `roster`, as the match scene has always drawn it: a piece of the
   /// roster, each equally likely, drawn again until it is one that can step, then one of its
   /// tiles. None when no piece can step.
-  static Decision Decide(const Roster& roster, Chance& chance);
+  static Decision ChooseMove(const Roster& roster, Chance& chance);
 };
 
 }  // namespace horde::computer

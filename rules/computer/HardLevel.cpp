@@ -49,8 +49,8 @@ std::uint64_t HardLevel::DrawSeed(Chance& chance) {
   return (high << 31) ^ static_cast<std::uint64_t>(chance.Range(0, INT_MAX));
 }
 
-Decision HardLevel::Decide(const PlayerView& view, const PieceValues& values, Chance& chance,
-                           const HardSettings& settings) {
+Decision HardLevel::ChooseMove(const PlayerView& view, const PieceValues& values, Chance& chance,
+                               const HardSettings& settings) {
   return Search(view, values, DrawSeed(chance), settings);
 }
 

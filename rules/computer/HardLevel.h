@@ -28,8 +28,8 @@ class HardLevel {
   static Decision Search(const PlayerView& view, const PieceValues& values, std::uint64_t seed,
                          const HardSettings& settings, PlayoutPool* pool = nullptr);
   /// DrawSeed, then Search.
-  static Decision Decide(const PlayerView& view, const PieceValues& values, Chance& chance,
-                         const HardSettings& settings);
+  static Decision ChooseMove(const PlayerView& view, const PieceValues& values, Chance& chance,
+                             const HardSettings& settings);
 };
 
 }  // namespace horde::computer

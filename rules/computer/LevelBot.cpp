@@ -99,7 +99,7 @@ std::optional<std::string> LevelBot::Move(int milliseconds, std::string& error) 
   // Within half the time given, so that the answer is never late for the search's sake.
   hard.timeCapMs = std::max(1, hard_.timeCapMs > 0 ? std::min(milliseconds / 2, hard_.timeCapMs) : milliseconds / 2);
   const ComputerPlayer player(level_, catalog_, hard);
-  const Decision decision = player.Decide(view, chance_);
+  const Decision decision = player.ChooseMove(view, chance_);
   if (!decision.found) {
     error = "no zombie of " + std::string(bot::SideWord(side_)) + " can step";
     return std::nullopt;

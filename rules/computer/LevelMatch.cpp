@@ -38,7 +38,7 @@ LevelMatchResult LevelMatch::Play(const ComputerPlayer& left, const ComputerPlay
     const PlayerView view(position, side, opponent.OwnArmyLimits());
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t processorStart = std::clock();
-    const Decision decision = player.Decide(view, side == GameSide::LeftSide ? leftChance : rightChance);
+    const Decision decision = player.ChooseMove(view, side == GameSide::LeftSide ? leftChance : rightChance);
     if (watch)
       watch(side, decision, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC);

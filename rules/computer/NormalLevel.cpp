@@ -168,7 +168,7 @@ void NormalLevel::Score(const PlayerView& view, const PieceValues& values, Seede
   for (int i = 0; i < moves.Size(); ++i) scores[i] = scorer.Score(moves[i]);
 }
 
-Decision NormalLevel::Decide(const PlayerView& view, const PieceValues& values, Chance& chance) {
+Decision NormalLevel::ChooseMove(const PlayerView& view, const PieceValues& values, Chance& chance) {
   rules::MoveList moves;
   view.Moves(moves);
   Decision decision;

@@ -19,7 +19,7 @@ namespace horde::computer {
 class NormalLevel {
  public:
   /// The best move by the rules of thumb; none when no zombie of the viewer can step.
-  static Decision Decide(const PlayerView& view, const PieceValues& values, Chance& chance);
+  static Decision ChooseMove(const PlayerView& view, const PieceValues& values, Chance& chance);
   /// The score of each of `moves` (the viewer's) by the rules of thumb, the odds of the
   /// concealed pieces sampled with `random`; higher is better.
   static void Score(const PlayerView& view, const PieceValues& values, SeededChance& random,

@@ -27,7 +27,7 @@ rules::Position MidGame(std::uint64_t seed, int moves) {
   rules::PlaceArmy(position, ComputerSetup::Plan(catalog, chance, "RedFlag"), catalog, GameSide::RightSide);
   for (int i = 0; i < moves; ++i) {
     const PlayerView view(position, position.Turn(), ArmyLimits::OfPlayer());
-    const Decision decision = EasyLevel::Decide(view, chance);
+    const Decision decision = EasyLevel::ChooseMove(view, chance);
     if (!decision.found) break;
     const int draw = rules::NeedsDraw(position, decision.move, rules::DrawRule::OnZombie) ? 3 : rules::NO_DRAW;
     if (rules::Play(position, decision.move, draw) == rules::MoveResult::FlagTaken) break;
@@ -75,7 +75,7 @@ TEST(InformationGuard, ConcealedRanksChangeNeitherTheViewNorAnyDecision) {
       const ComputerPlayer player(level, catalog, QuickHard());
       for (std::uint64_t seed : {1u, 2u, 3u}) {
         SeededChance a(seed), b(seed);
-        const Decision first = player.Decide(view, a), second = player.Decide(twinView, b);
+        const Decision first = player.ChooseMove(view, a), second = player.ChooseMove(twinView, b);
         ASSERT_TRUE(first.found);
         EXPECT_EQ(first.move, second.move) << LevelName(level) << " after " << moves << " moves, seed " << seed;
       }

@@ -58,7 +58,7 @@ TEST(LevelBot, EachLevelAnswersTheHandshakeAnArmyAndTheLevelsOwnMove) {
     const ComputerPlayer player(level, catalog, hard);
     player.Setup(chance, "RedFlag");
     const PlayerView view(board, GameSide::RightSide, ArmyLimits::OfPlayer());
-    const Decision expected = player.Decide(view, chance);
+    const Decision expected = player.ChooseMove(view, chance);
     EXPECT_FALSE(bot.Hear("side right", error));
     EXPECT_FALSE(bot.Hear("opponent player", error));
     EXPECT_FALSE(bot.Hear("attack left 4,6 4,7", error));

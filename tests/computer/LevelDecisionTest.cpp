@@ -63,7 +63,7 @@ TEST(LevelDecision, EveryLevelPlaysALegalMoveAndTakesAKnownFlag) {
       const ComputerPlayer player(level, catalog, QuickHard());
       for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         SeededChance chance(seed);
-        const Decision decision = player.Decide(view, chance);
+        const Decision decision = player.ChooseMove(view, chance);
         ASSERT_TRUE(decision.found) << spot.name << ", " << LevelName(level);
         const int draw = rules::NeedsDraw(board, decision.move, rules::DrawRule::OnZombie) ? 0 : rules::NO_DRAW;
         EXPECT_TRUE(rules::IsLegal(board, decision.move, draw, rules::DrawRule::OnZombie))
@@ -83,7 +83,7 @@ TEST(LevelDecision, NoMoveWhenNoZombieCanStep) {
   const PlayerView view(board, GameSide::RightSide, ArmyLimits::OfPlayer());
   for (Level level : ALL_LEVELS) {
     SeededChance chance(1);
-    EXPECT_FALSE(ComputerPlayer(level, catalog, QuickHard()).Decide(view, chance).found) << LevelName(level);
+    EXPECT_FALSE(ComputerPlayer(level, catalog, QuickHard()).ChooseMove(view, chance).found) << LevelName(level);
   }
 }
 
@@ -108,12 +108,12 @@ TEST(LevelDecision, EasyInTheSceneDrawsAPieceOfTheArmyAgainUntilItCanStepThenOne
   // The army's order: the flag, a zombie that cannot step yet, a zombie with two tiles.
   const Roster roster = {{{0, 11}, {}}, {{2, 9}, {}}, {{5, 8}, {{4, 8}, {5, 7}}}};
   ScriptedChance chance({0, 1, 2, 1});
-  const Decision decision = ComputerPlayer(Level::Easy, catalog).Decide(view, roster, chance);
+  const Decision decision = ComputerPlayer(Level::Easy, catalog).ChooseMove(view, roster, chance);
   ASSERT_TRUE(decision.found);
   EXPECT_EQ(decision.move, (rules::Move{{5, 8}, {5, 7}}));
   EXPECT_EQ(chance.ranges, (std::vector<std::pair<int, int>>{{0, 3}, {0, 3}, {0, 3}, {0, 2}}));
   ScriptedChance none({});
-  EXPECT_FALSE(ComputerPlayer(Level::Easy, catalog).Decide(view, Roster{{{0, 11}, {}}}, none).found);
+  EXPECT_FALSE(ComputerPlayer(Level::Easy, catalog).ChooseMove(view, Roster{{{0, 11}, {}}}, none).found);
   EXPECT_TRUE(none.ranges.empty());
 }
 

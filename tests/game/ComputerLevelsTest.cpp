@@ -178,7 +178,7 @@ TEST_F(ComputerLevelsTest, EachLevelStepsInTheSceneAsOnTheModel) {
       computer::SeededChance chance(choice.seed);
       const computer::Decision model = std::string(level) == "Hard"
                                            ? computer::HardLevel::Search(view, values, choice.seed, hard)
-                                           : computer::NormalLevel::Decide(view, values, chance);
+                                           : computer::NormalLevel::ChooseMove(view, values, chance);
       EXPECT_EQ(model.move, choice.move) << "turn " << turn;
       ++checked;
       if (!game->StepUntil(600, [&] { return GameManager::CURRENT_TURN == LocalSide() || Manager().IsGameOver(); }))

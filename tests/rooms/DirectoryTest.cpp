@@ -321,7 +321,23 @@ TEST_F(DirectoryTest, TheGamesClientFollowsARedirectWithoutTheGameNoticing) {
   }
 }
 
-TEST_F(DirectoryTest, ANodeStoppedForAFewSecondsLosesNothingAndDuplicatesNothing) {
+// How long a node process is stopped (SIGSTOP), and whether that outlasts its lease.
+struct Stop {
+  const char* name;
+  std::chrono::seconds length;
+  bool pastItsLease;
+};
+
+void PrintTo(const Stop& stop, std::ostream* out) { *out << stop.name; }
+
+class StoppedNodeTest : public DirectoryTest, public ::testing::WithParamInterface<Stop> {};
+
+// Stopped within its lease, a node's rooms stay listed on the other nodes; stopped past it,
+// they drop out of the lobby until the node runs again. Either way no room is ever listed
+// twice, and the node's player is still served once it runs again.
+TEST_P(StoppedNodeTest, ANodeStoppedLosesNothingAndDuplicatesNothing) {
+  const Stop stop = GetParam();
+  ASSERT_EQ(stop.pastItsLease, stop.length > RedisDirectory::LEASE_LIFETIME) << stop.name;
   const ScratchFolder folder("horde-node");
   {
     NodeProcess one(base, 1, folder.Path().string());
@@ -333,18 +349,49 @@ TEST_F(DirectoryTest, ANodeStoppedForAFewSecondsLosesNothingAndDuplicatesNothing
     const std::string room = OpenRoom(ann, "Ann#1");
     ASSERT_EQ(LobbyOnceItIs(*cid, {{room, 1}}), (Rooms{{room, 1}}));
 
-    one.Signal(SIGSTOP);  // shorter than its lease
-    for (int i = 0; i < 3; ++i) {
+    one.Signal(SIGSTOP);
+    // The lease was written at most one refresh before the stop, so it lasts a few seconds
+    // more; when it runs out depends on the machine's load, so past its lease the room may
+    // be listed or gone each second, but once gone it stays gone while the node is stopped.
+    bool gone = false;
+    for (int second = 1; second <= stop.length.count(); ++second) {
       std::this_thread::sleep_for(std::chrono::seconds(1));
-      EXPECT_EQ(Lobby(*cid), (Rooms{{room, 1}})) << "still listed after " << i + 1 << " s";
+      const Rooms rooms = Lobby(*cid);
+      if (!stop.pastItsLease) {
+        EXPECT_EQ(rooms, (Rooms{{room, 1}})) << "still listed after " << second << " s";
+        continue;
+      }
+      if (gone) {
+        EXPECT_EQ(rooms, Rooms{}) << "listed again after " << second << " s while stopped";
+      } else {
+        EXPECT_TRUE(rooms == Rooms{} || rooms == (Rooms{{room, 1}})) << second << " s";
+        gone = rooms.empty();
+      }
     }
+    if (stop.pastItsLease) {
+      EXPECT_TRUE(gone) << "still listed past its lease";
+      // The search that missed it has the stale listing removed from Redis a moment later.
+      const auto deadline = std::chrono::steady_clock::now() + SETTLE;
+      while (IsListed(room) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      EXPECT_FALSE(IsListed(room)) << "the listing of a node past its lease is removed";
+    }
+
     one.Signal(SIGCONT);
     EXPECT_EQ(ann.Code({{"op", "getRoomInfo"}, {"room", room}}), 0) << "its player is still there";
+    // Running again, it takes its lease at its next beat and lists its room once more.
+    EXPECT_EQ(LobbyOnceItIs(*cid, {{room, 1}}), (Rooms{{room, 1}}));
     std::this_thread::sleep_for(RedisDirectory::LEASE_REFRESH + std::chrono::milliseconds(500));
     EXPECT_EQ(Lobby(*cid), (Rooms{{room, 1}}));
     EXPECT_EQ(redis->Command({"ZCARD", RedisDirectory::OPEN_ROOMS_KEY}).integer, 1) << "listed once";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DirectoryTest, StoppedNodeTest,
+                         ::testing::Values(Stop{"ForAFewSeconds", std::chrono::seconds(3), false},
+                                           Stop{"PastItsLease", std::chrono::seconds(15), true}),
+                         [](const ::testing::TestParamInfo<Stop>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace horde::rooms::test

@@ -232,7 +232,7 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
   void ApplyFairEvent(const RoomEvent& event);
   void PlayOpenedFight(const nlohmann::json& fight);
   void SayIfCannotMove();
-  void ShowVerdict(const nlohmann::json& ended);
+  void ShowVerdict(const nlohmann::json& ended, const std::string& fault);
   /// The service's clock of this side's turn, once the events before it have played out.
   void ApplyServiceClock();
   /// The opponent's army and both seeds as the verdict opened them, for the replay.

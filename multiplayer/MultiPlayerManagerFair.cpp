@@ -31,6 +31,7 @@ constexpr const char* BAD_LAYOUT_TEXT = "The opponent's army cannot be played.";
 constexpr const char* BAD_FIGHT_TEXT = "The room service opened a fight this game cannot play.";
 constexpr const char* FORGED_FIGHT_TEXT =
     "The room service opened a piece its player never committed to: the match was cut off.";
+constexpr const char* VERDICT_UNFOUNDED_TEXT = "The room service's verdict does not hold, so the match has no winner: ";
 // The local player's turn ran out on the service's clock.
 constexpr const char* TURN_TIME_OVER_TEXT = "You didn't make a move!";
 constexpr const char* ARMY_CHANGED_TEXT =
@@ -360,7 +361,7 @@ bool MultiPlayerManager::HoldsReceivedAttack(const ReceivedMove& move) {
 void MultiPlayerManager::ApplyFairEvent(const RoomEvent& event) {
   GameManager* match = RunningMatch();
   if (!match) return;
-  if (event.kind == RoomEventKind::MatchEnded) return ShowVerdict(event.fields);
+  if (event.kind == RoomEventKind::MatchEnded) return ShowVerdict(event.fields, event.verdictFault);
   if (match->IsGameOver()) return;
   if (event.kind == RoomEventKind::FightOpened && !event.openingsHold) {
     // Neither player can be held to a fight the service made up: the match has no winner.
@@ -427,7 +428,7 @@ std::string MultiPlayerManager::InPlayersNames(std::string text) const {
   return text;
 }
 
-void MultiPlayerManager::ShowVerdict(const nlohmann::json& ended) {
+void MultiPlayerManager::ShowVerdict(const nlohmann::json& ended, const std::string& fault) {
   GameManager* match = RunningMatch();
   if (!match) return;
   const std::string winner = ended.value("winner", "");
@@ -444,7 +445,13 @@ void MultiPlayerManager::ShowVerdict(const nlohmann::json& ended) {
                                                                                       : TURN_TIME_OVER_TEXT;
   Log::Write("The room service's verdict: " + ended.value("verdict", "") + ", " + text);
   KeepOpenedArmy(ended);
-  match->EndFromOnline(side, shown, how);
+  if (!fault.empty()) {
+    // Neither player can be held to a verdict the opened armies do not bear out.
+    Log::Write("The room service's verdict does not hold: " + fault);
+    match->EndFromOnline(std::nullopt, InPlayersNames(VERDICT_UNFOUNDED_TEXT + fault + "."), "");
+  } else {
+    match->EndFromOnline(side, shown, how);
+  }
   phase = Phase::Over;
 }
 

@@ -23,7 +23,7 @@
 #include "PolledClient.h"
 #include "TestRedis.h"
 #include "rooms/protocol/ConnectSignature.h"
-#include "rooms/server/FairRecord.h"
+#include "rooms/protocol/FairRecord.h"
 #include "rooms/server/RedisDirectory.h"
 
 namespace horde::rooms::test {

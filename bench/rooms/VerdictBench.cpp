@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "rooms/protocol/FairPlay.h"
+#include "rooms/protocol/PieceTable.h"
 #include "rooms/server/FairMatch.h"
-#include "rooms/server/PieceTable.h"
 #include "rules/Apply.h"
 #include "rules/ArmyPlacement.h"
 #include "rules/ArmyText.h"

@@ -6,10 +6,12 @@
 #include "platform/net/EmbeddedRoomService.h"
 #include "platform/net/FairArmyKeeper.h"
 #include "platform/net/FairOpeningCheck.h"
+#include "platform/net/FairVerdictCheck.h"
 #include "platform/services/Log.h"
 #include "platform/services/RoomLink.h"
 #include "platform/services/Settings.h"
 #include "rooms/client/RoomClient.h"
+#include "rooms/protocol/PieceTable.h"
 #include "rooms/protocol/ProtocolVersion.h"
 #include "rooms/protocol/ServicePort.h"
 
@@ -155,7 +157,9 @@ class NetworkRoomLink : public RoomLink {
     return Fail("stopGame", static_cast<std::uint8_t>(rooms::ResultCode::UnknownRequest));
   }
   std::uint64_t SendMove(const std::string& roomId, const std::string& move) override {
-    return client ? client->SendMove(roomId, move) : Fail("sendMove");
+    if (!client) return Fail("sendMove");
+    verdicts.Moved(move);
+    return client->SendMove(roomId, move);
   }
   std::uint64_t LeaveRoom(const std::string& roomId) override {
     return client ? client->LeaveRoom(roomId) : Fail("leaveRoom");
@@ -180,6 +184,7 @@ class NetworkRoomLink : public RoomLink {
     if (!opening)
       return Fail("openPiece",
                   client ? static_cast<std::uint8_t>(rooms::ResultCode::BadRequest) : RoomEvent::CONNECTION_FAILED);
+    verdicts.Opening();
     return client->OpenPiece(roomId, fight, opening->piece, opening->salt, opening->draw);
   }
   std::uint64_t OpenArmy(const std::string& roomId) override {
@@ -224,6 +229,7 @@ class NetworkRoomLink : public RoomLink {
         if (event.kind == rooms::ClientEventKind::GameStarted) openings.Started(event.fields);
         if (event.kind == rooms::ClientEventKind::FightOpened)
           events.back().openingsHold = openings.Holds(event.fields);
+        RecordForTheVerdict(event, events.back());
         const bool connectReply = event.kind == rooms::ClientEventKind::Reply && event.op == "connect";
         if (connectReply && event.IsSuccess() && !rooms::PlaysFair(client->Protocol())) {
           // An older service would pair this game with players whose games see its army.
@@ -302,9 +308,29 @@ class NetworkRoomLink : public RoomLink {
     return reply.requestId;
   }
 
+  // The whole match as this side saw it, judged again once the service opens both armies.
+  void RecordForTheVerdict(const rooms::ClientEvent& event, RoomEvent& passed) {
+    using Kind = rooms::ClientEventKind;
+    if (event.kind == Kind::GameStarted) verdicts.Started(event.fields);
+    if (event.kind == Kind::MoveCompleted && event.move) verdicts.Moved(*event.move);
+    if (event.kind == Kind::Reply && event.op == "sendMove" && !event.IsSuccess()) verdicts.Refused();
+    if (event.kind == Kind::FightOpened) verdicts.Fought(event.fields);
+    if (event.kind == Kind::MatchEnding) verdicts.Ending(event.fields);
+    if (event.kind == Kind::MatchEnded) passed.verdictFault = verdicts.Disagreement(event.fields).value_or("");
+  }
+
+  static std::optional<rules::PieceCatalog> GamePieces() {
+    std::string problem;
+    const std::string file = rooms::PieceTable::FindFile();
+    auto catalog = file.empty() ? std::nullopt : rooms::PieceTable::Read(file, problem);
+    if (!catalog) Log::Write("The verdicts of fair matches go unchecked: no piece templates found");
+    return catalog;
+  }
+
   RoomLinkTarget target;
   std::unique_ptr<rooms::RoomClient> client;
   FairOpeningCheck openings;
+  FairVerdictCheck verdicts{GamePieces()};
   // This side's secret of the fair match being played, from its commit to its verdict.
   std::optional<FairArmyKeeper> keeper;
   // The room, user and latest resume token of this link's seat in a fair room.

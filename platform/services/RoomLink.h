@@ -90,6 +90,9 @@ struct RoomEvent {
   /// FightOpened: the link found both openings true to the commitments of the start and the
   /// drawn rank true to both draw proofs (a service that opened anything else is not trusted).
   bool openingsHold = true;
+  /// MatchEnded: empty when the link's own judgement of the match, made from the opened seeds
+  /// and armies, is the service's verdict; else the difference in words.
+  std::string verdictFault;
   /// A failed reply or a lost connection in words, for the player: why no connection came
   /// ("connection refused by 127.0.0.1:7171") or what the service refused ("the service
   /// refused this game's keys ..."). Empty when nothing more is known than the code.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "rooms/protocol/FairRecord.h"
+#include "rooms/protocol/Referee.h"
 #include "rooms/protocol/ResultCode.h"
-#include "rooms/server/FairRecord.h"
-#include "rooms/server/Referee.h"
 #include "rules/Position.h"
 
 namespace horde::rooms {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "rooms/protocol/ConnectSignature.h"
+#include "rooms/protocol/PieceTable.h"
 #include "rooms/protocol/ProtocolVersion.h"
 #include "rooms/server/JoinTicket.h"
-#include "rooms/server/PieceTable.h"
 #include "rooms/server/RedisDirectory.h"
 #include "rooms/server/ServiceMessages.h"
 

@@ -19,32 +19,6 @@ constexpr std::size_t MATCH_ID_BYTES = 16;
 // How long after its turn's time a move is still taken: the way from the player to us.
 constexpr std::chrono::milliseconds TURN_GRACE{500};
 
-// The tiles of a move text {"oldTileRow":1,"oldTileColumn":2,"newTileRow":1,"newTileColumn":3}
-// (a "UserName" may come with it). A drawn rank or a quit message has no place in a fair
-// match: the service draws, and only the service ends it.
-std::optional<rules::Move> ReadTiles(std::string_view text) {
-  FlatObjectReader reader(text);
-  std::array<int, 4> tiles{-1, -1, -1, -1};
-  static const char* KEYS[] = {"oldTileRow", "oldTileColumn", "newTileRow", "newTileColumn"};
-  while (auto member = reader.Next()) {
-    if (member->key == "UserName" && member->kind == FlatObjectReader::Kind::String) continue;
-    bool known = false;
-    for (int i = 0; i < 4; ++i) {
-      if (member->key != KEYS[i] || member->kind != FlatObjectReader::Kind::Number || tiles[i] >= 0) continue;
-      const auto value = FlatObjectReader::ReadCount(member->value, rules::COLUMNS - 1);
-      if (!value) return std::nullopt;
-      tiles[i] = static_cast<int>(*value);
-      known = true;
-    }
-    if (!known) return std::nullopt;
-  }
-  if (!reader.ReadWholeAndValid()) return std::nullopt;
-  for (int tile : tiles) {
-    if (tile < 0) return std::nullopt;
-  }
-  return rules::Move{rules::Square(tiles[0], tiles[1]), rules::Square(tiles[2], tiles[3])};
-}
-
 std::optional<rules::Square> ReadTile(const std::string& text) {
   const auto comma = text.find(',');
   if (comma == std::string::npos) return std::nullopt;
@@ -59,26 +33,6 @@ json OpeningFields(const FairOpening& opening, int piece) {
           {"kind", FairPlay::PieceText(opening.piece.kind, opening.piece.rank)},
           {"salt", FairPlay::Hex(opening.salt)},
           {"draw", FairPlay::Hex(opening.drawProof)}};
-}
-
-const char* ResultName(rules::MoveResult result) {
-  switch (result) {
-    case rules::MoveResult::AttackerWins:
-      return "attackerWins";
-    case rules::MoveResult::DefenderWins:
-      return "defenderWins";
-    case rules::MoveResult::BothDie:
-      return "bothDie";
-    case rules::MoveResult::Defused:
-      return "defused";
-    case rules::MoveResult::Exploded:
-      return "exploded";
-    case rules::MoveResult::FlagTaken:
-      return "flagTaken";
-    case rules::MoveResult::Walked:
-      break;
-  }
-  return "walked";
 }
 
 // The result text of a verdict: made from the end the service found, never from a player's words.
@@ -212,7 +166,7 @@ void RoomService::HandleFairMove(Connection& connection, std::optional<std::uint
   }
   std::optional<rules::Move> tiles;
   if (side >= 0) {
-    tiles = ReadTiles(move);
+    tiles = ReadMoveTiles(move);
     code = tiles ? room.Match()->Move(side, *tiles, Clock::now(), problem) : ResultCode::BadRequest;
     if (!tiles) problem = "a move holds its four tiles and nothing else";
   }

@@ -148,8 +148,10 @@ class OnlinePairing : public ::testing::Test {
   }
 
   /// The service's verdict on the match of room "7".
-  void Ended(const std::string& winner, const std::string& end, const std::string& text) {
+  void Ended(const std::string& winner, const std::string& end, const std::string& text,
+             const std::string& verdictFault = "") {
     RoomEvent ended;
+    ended.verdictFault = verdictFault;
     ended.kind = RoomEventKind::MatchEnded;
     ended.roomId = "7";
     ended.fields = nlohmann::json::object({{"end", end}, {"verdict", "asPlayed"}, {"winner", winner}, {"text", text}});
@@ -578,6 +580,23 @@ TEST_F(OnlinePairing, AFightTheServiceMadeUpCutsTheMatchOff) {
   EXPECT_EQ(text("MsgWinner"), "The room service opened a piece its player never committed to: the match was cut off.");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(Link().Of("disconnect").size(), 1u);
+}
+
+// A verdict the link's own judgement of the opened armies does not bear out gives nobody the
+// match, and the player reads why.
+TEST_F(OnlinePairing, AVerdictTheOpenedArmiesDoNotBearOutHasNoWinner) {
+  ASSERT_NO_FATAL_FAILURE(PlayWithBobFirst());
+  Ended(Multi()->Username(), "resigned", std::string(BOB) + " gave up.",
+        std::string("this game's own check of the opened armies finds cheat by ") + BOB +
+            " (piece 5 does not match its commitment), won by " + Multi()->Username() +
+            ", where the room service says resigned, won by " + Multi()->Username());
+  ASSERT_TRUE(GameManager::Instance()->IsGameOver());
+  auto text = [](const char* name) { return Globals::Instance()->StageObject(name)->GetComponent<Text>()->GetText(); };
+  EXPECT_EQ(text("TitleWinner"), "Match Cut Off");
+  const std::string shown = text("MsgWinner");
+  EXPECT_EQ(shown.rfind("The room service's verdict does not hold, so the match has no winner: ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("cheat by Bob (piece 5"), std::string::npos) << "display names only: " << shown;
+  EXPECT_EQ(shown.find('#'), std::string::npos) << shown;
 }
 
 // What is no move is not played, nor shown: the match goes on as it stands. Nor does a text

@@ -17,9 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TestService.h"
+#include "platform/net/FairVerdictCheck.h"
 #include "platform/net/NetworkRooms.h"
 #include "platform/services/RoomLink.h"
 #include "rooms/protocol/ConnectSignature.h"
+#include "rooms/protocol/PieceTable.h"
 
 namespace horde {
 namespace {
@@ -160,9 +162,89 @@ TEST_F(FairLink, PlaysAFightFromItsKeptSeedAndForgetsTheSeedAtTheVerdict) {
     EXPECT_EQ(ended.fields.value("winner", ""), "Ann#1");
     EXPECT_EQ(ended.fields.value("text", ""), "Bob#2 gave up.");
     EXPECT_EQ(ended.fields["seeds"].value("Ann#1", ""), kept.value("seed", "")) << "the kept seed is the one opened";
+    EXPECT_EQ(ended.verdictFault, "") << "each game's own judgement is the service's";
   }
   EXPECT_FALSE(fs::exists(annFile)) << "the verdict ends the need to open anything";
   EXPECT_FALSE(fs::exists(folder / "bob" / (matchId + ".json")));
+}
+
+// The game judges the verdict itself from what the service opened at the end, with the
+// service's own referee: an honest match's verdict holds, and every forgery of what was
+// opened (a piece, a seed, a draw proof, the winner) is found.
+TEST_F(FairLink, TheGameJudgesTheVerdictAgainAndFindsEveryForgeryOfWhatWasOpened) {
+  rooms::test::TestService service(rooms::test::TestService::Settings(60000));
+  PolledLink ann(service, folder / "ann"), bob(service, folder / "bob");
+  ASSERT_TRUE(ann.ReplyTo(ann->Connect("Ann#1")).value().IsSuccess());
+  ASSERT_TRUE(bob.ReplyTo(bob->Connect("Bob#2")).value().IsSuccess());
+  const std::string room =
+      ann.ReplyTo(ann->CreateTurnRoom("Ann#1", "Ann#1", 2, {{"Password", "1"}}, 100)).value().room.id;
+  ASSERT_TRUE(ann.ReplyTo(ann->JoinRoom(room)).value().IsSuccess());
+  ASSERT_TRUE(bob.ReplyTo(bob->JoinRoom(room, "1")).value().IsSuccess());
+  ASSERT_TRUE(ann.ReplyTo(ann->StartGame(room)).value().IsSuccess());
+  for (auto [link, army, side] : {std::tuple{&ann, ArmyWithFront(7), 0}, std::tuple{&bob, ArmyWithFront(3), 1}}) {
+    const std::string matchId = link->Next(RoomEventKind::MatchOpened).value().fields.value("matchId", "");
+    ASSERT_TRUE(link->ReplyTo((*link)->CommitArmy(room, matchId, side, army)).value().IsSuccess());
+  }
+  // What Ann's game saw, in order, as its link passes it on.
+  const json started = ann.Next(RoomEventKind::GameStarted).value().fields;
+  ASSERT_TRUE(bob.Next(RoomEventKind::GameStarted));
+  const std::vector<std::string> moves = {Move(0, 3, 0, 4), Move(0, 8, 0, 7), Move(0, 4, 0, 5), Move(0, 7, 0, 6),
+                                          Move(0, 5, 0, 6)};
+  for (std::size_t k = 0; k < moves.size(); ++k) {
+    PolledLink& mover = k % 2 == 0 ? ann : bob;
+    PolledLink& other = k % 2 == 0 ? bob : ann;
+    mover->SendMove(room, moves[k]);
+    ASSERT_TRUE(other.Next(RoomEventKind::MoveCompleted));
+  }
+  ASSERT_TRUE(ann.ReplyTo(ann->OpenPiece(room, 0, 1)).value().IsSuccess());
+  ASSERT_TRUE(bob.ReplyTo(bob->OpenPiece(room, 0, 1)).value().IsSuccess());
+  const json fight = ann.Next(RoomEventKind::FightOpened).value().fields;
+  ASSERT_TRUE(bob.ReplyTo(bob->StopGame(room)).value().IsSuccess());
+  const json ending = ann.Next(RoomEventKind::MatchEnding).value().fields;
+  ASSERT_TRUE(bob.Next(RoomEventKind::MatchEnding));
+  for (PolledLink* link : {&ann, &bob}) ASSERT_TRUE(link->ReplyTo((*link)->OpenArmy(room)).value().IsSuccess());
+  const RoomEvent ended = ann.Next(RoomEventKind::MatchEnded).value();
+  ASSERT_EQ(ended.fields.value("winner", ""), "Ann#1") << ended.fields.dump();
+  EXPECT_EQ(ended.verdictFault, "");
+
+  std::string problem;
+  const auto catalog = rooms::PieceTable::Read(rooms::PieceTable::FindFile(), problem);
+  ASSERT_TRUE(catalog) << problem;
+  const auto judged = [&](json forgedFight, json forgedEnd) {
+    FairVerdictCheck check(catalog);
+    check.Started(started);
+    for (const auto& move : moves) check.Moved(move);
+    check.Opening();
+    check.Fought(forgedFight);
+    check.Ending(ending);
+    return check.Disagreement(forgedEnd);
+  };
+  EXPECT_EQ(judged(fight, ended.fields), std::nullopt) << "the honest match's verdict holds";
+
+  const auto otherHex = [](std::string hex) { return std::string(1, hex[0] == '0' ? '1' : '0') + hex.substr(1); };
+  struct Forgery {
+    const char* what;
+    std::function<void(json& fight, json& end)> forge;
+    const char* found;
+  };
+  const std::vector<Forgery> forgeries = {
+      {"a piece of Bob's army changed", [](json&, json& end) { end["armies"]["Bob#2"][5] = "Z4"; },
+       "cheat by Bob#2 (piece 5 does not match its commitment)"},
+      {"Bob's seed not the one he played with",
+       [&](json&, json& end) { end["seeds"]["Bob#2"] = otherHex(end["seeds"].value("Bob#2", "")); },
+       "cheat by Bob#2 (piece 0 does not match its commitment)"},
+      {"Ann's draw proof of the fight not from her seed",
+       [&](json& opened, json&) { opened["attacker"]["draw"] = otherHex(opened["attacker"].value("draw", "")); },
+       "cheat by Ann#1 (the draw of fight 0 does not come from its seed)"},
+      {"the winner named otherwise", [](json&, json& end) { end["winner"] = "Bob#2"; }, "resigned, won by Ann#1"},
+  };
+  for (const auto& forgery : forgeries) {
+    json forgedFight = fight, forgedEnd = ended.fields;
+    forgery.forge(forgedFight, forgedEnd);
+    const auto fault = judged(forgedFight, forgedEnd);
+    ASSERT_TRUE(fault) << forgery.what;
+    EXPECT_NE(fault->find(forgery.found), std::string::npos) << forgery.what << ": " << *fault;
+  }
 }
 
 // A game closed in the middle of the match keeps its seat's token beside its seed; started
@@ -240,6 +322,7 @@ TEST_F(FairLink, AGameStartedAgainTakesItsSeatBackFromTheKeptFileAndOpensItsPiec
   }
   const RoomEvent ended = again.Next(RoomEventKind::MatchEnded).value();
   EXPECT_EQ(ended.fields.value("verdict", ""), "asPlayed") << ended.fields.dump();
+  EXPECT_EQ(ended.verdictFault, "") << "the match seen again from the start is judged alike";
   EXPECT_FALSE(fs::exists(annFile)) << "the kept match goes with its verdict";
   EXPECT_FALSE(again->KeptMatch(60000));
 }

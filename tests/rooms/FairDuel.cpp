@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "rooms/protocol/PieceTable.h"
 #include "rooms/protocol/ProtocolVersion.h"
-#include "rooms/server/PieceTable.h"
 #include "rules/Apply.h"
 #include "rules/ArmyPlacement.h"
 #include "rules/ArmyText.h"

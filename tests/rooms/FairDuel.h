@@ -16,7 +16,7 @@
 #include "TestService.h"
 #include "WsTestClient.h"
 #include "rooms/protocol/FairPlay.h"
-#include "rooms/server/FairRecord.h"
+#include "rooms/protocol/FairRecord.h"
 #include "rules/Army.h"
 #include "rules/PieceCatalog.h"
 #include "rules/Position.h"

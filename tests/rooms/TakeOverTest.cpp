@@ -18,7 +18,7 @@
 #include "TestRedis.h"
 #include "WsTestClient.h"
 #include "rooms/protocol/ConnectSignature.h"
-#include "rooms/server/FairRecord.h"
+#include "rooms/protocol/FairRecord.h"
 #include "rooms/server/RedisDirectory.h"
 
 namespace horde::rooms::test {

@@ -1,4 +1,4 @@
-#include "rooms/server/PieceTable.h"
+#include "rooms/protocol/PieceTable.h"
 
 #include <filesystem>
 #include <fstream>

@@ -4,7 +4,7 @@
 // verdict is the end as played, or the first cheat found, naming the side and the rule.
 #pragma once
 
-#include "rooms/server/FairRecord.h"
+#include "rooms/protocol/FairRecord.h"
 #include "rules/PieceCatalog.h"
 
 namespace horde::rooms {

@@ -1,5 +1,6 @@
-#include "rooms/server/Referee.h"
+#include "rooms/protocol/Referee.h"
 
+#include "rooms/protocol/FlatObjectReader.h"
 #include "rules/Apply.h"
 #include "rules/ArmyCheck.h"
 #include "rules/ArmyPlacement.h"
@@ -28,6 +29,52 @@ const char* EndName(FairEnd end) {
       break;
   }
   return "cheat";
+}
+
+const char* ResultName(rules::MoveResult result) {
+  switch (result) {
+    case rules::MoveResult::AttackerWins:
+      return "attackerWins";
+    case rules::MoveResult::DefenderWins:
+      return "defenderWins";
+    case rules::MoveResult::BothDie:
+      return "bothDie";
+    case rules::MoveResult::Defused:
+      return "defused";
+    case rules::MoveResult::Exploded:
+      return "exploded";
+    case rules::MoveResult::FlagTaken:
+      return "flagTaken";
+    case rules::MoveResult::Walked:
+      break;
+  }
+  return "walked";
+}
+
+// The tiles of a move text {"oldTileRow":1,"oldTileColumn":2,"newTileRow":1,"newTileColumn":3}
+// (a "UserName" may come with it). A drawn rank or a quit message has no place in a fair
+// match: the service draws, and only the service ends it.
+std::optional<rules::Move> ReadMoveTiles(std::string_view text) {
+  FlatObjectReader reader(text);
+  std::array<int, 4> tiles{-1, -1, -1, -1};
+  static const char* KEYS[] = {"oldTileRow", "oldTileColumn", "newTileRow", "newTileColumn"};
+  while (auto member = reader.Next()) {
+    if (member->key == "UserName" && member->kind == FlatObjectReader::Kind::String) continue;
+    bool known = false;
+    for (int i = 0; i < 4; ++i) {
+      if (member->key != KEYS[i] || member->kind != FlatObjectReader::Kind::Number || tiles[i] >= 0) continue;
+      const auto value = FlatObjectReader::ReadCount(member->value, rules::COLUMNS - 1);
+      if (!value) return std::nullopt;
+      tiles[i] = static_cast<int>(*value);
+      known = true;
+    }
+    if (!known) return std::nullopt;
+  }
+  if (!reader.ReadWholeAndValid()) return std::nullopt;
+  for (int tile : tiles) {
+    if (tile < 0) return std::nullopt;
+  }
+  return rules::Move{rules::Square(tiles[0], tiles[1]), rules::Square(tiles[2], tiles[3])};
 }
 
 namespace {

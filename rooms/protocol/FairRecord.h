@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rooms/protocol/FairPlay.h"
@@ -80,5 +81,15 @@ struct FairVerdict {
 /// The wire name of an end ("flagTaken", "noMoves", "resigned", "timeOver", "forfeit", "cheat",
 /// "absent").
 const char* EndName(FairEnd end);
+
+/// The wire name of a fight's result ("attackerWins", "defenderWins", "bothDie", "defused",
+/// "exploded", "flagTaken"; "walked" for no fight).
+const char* ResultName(rules::MoveResult result);
+
+/// The tiles of a fair match's move text
+/// {"oldTileRow":1,"oldTileColumn":2,"newTileRow":1,"newTileColumn":3} (a "UserName" may come
+/// with it). A drawn rank or a quit message has no place in a fair match: the service draws,
+/// and only the service ends it. None for anything else.
+std::optional<rules::Move> ReadMoveTiles(std::string_view text);
 
 }  // namespace horde::rooms

@@ -6,15 +6,11 @@ namespace horde {
 
 using rooms::FairPlay;
 
-namespace {
-
 std::optional<FairPlay::Bytes> BytesOf(const nlohmann::json& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end() || !found->is_string()) return std::nullopt;
   return FairPlay::FromHex(found->get<std::string>());
 }
-
-}  // namespace
 
 void FairOpeningCheck::Started(const nlohmann::json& started) {
   this->started = false;

@@ -6,6 +6,7 @@
 // telling this game a rank the opponent never committed to.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "rooms/protocol/FairPlay.h"
 
 namespace horde {
+
+/// The bytes of a hex text member of a notification; none when it is missing or no hex of 32 bytes.
+std::optional<rooms::FairPlay::Bytes> BytesOf(const nlohmann::json& object, const char* key);
 
 class FairOpeningCheck {
  public:

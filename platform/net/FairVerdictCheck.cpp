@@ -2,18 +2,14 @@
 
 #include <cstdio>
 
+#include "platform/net/FairOpeningCheck.h"
+
 namespace horde {
 
 using rooms::FairEnd;
 using rooms::FairPlay;
 
 namespace {
-
-std::optional<FairPlay::Bytes> BytesOf(const nlohmann::json& object, const char* key) {
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return FairPlay::FromHex(found->get<std::string>());
-}
 
 std::optional<rooms::FairOpening> OpeningOf(const nlohmann::json& opening, int& piece) {
   if (!opening.is_object()) return std::nullopt;

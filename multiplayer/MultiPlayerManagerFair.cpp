@@ -122,6 +122,8 @@ void MultiPlayerManager::OnComebackEvent(const RoomEvent& event) {
       return notice.Reconnected();
     case RoomEventKind::PlayerAway:
       if (event.fields.value("user", "") != opponentUser) return;
+      Log::Write(realEnemyUsername + " is away: the seat is kept for " +
+                 std::to_string(event.fields.value("graceMs", 0LL) / 1000) + " s");
       return notice.OpponentAway(realEnemyUsername, event.fields.value("graceMs", 0LL), now);
     case RoomEventKind::PlayerBack:
       if (event.fields.value("user", "") == opponentUser) notice.OpponentBack();

@@ -75,6 +75,10 @@ class Program {
     waitpid(pid, nullptr, 0);
     pid = -1;
   }
+  /// Sends `signal` and leaves the program to it (SIGSTOP, SIGCONT).
+  void Signal(int signal) {
+    if (pid > 0) kill(pid, signal);
+  }
 
  private:
   pid_t pid = -1;
@@ -171,6 +175,12 @@ class OnlineMatch : public ::testing::Test {
     return *players.back();
   }
   Side Of(const std::string& name) { return ReadSide(folder / (name + ".jsonl")); }
+  /// Waits (bounded) until the fair match has begun on `name`'s side.
+  void AwaitTheMatch(const std::string& name) {
+    for (int i = 0; i < 500 && Err(name).find("(fair match)") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(Err(name).find("(fair match)"), std::string::npos) << Err(name);
+  }
   std::string Err(const std::string& name) { return ReadAll(folder / (name + ".jsonl.err")); }
 
   /// Both players' sides once both have ended (each within the time).
@@ -246,6 +256,15 @@ std::vector<std::string> WithoutUnfoughtRanks(const std::vector<std::string>& ev
   return seen;
 }
 
+// One match both games saw alike to the end: the same verdict in the same words, the same
+// fights and the same events (but the ranks of pieces that never fought).
+void ExpectTheSameMatchToTheEnd(const Side& ann, const Side& bob) {
+  ExpectOneMatchOfTwoSides(ann, bob);
+  EXPECT_EQ(ann.result["message"], bob.result["message"]);
+  EXPECT_EQ(ann.fights, bob.fights) << "the whole match, fights before the break included";
+  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+}
+
 TEST_F(OnlineMatch, BothPlayersSeeTheSameWholeMatchAndTheServicesVerdict) {
   Play("Ann");
   Play("Bob");
@@ -306,9 +325,8 @@ TEST_F(OnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) {
   Play("Ann", {"--settings", (folder / "ann.json").string()});
   Play("Bob");
   // Cut once the match has begun on Ann's side, then twice more while it runs.
-  for (int i = 0; i < 500 && Err("Ann").find("(fair match)") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_NE(Err("Ann").find("(fair match)"), std::string::npos) << Err("Ann");
+  AwaitTheMatch("Ann");
+  if (HasFatalFailure()) return;
   for (int cut = 0; cut < 3; ++cut) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     relay.Cut();
@@ -316,10 +334,7 @@ TEST_F(OnlineMatch, AConnectionCutMidMatchComesBackAndBothEndTheMatchAlike) {
   auto [ann, bob] = Finish();
   ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
   ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
-  ExpectOneMatchOfTwoSides(ann, bob);
-  EXPECT_EQ(ann.result["message"], bob.result["message"]);
-  EXPECT_EQ(ann.fights, bob.fights);
-  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  ExpectTheSameMatchToTheEnd(ann, bob);
   const std::string annLog = Err("Ann");
   EXPECT_NE(annLog.find("coming back"), std::string::npos) << "the match outlived at least one cut";
   EXPECT_GE(relay.Connections(), 2) << "Ann came back through the relay";
@@ -343,9 +358,8 @@ TEST_F(OnlineMatch, AGameClosedMidMatchAndStartedAgainResumesAndFinishesAlike) {
   };
   withAnnsData([&] { Play("Ann"); });
   Play("Bob");
-  for (int i = 0; i < 500 && Err("Ann").find("(fair match)") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_NE(Err("Ann").find("(fair match)"), std::string::npos) << Err("Ann");
+  AwaitTheMatch("Ann");
+  if (HasFatalFailure()) return;
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   players[0]->Kill(SIGKILL);
   const fs::path keptFolder = annData / "hidden-horde" / "fair-matches";
@@ -358,12 +372,36 @@ TEST_F(OnlineMatch, AGameClosedMidMatchAndStartedAgainResumesAndFinishesAlike) {
   const Side ann = Of("Ann"), bob = Of("Bob");
   ASSERT_FALSE(ann.result.is_null()) << Err("Ann");
   ASSERT_FALSE(bob.result.is_null()) << Err("Bob");
-  ExpectOneMatchOfTwoSides(ann, bob);
-  EXPECT_EQ(ann.result["message"], bob.result["message"]);
-  EXPECT_EQ(ann.fights, bob.fights) << "the whole match, fights before the restart included";
-  EXPECT_EQ(WithoutUnfoughtRanks(ann.events), WithoutUnfoughtRanks(bob.events));
+  ExpectTheSameMatchToTheEnd(ann, bob);
   EXPECT_NE(Err("Ann").find("Took the seat"), std::string::npos) << Err("Ann");
   EXPECT_TRUE(fs::is_empty(keptFolder)) << "the kept match goes with its verdict";
+}
+
+// How long Ann's game stands still: far past the silence after which each side takes the
+// connection for dead, well within the minute the service keeps her seat.
+constexpr std::chrono::seconds FREEZE{20};
+
+// A game that stands still in the middle of a fair match (the machine asleep, the process
+// stopped) is away for the service, which tells the opponent; once it runs again it finds
+// its connection dead, comes back by itself with its token, and both games end alike.
+TEST_F(OnlineMatch, AGameFrozenMidMatchComesBackByItselfWhenItRunsAgainAndFinishesAlike) {
+  Program& ann = Play("Ann");
+  Play("Bob");
+  AwaitTheMatch("Ann");
+  if (HasFatalFailure()) return;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ann.Signal(SIGSTOP);
+  std::this_thread::sleep_for(FREEZE);
+  const std::string bobDuringTheFreeze = Err("Bob");
+  ann.Signal(SIGCONT);
+  auto [annSide, bobSide] = Finish();
+  ASSERT_FALSE(annSide.result.is_null()) << Err("Ann");
+  ASSERT_FALSE(bobSide.result.is_null()) << Err("Bob");
+  ExpectTheSameMatchToTheEnd(annSide, bobSide);
+  EXPECT_NE(bobDuringTheFreeze.find("Ann is away"), std::string::npos) << "Bob is told while Ann stands still";
+  const std::string annLog = Err("Ann");
+  EXPECT_NE(annLog.find("coming back"), std::string::npos) << annLog;
+  EXPECT_EQ(annLog.find("resumeToken"), std::string::npos) << "the token is never logged";
 }
 
 // Every way a player's game ends a fair match early reaches the other game as the service's

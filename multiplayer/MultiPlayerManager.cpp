@@ -239,12 +239,12 @@ void MultiPlayerManager::ShowWaited(bool force) {
 
 // --- connecting and pairing -------------------------------------------------------------------
 
-void MultiPlayerManager::ConnectGame() {
-  if (phase != Phase::Idle && phase != Phase::Over) return;
-  // A fresh link for every attempt: nothing of a cancelled one can answer into this one.
+void MultiPlayerManager::UseFreshLink() {
   if (!link || linkUsed) link = RoomLinks::Open(RoomLinks::FromSettings());
   linkUsed = true;
-  roomId.clear();
+}
+
+void MultiPlayerManager::ForgetLastMatch() {
   opponentUser.clear();
   queuedMoves.clear();
   failure.clear();
@@ -252,6 +252,13 @@ void MultiPlayerManager::ConnectGame() {
   moveCameTooLate = false;
   serviceClock.reset();
   notice.Clear();
+}
+
+void MultiPlayerManager::ConnectGame() {
+  if (phase != Phase::Idle && phase != Phase::Over) return;
+  UseFreshLink();
+  roomId.clear();
+  ForgetLastMatch();
   resuming.reset();
   rebuilding = false;
   // This window's name: another window of the same installation may have stored its own since.
@@ -273,18 +280,11 @@ bool MultiPlayerManager::CanResumeMatch() {
 
 void MultiPlayerManager::ResumeMatch() {
   if (phase != Phase::Idle && phase != Phase::Over) return;
-  if (!link || linkUsed) link = RoomLinks::Open(RoomLinks::FromSettings());
-  linkUsed = true;
+  UseFreshLink();
   resuming = link->KeptMatch(RESUME_WITHIN_MS);
   if (!resuming) return ShowStatus(NO_MATCH_TO_RESUME_TEXT);
   roomId = resuming->roomId;
-  opponentUser.clear();
-  queuedMoves.clear();
-  failure.clear();
-  matchId.clear();
-  moveCameTooLate = false;
-  serviceClock.reset();
-  notice.Clear();
+  ForgetLastMatch();
   // The seat is the kept user's, whatever this window is called now.
   username = resuming->user;
   realUsername = ParseUsername(username);

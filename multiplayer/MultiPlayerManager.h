@@ -195,6 +195,11 @@ class MultiPlayerManager : public SingletonOf<MultiPlayerManager, OnlineMatch> {
  private:
   void Subscribe(bool subscribe);
   void EnterPhase(Phase next, const std::string& status = "");
+  /// A link for a new attempt (a fresh one once the last was used: nothing of a cancelled
+  /// attempt can answer into this one), marked used.
+  void UseFreshLink();
+  /// Forgets what the last match left behind: its opponent, queued moves, failure, clock.
+  void ForgetLastMatch();
   void ShowStatus(const std::string& text);
   void ShowWaited(bool force);
   void AskLiveInfo();
